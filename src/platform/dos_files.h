@@ -1,0 +1,37 @@
+// DOS-like file names on a case-sensitive POSIX file system.
+//
+// Names reach the program in upper case with backslashes or slashes as separators (a backslash that
+// is the second byte of a double-byte Shift-JIS character is not one). Every path component that does
+// not exist with its exact spelling is matched case-insensitively against its directory's entries, as
+// a FAT file system would find it; a component that matches nothing is kept as spelled, so a new file
+// is created as the user wrote it. Names of any length are used whole. This is the only place that
+// knows how names map onto POSIX paths.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tonex {
+
+// The POSIX path that a DOS-style name refers to (relative names stay relative to the current
+// directory). A drive prefix ("B:") is kept as it is: this system has no drives, so nothing exists
+// there.
+std::string resolveDosPath(std::string_view name);
+
+// True when `name` names an existing regular file (not a directory, device or the like).
+bool findRegularFile(std::string_view name);
+
+// The absolute, canonical path of the file `name` names (its directory resolved through links; the
+// file itself need not exist). A name with a drive prefix ends the run with the drive message for
+// that drive; a directory that does not exist or cannot be read ends it with status 1 and no message.
+// The current directory is not changed.
+std::string makeFullPath(std::string_view name);
+
+// True when two full paths from makeFullPath name the same file: equal texts, or both exist with the
+// same device and inode (hard links, case-insensitive mounts).
+bool isSameFile(const std::string& fullPathA, const std::string& fullPathB);
+
+// The directory of the running program, with a trailing slash: from /proc/self/exe, else from argv0.
+std::string programDirectory(const char* argv0);
+
+}  // namespace tonex

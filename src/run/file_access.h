@@ -1,0 +1,48 @@
+// Opening, reading and writing the program's binary data files (songs, CM6 setup, part data).
+// Each operation ends the run with its message, naming the file as the caller passes it, when
+// anything goes wrong; callers never test a result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace tonex {
+
+// An open binary file; closed when it goes out of scope.
+class DataFile {
+ public:
+  DataFile() = default;
+  explicit DataFile(std::FILE* file) : file_(file) {}
+  DataFile(DataFile&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+  DataFile& operator=(DataFile&& other) noexcept;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+  ~DataFile();
+
+  std::FILE* get() const { return file_; }
+  // Closes the file; false when the close (its final flush) failed.
+  bool close();
+  // Moves to `offset` bytes from the start; the result is not looked at (a later read fails).
+  void seek(long offset);
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+enum class FileMode { Read, Write };
+
+// Opens `name` (a DOS-style name, found as the platform layer finds names) without line-end
+// translation: Read "rb"; Write "wb" (an existing file is emptied). On failure:
+// "\n[%s]がオープンできません。\n" with `name`, status 1.
+DataFile openDataFile(FileMode mode, const std::string& name);
+
+// Reads exactly `count` bytes (at least one) from the current position into `destination`; else
+// "\n[%s]が読み込めません\n" with `name`, status 1. No partial result is ever handed back.
+void readBlock(std::size_t count, const std::string& name, std::uint8_t* destination, DataFile& file);
+
+// Writes `count` bytes at the current position; else "\n[%s]が書き込めません\n" with `name`, status 1.
+void writeBlock(std::size_t count, const std::string& name, const std::uint8_t* source, DataFile& file);
+
+}  // namespace tonex

@@ -1,0 +1,2 @@
+// Placeholder; the run driver replaces it.
+int main() { return 0; }

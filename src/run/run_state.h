@@ -1,0 +1,31 @@
+// The one record that holds a run's state. It is created by the run driver and passed by reference
+// to every stage; there is no other mutable state.
+#pragma once
+
+#include "platform/console.h"
+#include "run/file_names.h"
+#include "run/run_options.h"
+#include "setup/cm6_image.h"
+#include "song/rcp_layout.h"
+#include "song/song_state.h"
+#include "table/conversion_table.h"
+
+namespace tonex {
+
+struct RunState {
+  explicit RunState(Console& consoleOut) : console(consoleOut) {}
+
+  Console& console;  // standard output; code page 932 bytes
+  RunOptions options;
+  FileNames names;
+  ConversionTable table;
+  Cm6Image setup;
+  RcpHeader inputHeader{};
+  RcpHeader outputHeader{};
+  FirstNotes firstNotes{};
+  UsedFlags used;
+  PartData part;
+  TrackBuffers tracks;
+};
+
+}  // namespace tonex
