@@ -55,4 +55,12 @@ struct ConversionTable {
   std::array<std::array<NoteMapEntry, 128>, kLastChannel + 1> noteMap{};
 };
 
+// The starting form: everything zero, and the channel map the identity (nothing moves).
+inline void resetConversionTable(ConversionTable& table) {
+  table = ConversionTable{};
+  for (int channel = 0; channel <= kLastChannel; ++channel) {
+    table.channelMap[channel] = static_cast<std::uint8_t>(channel);
+  }
+}
+
 }  // namespace tonex
