@@ -1,0 +1,219 @@
+#include "support/fixture.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace tonex::fixture {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 1414;
+constexpr std::size_t kTrackHeaderSize = 44;
+constexpr std::size_t kSetupSize = 22601;
+constexpr char kSignature[] = "RCM-PC98V2.0(C)COME ON MUSIC\r\n";
+
+void putWord(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t value) {
+  bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void writeFile(const fs::path& path, const char* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data, static_cast<std::streamsize>(size));
+  if (!out) throw std::runtime_error("fixture: cannot write " + path.string());
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("fixture: cannot read " + path.string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+Event note(std::uint8_t number, std::uint8_t step, std::uint8_t gate, std::uint8_t velocity) {
+  return {number, step, gate, velocity};
+}
+Event programChange(std::uint8_t program, std::uint8_t step) { return {0xEC, step, program, 0}; }
+Event controlChange(std::uint8_t controller, std::uint8_t value, std::uint8_t step) {
+  return {0xEB, step, controller, value};
+}
+Event channelChange(std::uint8_t channel, std::uint8_t step) { return {0xE6, step, channel, 0}; }
+Event measureEnd() { return {0xFD, 0, 0, 0}; }
+Event sameMeasure(int measure, int position) {
+  auto word = static_cast<std::uint16_t>((position & 0xFFFC) | ((measure >> 8) & 3));
+  return {0xFC, static_cast<std::uint8_t>(measure & 0xFF), static_cast<std::uint8_t>(word & 0xFF),
+          static_cast<std::uint8_t>(word >> 8)};
+}
+Event endOfTrack() { return {0xFE, 0xFE, 0xFE, 0xFE}; }
+
+std::vector<std::uint8_t> eventBytes(const std::vector<Event>& events) {
+  std::vector<std::uint8_t> bytes;
+  for (const Event& e : events) bytes.insert(bytes.end(), {e.command, e.step, e.gate, e.velocity});
+  return bytes;
+}
+
+std::vector<std::uint8_t> trackBytes(const Track& track) {
+  std::vector<std::uint8_t> events = track.raw;
+  if (events.empty()) {
+    events = eventBytes(track.events);
+    if (track.endWithEndOfTrack) events.insert(events.end(), {0xFE, 0xFE, 0xFE, 0xFE});
+  }
+  std::vector<std::uint8_t> bytes(kTrackHeaderSize, 0);
+  putWord(bytes, 0, track.sizeOverride ? *track.sizeOverride
+                                       : static_cast<std::uint16_t>(kTrackHeaderSize + events.size()));
+  bytes[4] = track.channel;
+  std::memcpy(bytes.data() + 8, track.memo.data(), std::min<std::size_t>(track.memo.size(), 36));
+  bytes.insert(bytes.end(), events.begin(), events.end());
+  return bytes;
+}
+
+std::vector<std::uint8_t> Song::bytes() const {
+  std::vector<std::uint8_t> out(kHeaderSize, 0);
+  std::memcpy(out.data(), kSignature, 30);
+  std::memset(out.data() + 32, ' ', 64);
+  std::memcpy(out.data() + 32, title.data(), std::min<std::size_t>(title.size(), 64));
+  std::memcpy(out.data() + 454, setupField.data(), std::min<std::size_t>(setupField.size(), 12));
+  for (const Track& track : tracks) {
+    std::vector<std::uint8_t> t = trackBytes(track);
+    out.insert(out.end(), t.begin(), t.end());
+  }
+  out.insert(out.end(), trailing.begin(), trailing.end());
+  return out;
+}
+
+std::size_t trackOffset(const std::vector<std::uint8_t>& song, int number) {
+  std::size_t offset = kHeaderSize;
+  for (int t = 1; t < number; ++t) offset += static_cast<std::size_t>(song[offset] | (song[offset + 1] << 8));
+  return offset;
+}
+
+SetupImage::SetupImage() : bytes(kSetupSize, 0) {
+  for (int part = 1; part <= 9; ++part) setLaChannel(part, 16);
+  for (int part = 1; part <= 6; ++part) setPcmChannel(part, 16);
+}
+void SetupImage::setLaChannel(int part, std::uint8_t value) { set(141 + static_cast<std::size_t>(part - 1), value); }
+void SetupImage::setPcmChannel(int part, std::uint8_t value) {
+  set(22588 + static_cast<std::size_t>(part - 1), value);
+}
+void SetupImage::setLaPatch(int program, std::uint8_t group, std::uint8_t number) {
+  set(2612 + 8 * static_cast<std::size_t>(program), group);
+  set(2612 + 8 * static_cast<std::size_t>(program) + 1, number);
+}
+void SetupImage::setPcmPatch(int program, std::uint8_t media, std::uint8_t number) {
+  set(20146 + 19 * static_cast<std::size_t>(program), media);
+  set(20146 + 19 * static_cast<std::size_t>(program) + 1, number);
+}
+void SetupImage::set(std::size_t offset, std::uint8_t value) { bytes.at(offset) = value; }
+
+std::vector<std::uint8_t> partDataBytes(const std::vector<Event>& events) {
+  std::vector<std::uint8_t> out = {'E', 'M', 'B', 'D', 'A', 0, 0, 0};
+  std::vector<std::uint8_t> data = eventBytes(events);
+  putWord(out, 6, static_cast<std::uint16_t>(data.size()));
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+Workspace::Workspace() {
+  std::string pattern = (fs::temp_directory_path() / "tonex-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("fixture: mkdtemp failed");
+  root_ = pattern;
+  fs::create_directory(root_ / "prog");
+  std::error_code linkError;
+  fs::create_hard_link(TONEX_BINARY, programPath(), linkError);
+  if (linkError) fs::copy_file(TONEX_BINARY, programPath());
+}
+
+Workspace::~Workspace() {
+  std::error_code ignored;
+  // Tests may leave read-only files and directories behind.
+  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (auto it = fs::recursive_directory_iterator(root_, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    if (it->is_directory(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(root_, ignored);
+}
+
+void Workspace::write(const std::string& relativeName, const std::vector<std::uint8_t>& bytes) const {
+  writeFile(root_ / relativeName, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+void Workspace::write(const std::string& relativeName, const std::string& bytes) const {
+  writeFile(root_ / relativeName, bytes.data(), bytes.size());
+}
+std::string Workspace::read(const std::string& relativeName) const { return readFile(root_ / relativeName); }
+bool Workspace::exists(const std::string& relativeName) const {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(root_ / relativeName, ignored));
+}
+void Workspace::writeProgramFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+  writeFile(root_ / "prog" / name, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+RunResult Workspace::run(const std::vector<std::string>& args, const std::string& input) const {
+  const fs::path inPath = root_ / "prog" / "stdin";
+  const fs::path outPath = root_ / "prog" / "stdout";
+  const fs::path errPath = root_ / "prog" / "stderr";
+  writeFile(inPath, input.data(), input.size());
+  const std::string program = programPath().string();
+  std::vector<std::string> argStore = {program};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fixture: fork failed");
+  if (pid == 0) {
+    int in = ::open(inPath.c_str(), O_RDONLY);
+    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(root_.c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int waitStatus = 0;
+  while (::waitpid(pid, &waitStatus, 0) < 0) {
+  }
+  RunResult result;
+  result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  std::error_code ignored;
+  fs::remove(inPath, ignored);
+  fs::remove(outPath, ignored);
+  fs::remove(errPath, ignored);
+  return result;
+}
+
+std::string sjis(std::string_view utf8) {
+  iconv_t cd = ::iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("fixture: no CP932 converter");
+  std::string in(utf8);
+  std::string out(in.size() * 2 + 8, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  std::size_t result = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  ::iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1)) throw std::runtime_error("fixture: text has no CP932 form");
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string asString(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+}  // namespace tonex::fixture
