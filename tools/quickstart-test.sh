@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The README's test command: build everything and run every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DTONEX_WERROR=ON
+cmake --build build -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$(nproc)"
