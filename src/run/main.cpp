@@ -1,2 +1,30 @@
-// Placeholder; the run driver replaces it.
-int main() { return 0; }
+// The program's start: creates the console and the run's working storage, runs the program and turns
+// the way the run ended into the console message and the exit status. Nothing goes to standard error.
+#include <unistd.h>
+
+#include <memory>
+#include <new>
+
+#include "platform/console.h"
+#include "run/program_exit.h"
+#include "run/run_driver.h"
+#include "run/run_state.h"
+#include "run/texts.h"
+
+int main(int argc, char** argv) {
+  tonex::Console console(STDOUT_FILENO, tonex::Console::standardOutputWantsUtf8());
+  try {
+    auto state = std::make_unique<tonex::RunState>(console);
+    tonex::runProgram(*state, argc, argv);
+    console.flush();
+    return 0;
+  } catch (const tonex::ProgramExit& end) {
+    console.write(end.message());
+    console.flush();
+    return end.status();
+  } catch (const std::bad_alloc&) {
+    console.write(tonex::texts::kOutOfMemory);
+    console.flush();
+    return 1;
+  }
+}

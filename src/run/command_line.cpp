@@ -1,0 +1,146 @@
+#include "run/command_line.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "run/format.h"
+#include "run/program_exit.h"
+#include "run/texts.h"
+#include "table/conversion_table.h"
+
+namespace tonex {
+namespace {
+
+constexpr std::uint8_t kPanCorrectSetupChannels = 1;
+constexpr std::uint8_t kPanPass = 0;
+constexpr std::uint8_t kPanCorrectAll = 2;
+constexpr std::uint16_t kSecondPortShift = 16;
+constexpr int kFirstCard = 1;
+constexpr int kLastCard = 99;
+constexpr int kPortChannels = 16;
+
+void upperCaseInPlace(char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+  }
+}
+
+// The text after /C read as a 16-bit decimal (an optional sign, then digits up to the first other
+// character; no digits give 0), reduced to its low 8 bits. The reading wraps modulo 65536 as a 16-bit
+// integer would, so a number of any length has a defined value.
+int cardNumberOf(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::uint32_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = (value * 10 + static_cast<std::uint32_t>(text[i] - '0')) & 0xFFFFu;
+  }
+  if (negative) value = (0x10000u - value) & 0xFFFFu;
+  return static_cast<int>(value & 0xFFu);
+}
+
+// A file name given with /F, /I or /T: the text after the letter; empty is a fault.
+std::string requiredName(std::string_view text, std::string_view missingMessage) {
+  if (text.empty()) fail(asLine(missingMessage));
+  return std::string(text);
+}
+
+void takeOption(RunState& state, std::string_view argument) {
+  RunOptions& options = state.options;
+  char letter = argument[1];
+  std::string_view rest = argument.substr(2);
+  switch (letter) {
+    case '3':
+    case '5':
+    case '6':
+      options.sourceNotCm64 = 0;
+      options.targetModule = letter == '3' ? kTargetCm300 : letter == '5' ? kTargetCm500 : kTargetCm300WithCm32p;
+      break;
+    case 'E':
+      options.sourceNotCm64 = 1;
+      options.targetModule = kTargetNotCm64;
+      break;
+    case 'C': {
+      int card = cardNumberOf(rest);
+      if (card < kFirstCard || card > kLastCard) fail(std::string(texts::kBadCardNumber));
+      options.cardNumber = static_cast<std::int16_t>(card);
+      break;
+    }
+    case 'F':
+      state.names.tableFileName = requiredName(rest, texts::kNoTableFileName);
+      break;
+    case 'I':
+      state.names.partFileName = requiredName(rest, texts::kNoPartFileName);
+      break;
+    case 'T':
+      state.names.setupFileName = requiredName(rest, texts::kNoSetupFileName);
+      break;
+    case 'P':
+      options.panMode = !rest.empty() && rest[0] == '2' ? kPanCorrectAll : kPanPass;
+      break;
+    case 'R':
+      options.tableChannelShift = kSecondPortShift;
+      break;
+    case 'S':
+      // Set, not exchanged: giving /S twice is the same as once.
+      for (int channel = 1; channel <= kPortChannels; ++channel) {
+        state.table.channelMap[channel] = static_cast<std::uint8_t>(channel + kPortChannels);
+        state.table.channelMap[channel + kPortChannels] = static_cast<std::uint8_t>(channel);
+      }
+      break;
+    case 'H':
+    case '?':
+      throw ProgramExit(0, usageText());
+    default:
+      break;  // unknown letters, and the end of an option of one character, are passed over
+  }
+}
+
+}  // namespace
+
+void resetRunState(RunState& state) {
+  state.options = RunOptions{};
+  resetConversionTable(state.table);
+  state.used = UsedFlags{};
+  state.firstNotes = FirstNotes{};
+  state.part = PartData{};
+  state.names = FileNames{};
+}
+
+void parseCommandLine(RunState& state, int argc, char** argv) {
+  if (argc < 2) throw ProgramExit(0, usageText());
+  state.options.panMode = kPanCorrectSetupChannels;
+  bool optionsEnded = false;
+  int fileNameCount = 0;
+  for (int index = 1; index < argc; ++index) {
+    upperCaseInPlace(argv[index]);
+    std::string_view argument(argv[index]);
+    if (!optionsEnded) {
+      if (argument == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      if (argument == "--HELP") throw ProgramExit(0, usageText());
+      if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
+        if (argument.size() >= 2) takeOption(state, argument);
+        continue;
+      }
+    }
+    // An empty argument is a file name too: it takes its place in the order, and an empty input or
+    // output name then means the same as none.
+    if (fileNameCount++ == 0) {
+      state.names.inputName = std::string(argument);
+    } else {
+      state.names.outputName = std::string(argument);
+    }
+  }
+}
+
+std::string usageText() { return asLine(texts::kUsage); }
+
+}  // namespace tonex

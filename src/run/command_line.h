@@ -1,0 +1,32 @@
+// The command line: the reset of the run state, the reading of the arguments into the run's options
+// and names, and the usage text.
+#pragma once
+
+#include <string>
+
+#include "run/run_state.h"
+
+namespace tonex {
+
+// Puts the run state into its starting form: options all zero, the conversion table cleared with the
+// identity channel map, the used-program and used-note flags, the first-note records and the part
+// data cleared, and every file-name text empty. The setup image and the work buffers are left alone.
+void resetRunState(RunState& state);
+
+// Reads arguments 1..argc-1 in order, upper-casing each in place (bytes a..z only), into
+// state.options, state.table.channelMap and the five command-line names.
+//   "/x" or "-x": option letter x (3 5 6 E C F I T P R S H ?); any other letter, or an option of a
+//                 single character, is passed over without a message.
+//   otherwise:    a file name; the first is inputName, every later one replaces outputName.
+//   "--":         every later argument is a file name.
+//   "--help":     like /H.
+// REQUIRES: argv holds argc texts (argv[0] is the program's own path and is not looked at).
+// Ends the run (ProgramExit) with the usage text and status 0 when there are no arguments or on /H,
+// /? or --help; with status 1 and the option's message on the first faulty /C, /F, /I or /T.
+// Returns normally when every argument has been taken.
+void parseCommandLine(RunState& state, int argc, char** argv);
+
+// The usage text written as a line (followed by one more line end).
+std::string usageText();
+
+}  // namespace tonex

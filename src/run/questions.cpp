@@ -1,0 +1,52 @@
+#include "run/questions.h"
+
+#include <unistd.h>
+
+#include "platform/key_input.h"
+#include "run/program_exit.h"
+#include "run/texts.h"
+
+namespace tonex {
+namespace {
+
+constexpr unsigned char kEscapeByte = 27;
+
+enum class Answer { Yes, No, Again };
+
+Answer answerOf(const Key& key) {
+  switch (key.kind) {
+    case KeyKind::Escape:
+    case KeyKind::EndOfInput:
+      return Answer::No;
+    case KeyKind::Other:
+      return Answer::Again;
+    case KeyKind::Character:
+      break;
+  }
+  unsigned char byte = key.byte;
+  if (byte >= 'a' && byte <= 'z') byte = static_cast<unsigned char>(byte - 'a' + 'A');
+  if (byte == 'Y') return Answer::Yes;
+  if (byte == 'N' || byte == kEscapeByte) return Answer::No;
+  return Answer::Again;
+}
+
+}  // namespace
+
+void askYesNo(RunState& state, const std::string& question) {
+  for (;;) {
+    state.console.write(question);
+    state.console.flush();  // the question must be seen before the program waits for the key
+    Key key = readKeyWithoutEcho(STDIN_FILENO);
+    state.console.write(texts::kLineEnd);
+    switch (answerOf(key)) {
+      case Answer::Yes:
+        return;
+      case Answer::No:
+        failSilently();
+      case Answer::Again:
+        break;
+    }
+  }
+}
+
+}  // namespace tonex

@@ -1,0 +1,70 @@
+#include "run/run_driver.h"
+
+#include <string>
+
+#include "platform/dos_files.h"
+#include "run/command_line.h"
+#include "run/conversion_job.h"
+#include "run/file_name.h"
+#include "run/format.h"
+#include "run/program_exit.h"
+#include "run/questions.h"
+#include "run/texts.h"
+
+namespace tonex {
+namespace {
+
+constexpr const char* kSongExtension = ".RCP";
+
+// Drive and directory of a name as written ("" when it names neither).
+std::string directoryOf(const std::string& name) {
+  FileNameParts parts = splitFileName(name);
+  return parts.drive + parts.directory;
+}
+
+// Settles the output name: asks whether to make only the LOG when none was given, completes the
+// name, asks before overwriting an existing song and refuses to write a song onto its own input.
+void settleOutput(RunState& state) {
+  FileNames& names = state.names;
+  names.outputName = withExtension(names.outputName, kSongExtension);
+  if (findRegularFile(names.outputName)) {
+    askYesNo(state, formatText(texts::kAskOverwrite, names.outputName.c_str()));
+  }
+  names.outputFullPath = makeFullPath(names.outputName);
+  if (isSameFile(names.inputFullPath, names.outputFullPath)) fail(asLine(texts::kSameFile));
+}
+
+}  // namespace
+
+void runProgram(RunState& state, int argc, char** argv) {
+  RunOptions& options = state.options;
+  FileNames& names = state.names;
+
+  resetRunState(state);
+  parseCommandLine(state, argc, argv);  // argc >= 2 from here on
+
+  if (names.tableFileName.empty() && options.cardNumber != 0) fail(asLine(texts::kCardWithoutTable));
+  if (names.inputName.empty()) fail(asLine(texts::kNoInputName) + usageText());
+
+  if (!names.outputName.empty()) {
+    options.logOnly = 0;
+  } else {
+    askYesNo(state, std::string(texts::kAskLogOnly));
+    options.logOnly = 1;
+  }
+
+  names.programDirectory = programDirectory(argv[0]);
+
+  // Whatever extension the user wrote, the song is an .RCP file.
+  names.inputName = withExtension(names.inputName, kSongExtension);
+  if (!findRegularFile(names.inputName)) fail(formatText(texts::kInputNotFound, names.inputName.c_str()));
+  names.inputDirectory = directoryOf(names.inputName);
+  names.inputFullPath = makeFullPath(names.inputName);
+
+  if (options.logOnly == 0) settleOutput(state);
+
+  runConversionJob(state);
+  state.console.write(asLine(texts::kLineEnd));
+}
+
+}  // namespace tonex
