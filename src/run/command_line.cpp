@@ -59,7 +59,9 @@ void takeOption(RunState& state, std::string_view argument) {
     case '5':
     case '6':
       options.sourceNotCm64 = 0;
-      options.targetModule = letter == '3' ? kTargetCm300 : letter == '5' ? kTargetCm500 : kTargetCm300WithCm32p;
+      options.targetModule = letter == '3'   ? kTargetCm300
+                             : letter == '5' ? kTargetCm500
+                                             : kTargetCm300WithCm32p;
       break;
     case 'E':
       options.sourceNotCm64 = 1;

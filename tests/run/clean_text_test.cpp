@@ -27,18 +27,27 @@ TEST(CleanText, FollowsTheShiftJisByteClasses) {
       {"ABC   ", "ABC"},
       {"    ", ""},
       {" A B ", " A B"},
-      {"\x82\xA0", "\x82\xA0"},            // a double-byte character stays
+      {"\x82\xA0", "\x82\xA0"},                  // a double-byte character stays
       {"\x83\x5C\x95\x5C", "\x83\x5C\x95\x5C"},  // second bytes that look like '\' too
-      {"\x82 ", ""},                       // lead byte and a non-trail byte: two blanks, then trimmed
-      {"AB\x82", "AB"},                    // a lead byte at the end becomes a blank
-      {"\x82\x7F" "AB", "  AB"},           // the walk goes on after a damaged pair
-      {"\x82\x0A" "AB\x07" "C", "  AB C"},
-      {"AB\x07" "CD", "AB CD"},
-      {"AB\x07\x07", "AB \x07"},           // only the first other byte is replaced, nothing is trimmed
-      {"\xB1\xDF", "\xB1\xDF"},            // single-byte katakana stay
+      {"\x82 ", ""},                             // lead byte and a non-trail byte: two blanks, then trimmed
+      {"AB\x82", "AB"},                          // a lead byte at the end becomes a blank
+      {"\x82\x7F"
+       "AB",
+       "  AB"},  // the walk goes on after a damaged pair
+      {"\x82\x0A"
+       "AB\x07"
+       "C",
+       "  AB C"},
+      {"AB\x07"
+       "CD",
+       "AB CD"},
+      {"AB\x07\x07", "AB \x07"},  // only the first other byte is replaced, nothing is trimmed
+      {"\xB1\xDF", "\xB1\xDF"},   // single-byte katakana stay
       {"A\x80\x01", "A \x01"},
       {"A\xA0", "A"},
-      {"A\xFD" "B", "A B"},
+      {"A\xFD"
+       "B",
+       "A B"},
       {"A\x7F", "A"},
       {"\xFF", ""},
       {"\x81\x40\x81\x40", "\x81\x40\x81\x40"},  // full-width blanks are not cut

@@ -56,8 +56,8 @@ std::string summary(const RunState& state) {
 // The summary after a parse that changed only `changes` ("key=value" fields of the summary).
 std::string expect(const std::string& changes) {
   std::vector<std::pair<std::string, std::string>> fields = {
-      {"shift", "0"}, {"card", "0"}, {"pan", "1"}, {"notCm64", "0"}, {"target", "0"}, {"in", ""},
-      {"out", ""},    {"table", ""}, {"part", ""}, {"setup", ""}};
+      {"shift", "0"}, {"card", "0"}, {"pan", "1"},  {"notCm64", "0"}, {"target", "0"},
+      {"in", ""},     {"out", ""},   {"table", ""}, {"part", ""},     {"setup", ""}};
   std::istringstream changed(changes);
   std::string field;
   while (changed >> field) {
@@ -151,7 +151,8 @@ TEST_F(CommandLine, OnlyLettersAToZAreUpperCased) {
 
 TEST_F(CommandLine, LongNamesAreKeptWhole) {
   std::string longName(5000, 'a');
-  Parsed parsed = parse(console, {longName, "/F" + longName, std::string(300, '/'), "/C" + std::string(4000, '9')});
+  Parsed parsed =
+      parse(console, {longName, "/F" + longName, std::string(300, '/'), "/C" + std::string(4000, '9')});
   ASSERT_TRUE(parsed.end.has_value());  // 999...9 is 65535 in 16 bits: low 8 bits 255
   EXPECT_EQ(parsed.end->message(), std::string(texts::kBadCardNumber));
   EXPECT_EQ(parsed.state->names.inputName, std::string(5000, 'A'));

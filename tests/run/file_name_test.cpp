@@ -30,7 +30,7 @@ TEST(SplitFileName, GivesDriveDirectoryBaseAndExtension) {
       {"\\", "", "\\", "", ""},
       {"X:Y:Z", "X:", "", "Y:Z", ""},
       // Shift-JIS: a second byte 0x5C is part of its character, never a separator.
-      {"\x83\x5C.RCP", "", "", "\x83\x5C", ".RCP"},                      // "so" in katakana
+      {"\x83\x5C.RCP", "", "", "\x83\x5C", ".RCP"},  // "so" in katakana
       {"\x95\x5C\\\x83\x5C\x83\x93\x83\x4F", "", "\x95\x5C\\", "\x83\x5C\x83\x93\x83\x4F", ""},
       {"C:\\\x8B\xC8\x95\x5C.DAT", "C:", "\\", "\x8B\xC8\x95\x5C", ".DAT"},
       {"\xB1\\X", "", "\xB1\\", "X", ""},  // a single-byte katakana is one character: '\' after it splits
