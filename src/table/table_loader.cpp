@@ -1,8 +1,76 @@
 #include "table/table_loader.h"
 
-namespace tonex {
+#include <cstdio>
+#include <string>
 
-// Placeholder until the table language exists.
-void loadTableFile(RunState& /*state*/) {}
+#include "platform/dos_files.h"
+#include "run/file_access.h"
+#include "run/file_name.h"
+#include "run/format.h"
+#include "run/program_exit.h"
+#include "run/texts.h"
+#include "table/dos_text_reader.h"
+#include "table/table_context.h"
+#include "table/table_line.h"
+#include "table/table_preprocessor.h"
+
+namespace tonex {
+namespace {
+
+[[noreturn]] void failNotAccessible(const std::string& fileName) {
+  fail(formatText(texts::kTableNotAccessible, fileName.c_str()));
+}
+
+// After the file: the channels on which the setup has a rhythm, LA or PCM part, whatever selection
+// the table left behind. The pan correction works on these.
+void rebuildSetupChannels(ConversionTable& table, const RunOptions& options) {
+  table.selectedChannels = options.laChannels;
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    if (options.rhythmChannels[channel] != 0 || options.pcmChannels[channel] != 0) {
+      table.selectedChannels[channel] = 1;
+    }
+  }
+}
+
+// Carries out every line of the open file in order. The line number counts pieces as they are read,
+// so a line longer than 254 characters takes more than one number. A read error ends the run with
+// the open message: a table is used whole or not at all.
+void readTableLines(TableContext& context, const std::string& fileName, std::FILE* file) {
+  DosTextReader reader(file);
+  RawLine raw;
+  CleanedLine cleaned;
+  int lineNumber = 0;
+  for (;;) {
+    ++lineNumber;
+    DosTextReader::Result result = reader.readPiece(raw);
+    if (result == DosTextReader::Result::kError) failNotAccessible(fileName);
+    if (result == DosTextReader::Result::kEnd) return;
+    cleanTableLine(raw, cleaned);
+    std::string_view line = cleaned.view();
+    if (line.empty()) continue;
+    processTableLine(context, fileName, line, lineNumber);
+  }
+}
+
+}  // namespace
+
+void loadTableFile(RunState& state) {
+  std::string& fileName = state.names.tableFileName;
+  if (fileName.empty()) return;
+  ConversionTable& table = state.table;
+  // The card symbol is always the first one and always fits, so its result is not looked at.
+  if (state.options.cardNumber != 0) {
+    defineSymbol(table, formatText(texts::kCardSymbol, static_cast<int>(state.options.cardNumber)));
+  }
+  // Whatever extension the user gave becomes ".TBL"; the name is not searched for anywhere else.
+  fileName = withExtension(fileName, ".TBL");
+  DataFile file(std::fopen(resolveDosPath(fileName).c_str(), "rb"));
+  if (file.get() == nullptr) failNotAccessible(fileName);
+  state.console.write(texts::kTableReading);
+  TableContext context{table, state.options, state.setup};
+  readTableLines(context, fileName, file.get());
+  file.close();
+  rebuildSetupChannels(table, state.options);
+}
 
 }  // namespace tonex

@@ -1,0 +1,34 @@
+// The table entries that set per-channel values and choose the channel selection:
+//   IP channel [bank:]program   initial program (and bank) before the channel's first note
+//   IB channel bank             initial bank, unless one is set already
+//   CH from to                  channel map
+//   CHSEL first [last]          selection by range; last 0 ends the selection
+//   CM6SEL #RHYTHM|#LA|#PCM     selection by a section of the setup; decides how "T" reads
+//   NOSEL channel               removes one channel from the selection
+// Each receives the text behind its keyword (CM6SEL: the word behind it) and returns kLineAccepted
+// or kLineMalformed; a malformed line stores nothing (a malformed CM6SEL has cleared the selection).
+// Channels are 1..32. With /R (tableChannelShift 16) CHSEL ranges within 1..16 and NOSEL channels
+// up to 16 mean the second port; CH, IP and IB numbers are never shifted.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "table/table_context.h"
+
+namespace tonex {
+
+int setInitialProgram(TableContext& context, std::string_view text);
+int setInitialBank(TableContext& context, std::string_view text);
+int setChannelMap(TableContext& context, std::string_view text);
+int selectChannelRange(TableContext& context, std::string_view text);
+int selectSetupSection(TableContext& context, std::string_view section);
+int deselectChannel(TableContext& context, std::string_view text);
+
+// Reads a rest-mode "[bank:]program" value. Returns false when the line is malformed (a bad character,
+// or a program or bank above 127). `store` is false when the value leaves nothing to store (empty,
+// ":" or "bank:"); otherwise program, bank and hasBank are set.
+bool readProgramValue(std::string_view text, bool& store, std::uint8_t& program, std::uint8_t& bank,
+                      bool& hasBank);
+
+}  // namespace tonex

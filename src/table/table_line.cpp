@@ -1,0 +1,91 @@
+#include "table/table_line.h"
+
+#include <cstring>
+#include <string>
+
+#include "run/clean_text.h"
+#include "run/format.h"
+#include "run/program_exit.h"
+#include "run/texts.h"
+#include "table/table_channel_entries.h"
+#include "table/table_mapping_entries.h"
+#include "table/table_preprocessor.h"
+#include "table/table_words.h"
+
+namespace tonex {
+namespace {
+
+constexpr unsigned char kTab = '\t';
+constexpr unsigned char kSpace = ' ';
+constexpr unsigned char kLineFeed = '\n';
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kCommentStart = ';';
+
+// The line with its first word taken: 1 malformed, 0 accepted.
+int carryOut(TableContext& context, const TakenWord& first) {
+  std::string_view keyword = first.word;
+  std::string_view rest = first.rest;
+  ConversionTable& table = context.table;
+  if (!first.fits) return kLineMalformed;
+  if (keyword == "#ENDIF") return endIfdef(table);
+  if (keyword == "#IFDEF") {
+    TakenWord name = takeWord(rest);
+    return name.fits ? beginIfdef(table, name.word) : kLineMalformed;
+  }
+  if (table.skipping != 0) return kLineAccepted;
+  if (keyword == "#DEFINE") {
+    TakenWord name = takeWord(rest);
+    return name.fits ? defineSymbol(table, name.word) : kLineMalformed;
+  }
+  if (keyword == "IP") return setInitialProgram(context, rest);
+  if (keyword == "IB") return setInitialBank(context, rest);
+  if (keyword == "CH") return setChannelMap(context, rest);
+  if (keyword == "CHSEL") return selectChannelRange(context, rest);
+  if (keyword == "CM6SEL") {
+    TakenWord section = takeWord(rest);
+    return selectSetupSection(context, section.fits ? section.word : std::string_view());
+  }
+  if (table.selectionActive == 0) return kLineAccepted;
+  if (keyword == "NOSEL") return deselectChannel(context, rest);
+  if (keyword == "P") return mapProgram(context, rest);
+  if (keyword == "N") return mapNote(context, rest);
+  if (keyword == "T") return mapTimbre(context, rest);
+  return kLineMalformed;
+}
+
+}  // namespace
+
+std::string_view CleanedLine::view() const {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                          strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void cleanTableLine(const RawLine& raw, CleanedLine& cleaned) {
+  cleaned.bytes.fill(0);
+  std::size_t length = raw.length < raw.bytes.size() ? raw.length : raw.bytes.size() - 1;
+  const unsigned char* lineFeed =
+      static_cast<const unsigned char*>(std::memchr(raw.bytes.data(), kLineFeed, length));
+  if (lineFeed != nullptr) length = static_cast<std::size_t>(lineFeed - raw.bytes.data());
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char b = raw.bytes[i];
+    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
+    if (out == 0 && (b == kSpace || b == kTab)) continue;
+    if (b == kTab) b = kSpace;
+    if (b < kFirstPrintable) continue;
+    if (b == kCommentStart) break;
+    cleaned.bytes[out++] = b;
+  }
+  if (out == 0) return;
+  cleanText(cleaned.bytes);
+}
+
+void processTableLine(TableContext& context, std::string_view fileName, std::string_view line,
+                      int lineNumber) {
+  if (carryOut(context, takeWord(line)) == kLineAccepted) return;
+  std::string name(fileName);
+  std::string text(line);
+  fail(formatText(texts::kTableContentBad, name.c_str(), lineNumber, text.c_str()));
+}
+
+}  // namespace tonex

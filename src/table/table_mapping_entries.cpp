@@ -1,0 +1,111 @@
+#include "table/table_mapping_entries.h"
+
+#include <cstddef>
+
+#include "table/table_channel_entries.h"
+#include "table/table_words.h"
+
+namespace tonex {
+namespace {
+
+constexpr std::uint32_t kHighestValue = 127;  // programs and notes
+constexpr std::uint32_t kHighestLaTimbre = 63;
+constexpr std::uint32_t kHighestPcmTone = 127;
+constexpr std::string_view kLaGroupLetters = "ABIR";  // timbreGroup 0..3
+constexpr std::string_view kPcmMediaLetters = "IC";   // toneMedia 0..1
+constexpr std::size_t kPatchCount = 128;
+
+bool isSelected(const ConversionTable& table, int channel) { return table.selectedChannels[channel] != 0; }
+
+ProgramMapEntry programEntry(std::uint8_t program, std::uint8_t bank, bool hasBank) {
+  ProgramMapEntry entry;
+  entry.mapped = 1;
+  entry.hasBank = hasBank ? 1 : 0;
+  entry.newProgram = program;
+  entry.newBank = hasBank ? bank : 0;
+  return entry;
+}
+
+}  // namespace
+
+int mapProgram(TableContext& context, std::string_view text) {
+  std::uint32_t source = 0;
+  if (!readNumberInRange(text, 0, kHighestValue, source, text)) return kLineMalformed;
+  bool store = false;
+  bool hasBank = false;
+  std::uint8_t program = 0;
+  std::uint8_t bank = 0;
+  if (!readProgramValue(text, store, program, bank, hasBank)) return kLineMalformed;
+  if (!store) return kLineAccepted;
+  ConversionTable& table = context.table;
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    if (isSelected(table, channel)) table.programMap[channel][source] = programEntry(program, bank, hasBank);
+  }
+  return kLineAccepted;
+}
+
+int mapNote(TableContext& context, std::string_view text) {
+  std::uint32_t source = 0;
+  if (!readNumberInRange(text, 0, kHighestValue, source, text)) return kLineMalformed;
+  NumberText replacement;
+  if (!readNumberText(NumberMode::kWord, text, replacement, text)) return kLineMalformed;
+  if (replacement.empty()) return kLineAccepted;
+  std::uint32_t newNote = leadingNumberValue(replacement.view());
+  if (newNote > kHighestValue) return kLineMalformed;
+  ConversionTable& table = context.table;
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    if (!isSelected(table, channel)) continue;
+    NoteMapEntry& entry = table.noteMap[channel][source];
+    entry.mapped = 1;
+    entry.newNote = static_cast<std::uint8_t>(newNote);
+  }
+  return kLineAccepted;
+}
+
+int mapTimbre(TableContext& context, std::string_view text) {
+  std::uint8_t section = context.table.sectionKind;
+  if (section != kSectionLa && section != kSectionPcm) return kLineAccepted;
+  std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return kLineMalformed;
+  std::string_view letters = section == kSectionLa ? kLaGroupLetters : kPcmMediaLetters;
+  std::size_t group = letters.find(text[start]);
+  if (group == std::string_view::npos) return kLineMalformed;
+  NumberText timbre;
+  if (!readNumberText(NumberMode::kAttached, text.substr(start + 1), timbre, text) || timbre.empty()) {
+    return kLineMalformed;
+  }
+  std::uint32_t number = leadingNumberValue(timbre.view());
+  if (number > (section == kSectionLa ? kHighestLaTimbre : kHighestPcmTone)) return kLineMalformed;
+  bool store = false;
+  bool hasBank = false;
+  std::uint8_t program = 0;
+  std::uint8_t bank = 0;
+  if (!readProgramValue(text, store, program, bank, hasBank)) return kLineMalformed;
+  if (!store) return kLineAccepted;
+  applyTimbreMapping(context, section, static_cast<std::uint32_t>(group), number, program, bank, hasBank);
+  return kLineAccepted;
+}
+
+void applyTimbreMapping(TableContext& context, std::uint8_t section, std::uint32_t group,
+                        std::uint32_t number, std::uint8_t program, std::uint8_t bank, bool hasBank) {
+  if (!context.setup.loaded) return;
+  // LA patches: timbreGroup, timbreNumber; PCM patches: toneMedia, toneNumber (bytes 0 and 1 of both).
+  std::size_t listStart = section == kSectionLa ? cm6::kLaPatchMemory : cm6::kPcmPatchMemory;
+  std::size_t recordSize = section == kSectionLa ? cm6::kLaPatchSize : cm6::kPcmPatchSize;
+  std::size_t groupByte = section == kSectionLa ? cm6::kTimbreGroup : cm6::kToneMedia;
+  std::size_t numberByte = section == kSectionLa ? cm6::kTimbreNumber : cm6::kToneNumber;
+  ConversionTable& table = context.table;
+  for (std::size_t patch = 0; patch < kPatchCount; ++patch) {
+    std::size_t record = listStart + patch * recordSize;
+    if (context.setup.bytes[record + groupByte] != group ||
+        context.setup.bytes[record + numberByte] != number) {
+      continue;
+    }
+    for (int channel = 1; channel <= kLastChannel; ++channel) {
+      ProgramMapEntry& entry = table.programMap[channel][patch];
+      if (isSelected(table, channel) && entry.mapped == 0) entry = programEntry(program, bank, hasBank);
+    }
+  }
+}
+
+}  // namespace tonex
