@@ -11,22 +11,29 @@ namespace tonex {
 
 class Console {
  public:
-  // Writes to file descriptor `fd`; converts to UTF-8 when `toUtf8` is set.
+  // Writes to file descriptor `fd`; converts to UTF-8 when `toUtf8` is set (and the system can
+  // convert code page 932; otherwise the bytes go out unchanged).
   Console(int fd, bool toUtf8);
-  ~Console();  // flushes
+  ~Console();  // flushes; a double-byte character left half-written comes out as '?'
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
   // Standard output, converting exactly when it is a terminal with a UTF-8 locale.
   static bool standardOutputWantsUtf8();
 
+  // Queues bytes; they reach the fd at the next flush() (or once enough have gathered).
   void write(std::string_view cp932);
+  // Writes every queued byte. When converting, a lead byte at the very end of the queue is held
+  // back until its second byte is written.
   void flush();
 
  private:
+  void writeToFd(std::string_view bytes);
+
   int fd_;
   bool toUtf8_;
-  std::string pending_;  // bytes not yet written; a trailing lead byte waits for its pair
+  void* converter_ = nullptr;  // the iconv descriptor, opened once, when converting
+  std::string pending_;        // bytes not yet written; a trailing lead byte waits for its pair
 };
 
 }  // namespace tonex

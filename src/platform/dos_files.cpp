@@ -1,12 +1,193 @@
 #include "platform/dos_files.h"
 
-// Placeholder: names are used as they are until the platform layer resolves them.
-namespace tonex {
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-std::string resolveDosPath(std::string_view name) { return std::string(name); }
-bool findRegularFile(std::string_view) { return false; }
-std::string makeFullPath(std::string_view name) { return std::string(name); }
-bool isSameFile(const std::string& a, const std::string& b) { return a == b; }
-std::string programDirectory(const char*) { return std::string(); }
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "run/clean_text.h"
+#include "run/file_name.h"
+#include "run/format.h"
+#include "run/program_exit.h"
+#include "run/texts.h"
+
+namespace tonex {
+namespace {
+
+// Bytes of the character at `i`: 2 for a lead byte followed by a trail byte, else 1. So the second
+// byte of a double-byte character (which may be 0x5C, the backslash) is never a separator, while
+// '/' (0x2F, never a trail byte) always is.
+std::size_t characterLength(std::string_view text, std::size_t i) {
+  bool pair = isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+              isTrailByte(static_cast<unsigned char>(text[i + 1]));
+  return pair ? 2 : 1;
+}
+
+bool isSeparatorAt(std::string_view text, std::size_t i) {
+  return characterLength(text, i) == 1 && (text[i] == '\\' || text[i] == '/');
+}
+
+unsigned char upperAscii(char c) {
+  auto b = static_cast<unsigned char>(c);
+  return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+}
+
+// Equal names, ignoring the case of single-byte letters; double-byte characters must match exactly
+// (their second byte may look like a letter).
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size();) {
+    std::size_t length = characterLength(a, i);
+    if (length != characterLength(b, i)) return false;
+    if (length == 2 ? a.substr(i, 2) != b.substr(i, 2) : upperAscii(a[i]) != upperAscii(b[i])) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string joinPath(const std::string& directory, std::string_view name) {
+  if (directory.empty()) return std::string(name);
+  if (directory.back() == '/') return directory + std::string(name);
+  return directory + "/" + std::string(name);
+}
+
+std::string withTrailingSlash(std::string directory) {
+  if (directory.empty()) return "./";
+  if (directory.back() != '/') directory += '/';
+  return directory;
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+// A DOS name taken apart at its separators: empty components (doubled separators) are dropped.
+struct DosPathPieces {
+  bool absolute = false;       // began with a separator
+  bool trailingSlash = false;  // ended with one
+  std::vector<std::string_view> components;
+};
+
+DosPathPieces splitDosPath(std::string_view name) {
+  DosPathPieces pieces;
+  std::size_t start = 0;
+  bool lastWasSeparator = false;
+  for (std::size_t i = 0; i < name.size();) {
+    lastWasSeparator = isSeparatorAt(name, i);
+    if (lastWasSeparator) {
+      if (i == 0) pieces.absolute = true;
+      if (i > start) pieces.components.push_back(name.substr(start, i - start));
+      start = i + 1;
+    }
+    i += characterLength(name, i);
+  }
+  if (start < name.size()) pieces.components.push_back(name.substr(start));
+  pieces.trailingSlash = lastWasSeparator && !pieces.components.empty();
+  return pieces;
+}
+
+// The canonical form of an existing directory that can be entered and read; ends the run silently
+// for any other.
+std::string canonicalDirectory(const std::string& directory) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(directory.c_str(), nullptr), &std::free);
+  if (real == nullptr) failSilently();
+  struct stat info {};
+  if (::stat(real.get(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(real.get(), R_OK | X_OK) != 0) {
+    failSilently();
+  }
+  return std::string(real.get());
+}
+
+// The target of a symbolic link, or empty when it cannot be read.
+std::string readLink(const char* path) {
+  for (std::size_t size = 256; size <= 65536; size *= 2) {
+    std::string target(size, '\0');
+    ssize_t length = ::readlink(path, target.data(), target.size());
+    if (length < 0) return std::string();
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      return target;
+    }
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string findEntryIgnoringCase(const std::string& directory, std::string_view name) {
+  struct stat info {};
+  if (name.empty() || ::lstat(joinPath(directory, name).c_str(), &info) == 0) return std::string(name);
+  std::unique_ptr<DIR, DirectoryCloser> entries(::opendir(directory.empty() ? "." : directory.c_str()));
+  if (entries == nullptr) return std::string(name);
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(entries.get())) {
+    std::string_view candidate(entry->d_name);
+    if (sameNameIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+  }
+  return best.value_or(std::string(name));
+}
+
+std::string resolveDosPath(std::string_view name) {
+  if (!splitFileName(name).drive.empty()) return std::string(name);
+  DosPathPieces pieces = splitDosPath(name);
+  std::string path = pieces.absolute ? "/" : "";
+  for (std::size_t i = 0; i < pieces.components.size(); ++i) {
+    std::string_view component = pieces.components[i];
+    if (i > 0) path += '/';
+    path += (component == "." || component == "..") ? std::string(component)
+                                                    : findEntryIgnoringCase(path, component);
+  }
+  if (pieces.trailingSlash) path += '/';
+  return path;
+}
+
+bool findRegularFile(std::string_view name) {
+  struct stat info {};
+  return !name.empty() && ::stat(resolveDosPath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string makeFullPath(std::string_view name) {
+  if (name.empty()) return std::string();
+  std::string drive = splitFileName(name).drive;
+  if (!drive.empty()) fail(formatText(texts::kDriveUnreachable, drive.c_str()));
+
+  std::size_t finalStart = 0;  // just after the last separator
+  for (std::size_t i = 0; i < name.size(); i += characterLength(name, i)) {
+    if (isSeparatorAt(name, i)) finalStart = i + 1;
+  }
+  std::string directory = finalStart == 0 ? "." : resolveDosPath(name.substr(0, finalStart));
+  std::string_view finalName = name.substr(finalStart);
+  if (finalName == "." || finalName == "..") {  // the name is a directory itself
+    directory = joinPath(directory, finalName);
+    finalName = std::string_view();
+  }
+  std::string canonical = canonicalDirectory(directory);
+  return withTrailingSlash(canonical) + findEntryIgnoringCase(canonical, finalName);
+}
+
+bool isSameFile(const std::string& fullPathA, const std::string& fullPathB) {
+  if (fullPathA == fullPathB) return true;
+  struct stat a {};
+  struct stat b {};
+  return ::stat(fullPathA.c_str(), &a) == 0 && ::stat(fullPathB.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+std::string programDirectory(const char* argv0) {
+  std::string executable = readLink("/proc/self/exe");
+  if (!executable.empty() && executable.front() == '/') {
+    return executable.substr(0, executable.rfind('/') + 1);
+  }
+  std::string_view program = argv0 != nullptr ? argv0 : "";
+  std::size_t slash = program.rfind('/');
+  if (slash == std::string_view::npos) return "./";
+  std::string directory(program.substr(0, slash + 1));
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(directory.c_str(), nullptr), &std::free);
+  return withTrailingSlash(real != nullptr ? std::string(real.get()) : directory);
+}
 
 }  // namespace tonex

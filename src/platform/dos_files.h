@@ -18,6 +18,12 @@ namespace tonex {
 // there.
 std::string resolveDosPath(std::string_view name);
 
+// The name under which the entry `name` of `directory` (a POSIX path; empty means the current
+// directory) is found: `name` itself when it exists with that spelling, else the entry equal to it
+// ignoring the case of the letters A to Z (the first in byte order when several are), else `name`
+// as spelled. `name` is one path component.
+std::string findEntryIgnoringCase(const std::string& directory, std::string_view name);
+
 // True when `name` names an existing regular file (not a directory, device or the like).
 bool findRegularFile(std::string_view name);
 
