@@ -16,7 +16,7 @@ FileNameParts splitFileName(std::string_view name) {
   std::size_t lastDot = std::string_view::npos;
   for (std::size_t i = start; i < name.size();) {
     auto b = static_cast<unsigned char>(name[i]);
-    if (isLeadByte(b) && i + 1 < name.size()) {
+    if (isLeadByte(b) && i + 1 < name.size() && isTrailByte(static_cast<unsigned char>(name[i + 1]))) {
       i += 2;
       continue;
     }
