@@ -1,8 +1,71 @@
 #include "run/conversion_job.h"
 
-namespace tonex {
+#include <algorithm>
+#include <optional>
 
-// Placeholder until the conversion stages exist: the run ends after the name checks.
-void runConversionJob(RunState& /*state*/) {}
+#include "platform/replaced_file.h"
+#include "report/log_file.h"
+#include "run/file_access.h"
+#include "run/file_name.h"
+#include "run/format.h"
+#include "run/program_exit.h"
+#include "run/setup_name.h"
+#include "run/texts.h"
+#include "setup/cm6_reader.h"
+#include "song/prescan.h"
+#include "song/track_conversion.h"
+#include "table/table_loader.h"
+
+namespace tonex {
+namespace {
+
+void readSongHeader(RunState& state, DataFile& input) {
+  const std::string& name = state.names.inputName;
+  input.seek(0);
+  readBlock(kRcpHeaderSize, name, state.inputHeader.data(), input);
+  if (!std::equal(kRcpSignature.begin(), kRcpSignature.end(), state.inputHeader.begin())) {
+    fail(formatText(texts::kNotRcpFile, name.c_str()));
+  }
+}
+
+// The LOG sits beside the output song, or beside the input song when only the LOG is made.
+std::string logFileName(const FileNames& names) {
+  return withExtension(names.outputName.empty() ? names.inputName : names.outputName, ".LOG");
+}
+
+}  // namespace
+
+// The stages run in this order; a fault anywhere ends the run. The output song is written to a file
+// of its own and takes the output's name only when every stage has finished, so a fault never leaves
+// a partial song behind and an existing output stays as it was. The LOG keeps what was written.
+void runConversionJob(RunState& state) {
+  DataFile input = openDataFile(FileMode::Read, state.names.inputName);
+  readSongHeader(state, input);
+  state.outputHeader = state.inputHeader;
+  chooseSetupName(state);
+  if (state.options.sourceNotCm64 == 0) readCm6Setup(state);
+  // The CM-300 gets no setup file name; the test looks at the target alone.
+  if (state.options.targetModule == kTargetCm300) {
+    std::fill_n(state.outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
+  }
+  // Part data (with /I): read here once its stage exists.
+  // Console summary: shown here once its stage exists.
+  loadTableFile(state);
+
+  std::optional<ReplacedFile> output;
+  if (state.options.logOnly == 0) {
+    output.emplace(state.names.outputName);
+    writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
+  }
+  LogFile log = LogFile::create(logFileName(state.names));
+  // LOG header and initial part values: written here once their stage exists.
+  prescanSong(state, input);
+  convertTracks(state, input, output ? &output->file() : nullptr, log);
+  // Timbre mapping listing (unless the source is not for a CM-64): written here once it exists.
+
+  log.close();
+  if (output) output->commit();
+  input.close();
+}
 
 }  // namespace tonex

@@ -1,0 +1,79 @@
+// The worst case of the same-measure adjustment: a long track in which every program change gets a
+// bank select in front of it, followed by many same-measure events that every insertion concerns.
+// Walking the rest of the track for each insertion would take time quadratic in the track's length.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/console.h"
+#include "report/log_file.h"
+#include "run/run_state.h"
+#include "song/event_rewriter.h"
+#include "song/rcp_layout.h"
+#include "song/same_measure_shifter.h"
+
+namespace tonex {
+namespace {
+
+// `insertions` program changes, then `sameMeasures` same-measure events naming the last measure
+// number, then notes up to `events` input events in all.
+std::vector<std::uint8_t> worstTrack(std::size_t events, std::size_t insertions, std::size_t sameMeasures) {
+  std::vector<std::uint8_t> track(std::max(kTrackBufferSize, events * kEventSize), kCmdEndOfTrack);
+  for (std::size_t i = 0; i < events; ++i) {
+    std::uint8_t* event = track.data() + i * kEventSize;
+    if (i < insertions) {
+      event[0] = kCmdProgramChange, event[1] = 0, event[2] = 5, event[3] = 0;
+    } else if (i < insertions + sameMeasures) {
+      event[0] = kCmdSameMeasure, event[1] = 0xFF, event[2] = 0x2F, event[3] = 0;  // measure 1023
+    } else {
+      event[0] = 60, event[1] = 48, event[2] = 40, event[3] = 100;
+    }
+  }
+  return track;
+}
+
+constexpr std::size_t kEvents = 10800;  // with one insertion each, 5400 program changes fill 65488 bytes
+
+void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
+  auto insertions = static_cast<std::size_t>(bench.range(0));
+  Console console(-1, false);
+  RunState state(console);
+  resetConversionTable(state.table);
+  state.table.programMap[1][5] = ProgramMapEntry{1, 1, 7, 3};
+  state.options.panMode = 1;
+  std::vector<std::uint8_t> track = worstTrack(kEvents, insertions, kEvents - insertions);
+  LogFile log(std::fopen("/dev/null", "wb"));
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    std::copy(track.begin(), track.end(), state.tracks.input.begin());
+    bench.ResumeTiming();
+    benchmark::DoNotOptimize(rewriteTrack(state, 1, 1, kEvents * kEventSize, log));
+  }
+  bench.SetComplexityN(static_cast<std::int64_t>(insertions));
+}
+BENCHMARK(BM_RewriteTrackWithBankSelects)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
+void BM_ShifterAlone(benchmark::State& bench) {
+  auto count = static_cast<std::size_t>(bench.range(0));
+  std::vector<std::uint8_t> track = worstTrack(count, count / 2, count / 2);
+  for (auto _ : bench) {
+    std::vector<std::uint8_t> events = track;
+    SameMeasureShifter shifter(events.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i < count / 2) {
+        shifter.shiftPositions(1, 4, i + 1);
+      } else {
+        shifter.settle(i);
+      }
+    }
+    benchmark::DoNotOptimize(events.data());
+  }
+  bench.SetComplexityN(static_cast<std::int64_t>(count));
+}
+BENCHMARK(BM_ShifterAlone)->RangeMultiplier(4)->Range(256, 16384)->Complexity();
+
+}  // namespace
+}  // namespace tonex

@@ -1,0 +1,65 @@
+#include "run/setup_name.h"
+
+#include <array>
+
+#include "run/clean_text.h"
+#include "run/file_name.h"
+
+namespace tonex {
+namespace {
+
+constexpr std::string_view kSetupExtension = ".CM6";
+
+bool hasSetupExtension(const std::string& name) {
+  std::string extension = splitFileName(name).extension;
+  for (char& c : extension) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return extension == kSetupExtension;
+}
+
+}  // namespace
+
+std::string setupFieldName(const RcpHeader& header) {
+  std::array<unsigned char, kSetupNameSize + 2> field{};  // two zero bytes more: always terminated
+  for (std::size_t i = 0; i < kSetupNameSize; ++i) field[i] = header[kSetupNameOffset + i];
+  cleanText(field);
+  // All 14 bytes are looked at, also those after the cleaned text's end: the pieces of a name that
+  // blanks or zero bytes split are joined.
+  std::string name;
+  for (unsigned char b : field) {
+    if (b > 0x20) name += static_cast<char>(b);
+  }
+  return name;
+}
+
+std::string finalNameComponent(const std::string& name) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto b = static_cast<unsigned char>(name[i]);
+    if (isLeadByte(b) && i + 1 < name.size()) {
+      ++i;  // the second byte of the pair is never a separator
+    } else if (b == '\\' || b == '/' || b == ':') {
+      start = i + 1;
+    }
+  }
+  return name.substr(start);
+}
+
+void chooseSetupName(RunState& state) {
+  FileNames& names = state.names;
+  names.setupName.clear();
+  std::string named;  // the name as given, before anything is taken from it
+  if (!names.setupFileName.empty()) {
+    named = withExtension(names.setupFileName, kSetupExtension);
+    names.setupName = named;
+  } else {
+    named = setupFieldName(state.inputHeader);
+    names.setupName = finalNameComponent(named);
+  }
+  // The test is made on the name that is used; a header name that loses everything to its directory
+  // part (SUB\) names no setup file and marks the source the same way.
+  if (!named.empty() && !hasSetupExtension(names.setupName)) state.options.sourceNotCm64 = 1;
+}
+
+}  // namespace tonex

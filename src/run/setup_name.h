@@ -1,0 +1,25 @@
+// Choosing the CM6 setup file that belongs to the song.
+#pragma once
+
+#include <string>
+
+#include "run/run_state.h"
+
+namespace tonex {
+
+// Sets state.names.setupName: the /T name with its extension made ".CM6" (its directory kept), or
+// else the name in the song header's setup field with every byte up to 0x20 dropped and only its
+// final component kept, so a song cannot point the program at a file outside its own directory.
+// A name that does not end in ".CM6" (compared upper-cased) marks the source as not made for a
+// CM-64 (sourceNotCm64 = 1); no name at all leaves it as it is.
+void chooseSetupName(RunState& state);
+
+// The setup field of a song header as a name: the 12 bytes cleaned as text, then every byte above
+// 0x20 of the field, in order (a field of SONG, four blanks and .CM6 gives SONG.CM6).
+std::string setupFieldName(const RcpHeader& header);
+
+// The text after the last '\', '/' or ':' of `name` that is not the second byte of a double-byte
+// character; all of `name` when it has none.
+std::string finalNameComponent(const std::string& name);
+
+}  // namespace tonex

@@ -1,0 +1,58 @@
+#include "setup/cm6_reader.h"
+
+#include "run/file_access.h"
+
+namespace tonex {
+namespace {
+
+constexpr std::string_view kDefaultSetupName = "TONEX.CM6";
+constexpr int kLaParts = 8;          // the ninth receive channel is the rhythm part's
+constexpr int kPcmParts = 6;
+constexpr std::uint8_t kReceivesNothing = 16;  // receive channel values 16+ take no channel
+
+// Flags the channel that receive channel value `value` stands for, when it stands for one.
+void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
+  int channel = value + 1 + shift;
+  if (value < kReceivesNothing && channel <= kLastChannel) flags[channel] = 1;
+}
+
+}  // namespace
+
+std::string setupFilePath(const FileNames& names) {
+  if (names.setupName.empty()) return names.programDirectory + std::string(kDefaultSetupName);
+  return names.inputDirectory + names.setupName;
+}
+
+void readCm6Setup(RunState& state) {
+  std::string path = setupFilePath(state.names);
+  DataFile file = openDataFile(FileMode::Read, path);
+  readBlock(kCm6ImageSize, path, state.setup.bytes.data(), file);
+  file.close();
+  state.setup.loaded = true;
+  fillPartChannels(state.options, state.setup);
+}
+
+void fillPartChannels(RunOptions& options, const Cm6Image& setup) {
+  options.laChannels.fill(0);
+  options.pcmChannels.fill(0);
+  options.rhythmChannels.fill(0);
+  std::uint16_t shift = options.tableChannelShift;
+  const auto& bytes = setup.bytes;
+  std::uint8_t target = options.targetModule;
+  if (target == kTargetCm300 || target == kTargetCm300WithCm32p) {
+    for (int part = 0; part < kLaParts; ++part) {
+      flagChannel(options.laChannels, bytes[cm6::kLaMidiChannel + part], shift);
+    }
+    flagChannel(options.rhythmChannels, bytes[cm6::kLaMidiChannel + kLaParts], shift);
+  }
+  if (target == kTargetCm300 || target == kTargetCm500) {
+    for (int part = 0; part < kPcmParts; ++part) {
+      flagChannel(options.pcmChannels, bytes[cm6::kPcmMidiChannel + part], shift);
+    }
+  }
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    if (options.pcmChannels[channel] != 0) options.laChannels[channel] = 0;
+  }
+}
+
+}  // namespace tonex

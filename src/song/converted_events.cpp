@@ -1,0 +1,21 @@
+#include "song/converted_events.h"
+
+#include <algorithm>
+
+#include "run/format.h"
+#include "run/program_exit.h"
+#include "run/texts.h"
+
+namespace tonex {
+
+void ConvertedEvents::requireRoom() const {
+  if (written_ + kEventSize > kMaxConvertedEvents) fail(asLine(texts::kTrackTooLarge));
+}
+
+void ConvertedEvents::append(const std::uint8_t* event) {
+  requireRoom();
+  std::copy(event, event + kEventSize, buffer_.begin() + static_cast<std::ptrdiff_t>(written_));
+  written_ += kEventSize;
+}
+
+}  // namespace tonex

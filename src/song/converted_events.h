@@ -1,0 +1,39 @@
+// The converted events of one track as they are built in the track output buffer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "song/rcp_layout.h"
+
+namespace tonex {
+
+using EventBytes = std::array<std::uint8_t, kEventSize>;
+
+// Appends events to the output buffer, never past the 65488 bytes that a converted track may take
+// with its end-of-track event (so that its size, 44 bytes more, fits 16 bits).
+class ConvertedEvents {
+ public:
+  // `placed`: bytes already at the start of the buffer (embedded part data). REQUIRES: the buffer
+  // holds kTrackBufferSize bytes and placed <= kMaxConvertedEvents.
+  explicit ConvertedEvents(std::vector<std::uint8_t>& buffer, std::size_t placed = 0)
+      : buffer_(buffer), written_(placed) {}
+
+  // Ends the run with "\n\nデータが大きくなりすぎました。変更できません。\n" (as a line), status 1,
+  // unless one more event fits.
+  void requireRoom() const;
+
+  // requireRoom(), then writes the event after those written so far.
+  void append(const std::uint8_t* event);
+  void append(const EventBytes& event) { append(event.data()); }
+
+  std::size_t written() const { return written_; }
+
+ private:
+  std::vector<std::uint8_t>& buffer_;
+  std::size_t written_;
+};
+
+}  // namespace tonex

@@ -1,0 +1,106 @@
+#include "song/event_rewriter.h"
+
+#include "song/track_reader.h"
+#include "song/track_rewrite.h"
+
+namespace tonex {
+namespace {
+
+constexpr EventBytes kEndOfTrackEvent = {kCmdEndOfTrack, kCmdEndOfTrack, kCmdEndOfTrack, kCmdEndOfTrack};
+
+// From a channel change on, the track plays on its channel; a channel that is a table channel
+// (1..32) is moved through the channel map, in the input buffer itself. Channel 0 and channels above
+// 32 stay as they are.
+void rewriteChannelChange(TrackRewrite& rewrite, std::uint8_t* event) {
+  rewrite.channel = event[2];
+  rewrite.label = channelLabel(rewrite.channel);
+  int channel = rewrite.tableChannel();
+  if (channel > 0) event[2] = rewrite.state.table.channelMap[channel];
+  rewrite.out.append(event);
+}
+
+}  // namespace
+
+TrackRewrite::TrackRewrite(RunState& runState, LogFile& logFile, int trackNumber, int sourceChannel,
+                           std::size_t eventLength)
+    : state(runState),
+      log(logFile),
+      track(trackNumber),
+      events(runState.tracks.input.data()),
+      count(eventsBeforeEnd(events, wholeEvents(eventLength))),
+      out(runState.tracks.output),
+      shifter(events, count),
+      channel(sourceChannel),
+      label(channelLabel(sourceChannel)) {}
+
+bool TrackRewrite::holdsFirstNote() const {
+  return channel >= 1 && channel <= kLastChannel && state.firstNotes[channel].track == track;
+}
+
+void TrackRewrite::insertEvent(const EventBytes& event) {
+  out.append(event);
+  // Embedded part data raised the song's measure numbers by its measures; the measure count is
+  // raised by as many to compare with them.
+  shifter.shiftPositions(measure + state.part.measures, kEventSize, index + 1);
+}
+
+void TrackRewrite::insertInitialBank() {
+  insertEvent({kCmdControlChange, 0, kControllerBankSelect, state.table.initialBank[channel]});
+}
+
+void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
+  EventBytes note = {event[0], event[1], event[2], event[3]};
+  int channel = rewrite.tableChannel();
+  // A note without gate or velocity does not sound: it is copied as it is and starts nothing.
+  if (note[2] != 0 && note[3] != 0 && channel >= 0) {
+    const ConversionTable& table = rewrite.state.table;
+    if (rewrite.holdsFirstNote()) {
+      if (rewrite.initialBankDone[channel] == 0 && table.initialBankSet[channel] != 0) {
+        rewrite.insertInitialBank();
+      }
+      if (rewrite.initialProgramDone[channel] == 0 && table.initialProgramSet[channel] != 0) {
+        rewrite.insertEvent({kCmdProgramChange, 0, table.initialProgram[channel], 0});
+      }
+    }
+    rewrite.initialBankDone[channel] = 1;
+    rewrite.initialProgramDone[channel] = 1;
+    if (rewrite.state.options.rhythmChannels[channel] != 0) rewrite.state.used.rhythmNotes[note[0]] = 1;
+    const NoteMapEntry& entry = table.noteMap[channel][note[0]];
+    if (entry.mapped != 0) {
+      if (entry.newNote != 0) {
+        note[0] = entry.newNote;
+      } else {
+        note[2] = 0;  // silenced: the note keeps its number and its step but no longer sounds
+      }
+    }
+  }
+  rewrite.out.append(note);
+}
+
+std::size_t rewriteTrack(RunState& state, int track, int sourceChannel, std::size_t eventLength, LogFile& log) {
+  TrackRewrite rewrite(state, log, track, sourceChannel, eventLength);
+  // Embedded part data is placed at the start of the output here (and shifts the same-measure
+  // events) by the part data stage, once it exists; without part data nothing goes first.
+  for (; rewrite.index < rewrite.count; ++rewrite.index) {
+    rewrite.out.requireRoom();
+    std::uint8_t* event = rewrite.events + rewrite.index * kEventSize;
+    std::uint8_t command = event[0];
+    if (isMeasureBoundary(command)) ++rewrite.measure;
+    if (command < 0x80) {
+      rewriteNote(rewrite, event);
+    } else if (command == kCmdChannelChange) {
+      rewriteChannelChange(rewrite, event);
+    } else if (command == kCmdControlChange) {
+      rewriteControlChange(rewrite, event);
+    } else if (command == kCmdProgramChange) {
+      rewriteProgramChange(rewrite, event);
+    } else {
+      if (command == kCmdSameMeasure) rewrite.shifter.settle(rewrite.index);
+      rewrite.out.append(event);
+    }
+  }
+  rewrite.out.append(kEndOfTrackEvent);
+  return rewrite.out.written();
+}
+
+}  // namespace tonex

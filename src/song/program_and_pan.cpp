@@ -1,0 +1,86 @@
+// The rewriting of program changes and pan control changes, with their LOG lines.
+#include "run/format.h"
+#include "run/texts.h"
+#include "song/track_rewrite.h"
+
+namespace tonex {
+namespace {
+
+constexpr int kPanMax = 127;
+constexpr int kProgramCount = 128;
+
+// Pans are reversed on every channel under pan mode 2, and on the channels the table selects (the
+// setup's part channels) under the default mode 1.
+bool reversesPan(const TrackRewrite& rewrite) {
+  if (rewrite.state.options.panMode == 2) return true;
+  int channel = rewrite.tableChannel();
+  return channel >= 0 && rewrite.state.table.selectedChannels[channel] != 0;
+}
+
+}  // namespace
+
+void rewriteControlChange(TrackRewrite& rewrite, const std::uint8_t* event) {
+  EventBytes change = {event[0], event[1], event[2], event[3]};
+  int channel = rewrite.tableChannel();
+  std::uint8_t controller = change[2];
+  if (controller == kControllerBankSelect && channel >= 0) rewrite.initialBankDone[channel] = 1;
+  if (controller == kControllerPan && rewrite.state.options.panMode != 0) {
+    int value = change[3];
+    rewrite.log.write(formatText(texts::kLogPanOld, static_cast<int>(rewrite.measure), rewrite.label.letter,
+                                 rewrite.label.number, value));
+    if (reversesPan(rewrite)) {
+      // A value above 127 gives a negative new value: the LOG shows it so, the event keeps its low
+      // 8 bits.
+      int reversed = kPanMax - value;
+      rewrite.log.write(formatText(texts::kLogPanNew, reversed));
+      change[3] = static_cast<std::uint8_t>(reversed & 0xFF);
+    } else {
+      rewrite.log.write(texts::kLogPanUnchanged);
+    }
+  }
+  rewrite.out.append(change);
+}
+
+void rewriteProgramChange(TrackRewrite& rewrite, const std::uint8_t* event) {
+  EventBytes change = {event[0], event[1], event[2], event[3]};
+  int program = change[2];
+  rewrite.log.write(formatText(texts::kLogProgramOld, static_cast<int>(rewrite.measure), rewrite.label.letter,
+                               rewrite.label.number, program));
+  int channel = rewrite.tableChannel();
+  // A program of 128 or more lies outside the maps and flags, which cover 0..127, and so does a
+  // channel that is no table channel: such a change is listed with an empty NEW column, sets no
+  // flag, inserts nothing and is copied as it is.
+  if (channel < 0 || program >= kProgramCount) {
+    rewrite.log.write(texts::kLogProgramUnmapped);
+    rewrite.out.append(change);
+    return;
+  }
+  RunState& state = rewrite.state;
+  if (state.options.laChannels[channel] != 0) {
+    state.used.laPrograms[program] = 1;
+  } else if (state.options.pcmChannels[channel] != 0) {
+    state.used.pcmPrograms[program] = 1;
+  }
+  const ProgramMapEntry& entry = state.table.programMap[channel][program];
+  // The first program change of the channel takes the initial bank in front of it unless its own
+  // mapping brings a bank.
+  if (entry.hasBank == 0 && rewrite.holdsFirstNote() && rewrite.initialBankDone[channel] == 0 &&
+      state.table.initialBankSet[channel] != 0) {
+    rewrite.insertInitialBank();
+  }
+  rewrite.initialBankDone[channel] = 1;
+  rewrite.initialProgramDone[channel] = 1;
+  if (entry.mapped == 0) {
+    rewrite.log.write(texts::kLogProgramUnmapped);
+    rewrite.out.append(change);
+    return;
+  }
+  if (entry.hasBank != 0) rewrite.insertEvent({kCmdControlChange, 0, kControllerBankSelect, entry.newBank});
+  change[2] = entry.newProgram;
+  rewrite.out.append(change);
+  rewrite.log.write(entry.hasBank != 0 ? formatText(texts::kLogProgramBank, static_cast<int>(entry.newBank))
+                                       : std::string(texts::kLogProgramNoBank));
+  rewrite.log.write(formatText(texts::kLogProgramNew, static_cast<int>(entry.newProgram)));
+}
+
+}  // namespace tonex

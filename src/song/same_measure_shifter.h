@@ -1,0 +1,63 @@
+// Keeping the same-measure events of one track pointing at their measures.
+//
+// A same-measure event names a measure by its number and by the byte position of the measure's start
+// in the track. Every event inserted in front of a measure moves that start, so each insertion made
+// while measure m is being converted adds its length to the position of every later same-measure
+// event whose measure number is m or more. Walking the rest of the track for every insertion would be
+// quadratic in a long track with many insertions; this keeps the insertions as pending shifts instead
+// and settles each same-measure event once, when the conversion reaches it. The positions are the
+// same as those of the walks, including their short-cut: once an insertion finds nothing to adjust,
+// no later one of the track can (the measure only grows and the walks start later), so the walks
+// stop.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tonex {
+
+class SameMeasureShifter {
+ public:
+  // Takes the `count` events at `events` that lie before the end of the track (see eventsBeforeEnd);
+  // nothing else is ever looked at. The events must stay in place while the shifter is used.
+  SameMeasureShifter(std::uint8_t* events, std::size_t count);
+
+  // Adds `measures` to the measure number of every same-measure event (embedded part data puts its
+  // measures in front of the song's). Measure numbers that no longer fit 10 bits keep their low 10
+  // bits: the event has no room for more. Afterwards pending() tells whether any same-measure event
+  // exists at all. REQUIRES: no shift recorded yet.
+  void shiftNumbers(int measures);
+
+  // `bytes` (a multiple of 4) were inserted in front of input event `fromEvent` while measure count
+  // `fromMeasure` was being converted: every same-measure event from `fromEvent` on whose measure
+  // number is at least `fromMeasure` gets `bytes` added to its position. Does nothing once pending()
+  // is false. REQUIRES: `fromEvent` lies after every event already settled.
+  void shiftPositions(int fromMeasure, int bytes, std::size_t fromEvent);
+
+  // Applies to the same-measure event `event` the shifts recorded so far that concern it. Called
+  // once for each same-measure event, in the order of the track, before it is copied.
+  void settle(std::size_t event);
+
+  // False once no same-measure event still to come can need an adjustment.
+  bool pending() const { return pending_; }
+
+ private:
+  static constexpr int kMeasureNumbers = 1024;  // measure numbers have 10 bits
+
+  void findLargestNumbers();
+  void addShift(int fromMeasure, int bytes);
+  std::uint32_t shiftFor(int measureNumber) const;
+
+  std::uint8_t* events_;
+  std::size_t count_;
+  // largestFrom_[i]: the largest measure number of the same-measure events from event i on; -1 for
+  // none. It answers whether an insertion in front of event i finds anything to adjust.
+  std::vector<int> largestFrom_;
+  // A Fenwick tree over measure numbers: the sum of the shifts recorded for numbers up to each one.
+  std::array<std::uint32_t, kMeasureNumbers + 1> shifts_{};
+  bool pending_ = true;
+};
+
+}  // namespace tonex

@@ -1,0 +1,30 @@
+#include "song/track_reader.h"
+
+#include "run/format.h"
+#include "run/program_exit.h"
+#include "run/texts.h"
+
+namespace tonex {
+
+std::size_t readTrack(RunState& state, DataFile& input, std::uint32_t& position) {
+  const std::string& name = state.names.inputName;
+  TrackHeader& header = state.tracks.header;
+  input.seek(static_cast<long>(position));
+  readBlock(kTrackHeaderSize, name, header.data(), input);
+  std::uint16_t size = readWord(header.data() + kTrackSizeOffset);
+  position += size;
+  // A size below the header's own asks for no events (or fewer than none): a failed read.
+  if (size <= kTrackHeaderSize) fail(formatText(texts::kReadFailed, name.c_str()));
+  std::size_t length = size - kTrackHeaderSize;
+  readBlock(length, name, state.tracks.input.data(), input);
+  return length;
+}
+
+std::size_t eventsBeforeEnd(const std::uint8_t* events, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (endsTrack(events[i * kEventSize])) return i;
+  }
+  return count;
+}
+
+}  // namespace tonex

@@ -1,0 +1,53 @@
+// The state of one call of rewriteTrack, shared by the rewriting of the different kinds of event.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "report/log_file.h"
+#include "run/run_state.h"
+#include "song/converted_events.h"
+#include "song/same_measure_shifter.h"
+
+namespace tonex {
+
+struct TrackRewrite {
+  TrackRewrite(RunState& runState, LogFile& logFile, int trackNumber, int sourceChannel,
+               std::size_t eventLength);
+
+  // The current channel as an index of the per-channel tables: 0..32, or -1 when it names no channel
+  // (a header byte of 32..254 or a channel change above 32). Such a channel has no map, gets nothing
+  // inserted and sets no flag; its events are copied as they are.
+  int tableChannel() const { return channel >= 0 && channel <= kLastChannel ? channel : -1; }
+
+  // True when the initial bank and program of the current channel belong in this track: the channel
+  // is a real one (1..32) and the pre-scan found its earliest sounding note here.
+  bool holdsFirstNote() const;
+
+  // Writes an inserted event (step 0) in front of the current input event and moves the same-measure
+  // events after it that refer to this measure or a later one.
+  void insertEvent(const EventBytes& event);
+  // The bank select of the current channel's initial bank.
+  void insertInitialBank();
+
+  RunState& state;
+  LogFile& log;
+  int track;
+  std::uint8_t* events;  // the input events, up to the end of the track
+  std::size_t count;
+  std::size_t index = 0;  // the input event being converted
+  ConvertedEvents out;
+  SameMeasureShifter shifter;
+  std::int16_t measure = 1;  // counts every same-measure and measure-end event of the input
+  int channel;               // the current channel before the channel map
+  ChannelLabel label;        // how the LOG shows it
+  ChannelFlags initialBankDone{};     // 1: no initial bank select is inserted any more
+  ChannelFlags initialProgramDone{};  // 1: no initial program change is inserted any more
+};
+
+// Each copies (or converts) the event at `event` into the output, inserting what goes in front.
+void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event);
+void rewriteControlChange(TrackRewrite& rewrite, const std::uint8_t* event);
+void rewriteProgramChange(TrackRewrite& rewrite, const std::uint8_t* event);
+
+}  // namespace tonex
