@@ -131,6 +131,20 @@ TEST(TableConversion, SecondPortAndCardSymbol) {
                                                controlChange(10, 0)}));
 }
 
+// The name's extension becomes .TBL; a directory in it is below the current directory.
+TEST(TableConversion, TheTableNameGetsItsExtension) {
+  Workspace ws;
+  ws.writeProgramFile("TONEX.CM6", setup().bytes);
+  fixture::Song song;
+  song.tracks[0] = track(0, {note(60, 48, 40, 100)});
+  ws.write("SONG.RCP", song.bytes());
+  std::filesystem::create_directory(ws.path() / "SUB");
+  ws.write("SUB/MYTAB.TBL", "CH 1 2\n");
+  RunResult result = ws.run({"/fsub\\mytab.txt", "SONG", "OUT"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(trackOf(ws.read("OUT.RCP"), 1), expectedTrack(1, {note(60, 48, 40, 100)}));
+}
+
 TEST(TableConversion, AFaultyTableLeavesNoOutput) {
   struct {
     const char* title;
