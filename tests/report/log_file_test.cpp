@@ -1,0 +1,39 @@
+#include "report/log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/format.h"
+#include "run/program_exit.h"
+#include "run/texts.h"
+#include "support/fixture.h"
+
+namespace tonex {
+namespace {
+
+TEST(LogFile, WritesCarriageReturnLineFeedAndShiftJisBytesAsTheyAre) {
+  fixture::Workspace ws;
+  std::string name = (ws.path() / "OUT.LOG").string();
+  {
+    LogFile log = LogFile::create(name);
+    log.write("a\nb\n\n");
+    log.write("\x95\x5C\x82\xA0\nend");
+  }
+  EXPECT_EQ(ws.read("OUT.LOG"), "a\r\nb\r\n\r\n\x95\x5C\x82\xA0\r\nend");
+}
+
+TEST(LogFile, ThatCannotBeCreatedEndsTheRun) {
+  fixture::Workspace ws;
+  std::string name = (ws.path() / "MISSING" / "OUT.LOG").string();
+  try {
+    LogFile::create(name);
+    ADD_FAILURE() << "created";
+  } catch (const ProgramExit& end) {
+    EXPECT_EQ(end.status(), 1);
+    EXPECT_EQ(end.message(), formatText(texts::kLogNotCreated, name.c_str()));
+  }
+}
+
+}  // namespace
+}  // namespace tonex

@@ -1,0 +1,58 @@
+// Which CM6 setup belongs to the song: the /T name or the song header's setup field.
+#include "run/setup_name.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace tonex {
+namespace {
+
+struct Case {
+  std::string option;  // /T name; empty: none
+  std::string field;   // the 12 bytes of the header field (zero padded)
+  std::uint8_t notCm64Before;
+  std::string setupName;
+  std::uint8_t notCm64After;
+};
+
+TEST(SetupName, IsChosenFromTheCommandLineOrTheSongHeader) {
+  const std::vector<Case> cases = {
+      {"", "SONG    .CM6", 0, "SONG.CM6", 0},
+      {"", std::string(12, ' '), 0, "", 0},
+      {"", std::string(12, '\0'), 0, "", 0},
+      {"", "", 1, "", 1},  // no name leaves the mark as it was
+      {"", "song.cm6", 0, "song.cm6", 0},
+      {"", "SONG.MID", 0, "SONG.MID", 1},
+      {"", "SONG", 0, "SONG", 1},
+      {"", std::string("SO\0NG.CM6", 9), 0, "SONG.CM6", 0},
+      {"", "AB\x07" "CD.CM6", 0, "ABCD.CM6", 0},
+      {"SETUP", "OTHER.MID", 0, "SETUP.CM6", 0},
+      {"SETUP.DAT", "", 0, "SETUP.CM6", 0},
+      {"TONES\\SETUP", "", 0, "TONES\\SETUP.CM6", 0},  // a /T name keeps its directory
+      {"", "..\\UP.CM6", 0, "UP.CM6", 0},             // a header name keeps only its final component
+      {"", "A:\\SETUP.CM6", 0, "SETUP.CM6", 0},
+      {"", "/ETC/X.CM6", 0, "X.CM6", 0},
+      {"", "C:X.CM6", 0, "X.CM6", 0},
+      {"", "SUB\\", 0, "", 1},
+      {"", "\x95\x5C.CM6", 0, "\x95\x5C.CM6", 0},  // 0x5C as a second byte is no separator
+  };
+  for (const Case& c : cases) {
+    Console console(-1, false);
+    auto state = std::make_unique<RunState>(console);
+    state->names.setupFileName = c.option;
+    state->names.setupName = "LEFTOVER";
+    std::copy(c.field.begin(), c.field.end(), state->inputHeader.begin() + kSetupNameOffset);
+    state->options.sourceNotCm64 = c.notCm64Before;
+    chooseSetupName(*state);
+    EXPECT_EQ(state->names.setupName, c.setupName) << "/T" << c.option << " field " << c.field;
+    EXPECT_EQ(state->options.sourceNotCm64, c.notCm64After) << "/T" << c.option << " field " << c.field;
+  }
+}
+
+}  // namespace
+}  // namespace tonex

@@ -1,0 +1,84 @@
+// The part channels that the CM6 setup gives for each target.
+#include "setup/cm6_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace tonex {
+namespace {
+
+struct Part {
+  bool pcm;  // else LA (part 9 is the rhythm part)
+  int part;
+  std::uint8_t value;
+};
+
+struct Case {
+  const char* name;
+  std::uint8_t target;
+  std::uint16_t shift;
+  std::vector<Part> parts;
+  std::set<int> la, rhythm, pcm;
+};
+
+std::set<int> flagged(const ChannelFlags& flags) {
+  std::set<int> channels;
+  for (int c = 0; c < kChannelCount; ++c) {
+    if (flags[c] != 0) channels.insert(c);
+  }
+  return channels;
+}
+
+TEST(Cm6Setup, GivesThePartChannelsOfTheTarget) {
+  const std::vector<Part> mixed = {{false, 1, 0}, {false, 2, 1}, {false, 9, 9}, {true, 1, 10}, {true, 6, 15}};
+  const std::vector<Case> cases = {
+      {"CM-300: all three kinds", kTargetCm300, 0, mixed, {1, 2}, {10}, {11, 16}},
+      {"CM-500: PCM parts only", kTargetCm500, 0, mixed, {}, {}, {11, 16}},
+      {"CM-300 + CM-32P: LA and rhythm parts only", kTargetCm300WithCm32p, 0, mixed, {1, 2}, {10}, {}},
+      {"/R: the second port", kTargetCm300, 16, {{false, 1, 2}, {false, 9, 9}, {true, 1, 15}}, {19}, {26}, {32}},
+      {"an LA part sharing a PCM part's channel counts as PCM", kTargetCm300, 0, {{false, 1, 0}, {true, 1, 0}},
+       {}, {}, {1}},
+      {"the rhythm part keeps a PCM part's channel", kTargetCm300, 0, {{false, 9, 3}, {true, 2, 3}}, {}, {4}, {4}},
+      {"two parts on one channel, values of 16 and more", kTargetCm300, 0,
+       {{false, 1, 4}, {false, 2, 4}, {false, 3, 16}, {false, 4, 200}, {true, 3, 16}}, {5}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    fixture::SetupImage image;
+    for (const Part& p : c.parts) {
+      if (p.pcm) {
+        image.setPcmChannel(p.part, p.value);
+      } else {
+        image.setLaChannel(p.part, p.value);
+      }
+    }
+    Cm6Image setup;
+    std::copy(image.bytes.begin(), image.bytes.end(), setup.bytes.begin());
+    RunOptions options;
+    options.targetModule = c.target;
+    options.tableChannelShift = c.shift;
+    options.laChannels[7] = options.pcmChannels[8] = options.rhythmChannels[9] = 1;  // cleared first
+    fillPartChannels(options, setup);
+    EXPECT_EQ(flagged(options.laChannels), c.la) << c.name;
+    EXPECT_EQ(flagged(options.rhythmChannels), c.rhythm) << c.name;
+    EXPECT_EQ(flagged(options.pcmChannels), c.pcm) << c.name;
+  }
+}
+
+TEST(Cm6Setup, IsLookedForBesideTheSongOrBesideTheProgram) {
+  FileNames names;
+  names.inputDirectory = "A:\\SONGS\\";
+  names.programDirectory = "/opt/tonex/";
+  names.setupName = "PIANO.CM6";
+  EXPECT_EQ(setupFilePath(names), "A:\\SONGS\\PIANO.CM6");
+  names.inputDirectory.clear();
+  EXPECT_EQ(setupFilePath(names), "PIANO.CM6");
+  names.setupName.clear();
+  EXPECT_EQ(setupFilePath(names), "/opt/tonex/TONEX.CM6");
+}
+
+}  // namespace
+}  // namespace tonex

@@ -1,0 +1,105 @@
+// Runs the event rewriting of one track on events given in the test, with a conversion table that
+// the test fills directly, and hands back the converted events and the LOG text.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "report/log_file.h"
+#include "run/run_state.h"
+#include "song/event_rewriter.h"
+#include "support/fixture.h"
+#include "table/conversion_table.h"
+
+namespace tonex::testing {
+
+using fixture::Event;
+
+struct Rewritten {
+  std::vector<Event> events;  // end-of-track event included
+  std::string log;            // as written to the file: CR LF line ends
+};
+
+class RewriteHarness {
+ public:
+  RewriteHarness() : state(std::make_unique<RunState>(console_)) {
+    resetConversionTable(state->table);
+    state->options.panMode = 1;
+    char name[] = "/tmp/tonex-log-XXXXXX";
+    int fd = ::mkstemp(name);
+    if (fd >= 0) ::close(fd);
+    logPath_ = name;
+  }
+  ~RewriteHarness() { ::unlink(logPath_.c_str()); }
+  RewriteHarness(const RewriteHarness&) = delete;
+  RewriteHarness& operator=(const RewriteHarness&) = delete;
+
+  // Converts `events` (an end-of-track event is added) as track `track` on `channel`.
+  Rewritten rewrite(const std::vector<Event>& events, int track = 1, int channel = 1) {
+    std::vector<std::uint8_t> bytes = fixture::eventBytes(events);
+    bytes.insert(bytes.end(), {0xFE, 0xFE, 0xFE, 0xFE});
+    return rewriteBytes(bytes, track, channel);
+  }
+
+  Rewritten rewriteBytes(const std::vector<std::uint8_t>& bytes, int track, int channel) {
+    std::copy(bytes.begin(), bytes.end(), state->tracks.input.begin());
+    std::fill(state->tracks.output.begin(), state->tracks.output.end(), outputFill);
+    std::size_t length = 0;
+    {
+      LogFile log = LogFile::create(logPath_);
+      length = rewriteTrack(*state, track, channel, bytes.size(), log);
+    }
+    Rewritten result;
+    for (std::size_t i = 0; i < length; i += 4) {
+      const std::uint8_t* e = state->tracks.output.data() + i;
+      result.events.push_back({e[0], e[1], e[2], e[3]});
+    }
+    result.log = logText();
+    return result;
+  }
+
+  // What the last rewrite wrote to the LOG, also when it ended in a fault.
+  std::string logText() const {
+    std::ifstream file(logPath_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  Console console_{-1, false};
+  std::string logPath_;
+
+ public:
+  std::unique_ptr<RunState> state;
+  std::uint8_t outputFill = 0xFE;  // what the output buffer holds before the rewriting
+};
+
+// "\n" as the LOG writes it.
+inline std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace tonex::testing
+
+namespace tonex::fixture {
+inline bool operator==(const Event& a, const Event& b) {
+  return a.command == b.command && a.step == b.step && a.gate == b.gate && a.velocity == b.velocity;
+}
+inline void PrintTo(const Event& e, std::ostream* os) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", e.command, e.step, e.gate, e.velocity);
+  *os << text;
+}
+}  // namespace tonex::fixture
