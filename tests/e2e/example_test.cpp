@@ -1,0 +1,38 @@
+// The bundled example converts with the command that the README gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/conversion_support.h"
+
+namespace tonex {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Example, ConvertsWithTheReadmeCommand) {
+  const fs::path examples = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+  if (!fs::exists(examples / "DEMO.RCP")) GTEST_SKIP() << "no example at " << examples;
+  fixture::Workspace ws;
+  fs::create_directory(ws.path() / "examples");
+  for (const char* name : {"DEMO.RCP", "DEMO.CM6", "DEMO.TBL"}) {
+    std::ifstream file(examples / name, std::ios::binary);
+    ws.write(std::string("examples/") + name,
+             std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+  }
+  fixture::RunResult result = ws.run({"/Fexamples/DEMO", "examples/DEMO", "examples/DEMOOUT"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  std::string out = ws.read("examples/DEMOOUT.RCP");
+  // The piano starts on the table's initial bank; its program 0 becomes 1 and its pan is reversed.
+  std::string piano = e2e::trackOf(out, 1).substr(44, 12);
+  EXPECT_EQ(piano, std::string("\xEB\x00\x00\x00\xEC\x00\x01\x00\xEB\x00\x0A\x61", 12));
+  std::string log = ws.read("examples/DEMOOUT.LOG");
+  EXPECT_NE(log.find("   1 M 3 PROGRAM   48    2: 49\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("   1 M11 PROGRAM    5    8: 34\r\n"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace tonex
