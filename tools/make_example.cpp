@@ -16,26 +16,27 @@ struct Event {
 
 // Song header (1414 bytes) and track header (44 bytes) offsets.
 constexpr std::size_t kHeaderSize = 1414;
-constexpr std::size_t kTitle = 32;            // 64 bytes of text
-constexpr std::size_t kTimebase = 448;        // steps per quarter note
+constexpr std::size_t kTitle = 32;      // 64 bytes of text
+constexpr std::size_t kTimebase = 448;  // steps per quarter note
 constexpr std::size_t kTempo = 449;
 constexpr std::size_t kBeatNumerator = 450;
 constexpr std::size_t kBeatDenominator = 451;
-constexpr std::size_t kSetupName = 454;       // 12 bytes: the CM6 file of the song
+constexpr std::size_t kSetupName = 454;  // 12 bytes: the CM6 file of the song
 constexpr std::size_t kTrackHeaderSize = 44;
 constexpr std::size_t kTrackNumber = 2;
-constexpr std::size_t kTrackChannel = 4;      // 0..31 = channel 1..32, 255 = off
-constexpr std::size_t kTrackMemo = 8;         // 36 bytes of text
+constexpr std::size_t kTrackChannel = 4;  // 0..31 = channel 1..32, 255 = off
+constexpr std::size_t kTrackMemo = 8;     // 36 bytes of text
 
 // CM6 setup offsets.
 constexpr std::size_t kSetupSize = 22601;
 constexpr std::size_t kLaMasterTune = 128, kLaReverbMode = 129, kLaReverbTime = 130, kLaReverbLevel = 131;
-constexpr std::size_t kLaPartialReserve = 132, kLaMidiChannel = 141, kLaMasterVolume = 150, kLaPartProgram = 151;
-constexpr std::size_t kLaPatchTemp = 160;     // 9 x 16
-constexpr std::size_t kRhythmSetup = 304;     // 85 x 4, notes 24..108
-constexpr std::size_t kLaTimbreTemp = 644;    // 8 x 246, name first
-constexpr std::size_t kLaPatchMemory = 2612;  // 128 x 8
-constexpr std::size_t kPcmPatchTemp = 20020;  // 6 x 21
+constexpr std::size_t kLaPartialReserve = 132, kLaMidiChannel = 141, kLaMasterVolume = 150,
+                      kLaPartProgram = 151;
+constexpr std::size_t kLaPatchTemp = 160;       // 9 x 16
+constexpr std::size_t kRhythmSetup = 304;       // 85 x 4, notes 24..108
+constexpr std::size_t kLaTimbreTemp = 644;      // 8 x 246, name first
+constexpr std::size_t kLaPatchMemory = 2612;    // 128 x 8
+constexpr std::size_t kPcmPatchTemp = 20020;    // 6 x 21
 constexpr std::size_t kPcmPatchMemory = 20146;  // 128 x 19
 constexpr std::size_t kPcmMasterTune = 22578, kPcmReverbMode = 22579, kPcmReverbTime = 22580;
 constexpr std::size_t kPcmReverbLevel = 22581, kPcmPartialReserve = 22582, kPcmMidiChannel = 22588;
@@ -115,14 +116,14 @@ Bytes setup() {
   Bytes bytes(kSetupSize, 0);
   bytes[kLaMasterTune] = 64, bytes[kLaReverbMode] = 1, bytes[kLaReverbTime] = 4, bytes[kLaReverbLevel] = 3;
   bytes[kLaMasterVolume] = 100;
-  const char* timbres[8] = {"Acou Piano", "Str Sect1", "Saw Lead", "Fretless", "Brass 1", "Flute",
-                            "Vibe", "Organ 1"};
+  const char* timbres[8] = {"Acou Piano", "Str Sect1", "Saw Lead", "Fretless",
+                            "Brass 1",    "Flute",     "Vibe",     "Organ 1"};
   for (int part = 0; part < 9; ++part) {
     bytes[kLaPartialReserve + part] = 3;
     bytes[kLaMidiChannel + part] = static_cast<std::uint8_t>(part + 1);
     std::size_t patch = kLaPatchTemp + 16 * static_cast<std::size_t>(part);
-    bytes[patch] = static_cast<std::uint8_t>(part == 8 ? 3 : 0);       // group A (rhythm: R)
-    bytes[patch + 1] = static_cast<std::uint8_t>(part * 8);            // timbre number
+    bytes[patch] = static_cast<std::uint8_t>(part == 8 ? 3 : 0);          // group A (rhythm: R)
+    bytes[patch + 1] = static_cast<std::uint8_t>(part * 8);               // timbre number
     bytes[patch + 2] = 24, bytes[patch + 3] = 50, bytes[patch + 4] = 12;  // no key shift, no detune
     bytes[patch + 6] = 1, bytes[patch + 8] = 100, bytes[patch + 9] = 7;   // reverb on, level, centre
     if (part < 8) {
@@ -141,7 +142,8 @@ Bytes setup() {
     bytes[patch + 2] = 24, bytes[patch + 3] = 50, bytes[patch + 4] = 12, bytes[patch + 6] = 1;
   }
   bytes[kLaPatchMemory + 8 * 40] = 1, bytes[kLaPatchMemory + 8 * 40 + 1] = 10;  // program 40: B10
-  bytes[kPcmMasterTune] = 64, bytes[kPcmReverbMode] = 0, bytes[kPcmReverbTime] = 2, bytes[kPcmReverbLevel] = 4;
+  bytes[kPcmMasterTune] = 64, bytes[kPcmReverbMode] = 0, bytes[kPcmReverbTime] = 2,
+  bytes[kPcmReverbLevel] = 4;
   bytes[kPcmMasterVolume] = 100;
   for (int part = 0; part < 6; ++part) {
     bytes[kPcmPartialReserve + part] = 5;

@@ -6,7 +6,7 @@ namespace tonex {
 namespace {
 
 constexpr std::string_view kDefaultSetupName = "TONEX.CM6";
-constexpr int kLaParts = 8;          // the ninth receive channel is the rhythm part's
+constexpr int kLaParts = 8;  // the ninth receive channel is the rhythm part's
 constexpr int kPcmParts = 6;
 constexpr std::uint8_t kReceivesNothing = 16;  // receive channel values 16+ take no channel
 

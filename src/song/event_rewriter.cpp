@@ -77,7 +77,8 @@ void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
   rewrite.out.append(note);
 }
 
-std::size_t rewriteTrack(RunState& state, int track, int sourceChannel, std::size_t eventLength, LogFile& log) {
+std::size_t rewriteTrack(RunState& state, int track, int sourceChannel, std::size_t eventLength,
+                         LogFile& log) {
   TrackRewrite rewrite(state, log, track, sourceChannel, eventLength);
   // Embedded part data is placed at the start of the output here (and shifts the same-measure
   // events) by the part data stage, once it exists; without part data nothing goes first.

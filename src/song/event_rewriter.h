@@ -15,6 +15,7 @@ namespace tonex {
 // events, end-of-track event included. Sets the used-program and used-note flags; changes the
 // channel change and same-measure events of the input buffer in place. A track that grows past
 // 65488 bytes ends the run (see ConvertedEvents).
-std::size_t rewriteTrack(RunState& state, int track, int sourceChannel, std::size_t eventLength, LogFile& log);
+std::size_t rewriteTrack(RunState& state, int track, int sourceChannel, std::size_t eventLength,
+                         LogFile& log);
 
 }  // namespace tonex

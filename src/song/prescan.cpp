@@ -37,8 +37,8 @@ void prescanTrack(RunState& state, int track, std::size_t eventLength) {
       continue;
     }
     bool sounds = command < 0x80 && event[2] != 0 && event[3] != 0;
-    if (sounds && (first.measure == 0 || measure < first.measure ||
-                   (measure == first.measure && time < first.step))) {
+    if (sounds &&
+        (first.measure == 0 || measure < first.measure || (measure == first.measure && time < first.step))) {
       first = FirstNote{static_cast<std::int16_t>(track), measure, time};
     }
     if (advancesTime(command)) time = static_cast<std::int16_t>(time + event[1]);

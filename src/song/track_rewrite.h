@@ -38,9 +38,9 @@ struct TrackRewrite {
   std::size_t index = 0;  // the input event being converted
   ConvertedEvents out;
   SameMeasureShifter shifter;
-  std::int16_t measure = 1;  // counts every same-measure and measure-end event of the input
-  int channel;               // the current channel before the channel map
-  ChannelLabel label;        // how the LOG shows it
+  std::int16_t measure = 1;           // counts every same-measure and measure-end event of the input
+  int channel;                        // the current channel before the channel map
+  ChannelLabel label;                 // how the LOG shows it
   ChannelFlags initialBankDone{};     // 1: no initial bank select is inserted any more
   ChannelFlags initialProgramDone{};  // 1: no initial program change is inserted any more
 };

@@ -105,8 +105,9 @@ TEST(ConversionFaults, TheLogKeepsWhatWasWrittenBeforeAFault) {
   ws.write("SONG.RCP", song.bytes());
   RunResult result = ws.run({"SONG", "OUT"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(ws.read("OUT.LOG"), e2e::logOf({e2e::sectionHead(1, 'M', 1, "") + "   1 M 1 PROGRAM    3         \n",
-                                            e2e::sectionHead(2, 'M', 1, "")}));
+  EXPECT_EQ(ws.read("OUT.LOG"),
+            e2e::logOf({e2e::sectionHead(1, 'M', 1, "") + "   1 M 1 PROGRAM    3         \n",
+                        e2e::sectionHead(2, 'M', 1, "")}));
   EXPECT_FALSE(ws.exists("OUT.RCP"));
 }
 
@@ -118,7 +119,8 @@ TEST(ConversionFaults, AnOutputThatCannotBeWrittenIsRefusedWhenItWouldBeOpened) 
   ::chmod((ws.path() / "OUT.RCP").c_str(), 0444);
   RunResult result = ws.run({"SONG", "OUT"}, "y");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, formatText(texts::kAskOverwrite, "OUT.RCP") + "\n" + formatText(texts::kOpenFailed, "OUT.RCP"));
+  EXPECT_EQ(result.out,
+            formatText(texts::kAskOverwrite, "OUT.RCP") + "\n" + formatText(texts::kOpenFailed, "OUT.RCP"));
   EXPECT_EQ(ws.read("OUT.RCP"), kOldOutput);
   EXPECT_FALSE(ws.exists("OUT.LOG"));
 }

@@ -55,7 +55,8 @@ inline std::vector<std::string> emptySections(int from = 1) {
   return sections;
 }
 
-inline fixture::Track track(std::uint8_t channelByte, std::vector<fixture::Event> events, std::string memo = "") {
+inline fixture::Track track(std::uint8_t channelByte, std::vector<fixture::Event> events,
+                            std::string memo = "") {
   fixture::Track t;
   t.channel = channelByte;
   t.events = std::move(events);

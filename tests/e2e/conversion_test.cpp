@@ -60,9 +60,12 @@ TEST(Conversion, TrackHeadsShowTheChannelBeforeTheMapAndTheMemo) {
   for (int t = 6; t < 18; ++t) expected.tracks[t].channel = 16;
   EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
   std::vector<std::string> sections = {
-      sectionHead(1, 'M', 1, ""),    sectionHead(2, 'M', 0, memo25),
-      sectionHead(3, 'R', 3, "Bass"), sectionHead(4, 'R', 25, memo30),
-      sectionHead(5, 'R', 1, memo36.substr(0, 36)), sectionHead(6, 'M', 2, "\x83\x73\x83\x41\x83\x6D"),
+      sectionHead(1, 'M', 1, ""),
+      sectionHead(2, 'M', 0, memo25),
+      sectionHead(3, 'R', 3, "Bass"),
+      sectionHead(4, 'R', 25, memo30),
+      sectionHead(5, 'R', 1, memo36.substr(0, 36)),
+      sectionHead(6, 'M', 2, "\x83\x73\x83\x41\x83\x6D"),
   };
   std::vector<std::string> rest = e2e::emptySections(7);
   sections.insert(sections.end(), rest.begin(), rest.end());
@@ -167,24 +170,27 @@ TEST(Conversion, ATableRewritesTheEventsOfEachTrack) {
   song.tracks[0] = track(0, {measureEnd(), note(60, 48, 40, 100), programChange(40), programChange(41),
                              programChange(42), sameMeasure(1, 44), sameMeasure(2, 100)});
   song.tracks[1] = track(0, {note(60, 48, 40, 100), measureEnd(), later, sameMeasure(0, 44)});
-  song.tracks[2] = track(2, {note(36, 24, 20, 90), note(42, 24, 20, 90), note(44, 24, 20, 90), controlChange(10, 0)});
+  song.tracks[2] =
+      track(2, {note(36, 24, 20, 90), note(42, 24, 20, 90), note(44, 24, 20, 90), controlChange(10, 0)});
   ws.write("SONG.RCP", song.bytes());
   RunResult result = ws.run({"/P2", "/FTAB", "SONG", "OUT"});
   ASSERT_EQ(result.status, 0) << result.out;
 
   fixture::Song expected = song;
-  expected.tracks[0].events = {measureEnd(), note(60, 48, 40, 100), controlChange(0, 8), programChange(48),
-                               programChange(50), programChange(42), sameMeasure(1, 44), sameMeasure(2, 104)};
-  expected.tracks[1].events = {controlChange(0, 2), programChange(7), note(60, 48, 40, 100), measureEnd(),
-                               {0xFC, 0x34, 0xB1, 0x12}, sameMeasure(0, 44)};
+  expected.tracks[0].events = {measureEnd(),       note(60, 48, 40, 100), controlChange(0, 8),
+                               programChange(48),  programChange(50),     programChange(42),
+                               sameMeasure(1, 44), sameMeasure(2, 104)};
+  expected.tracks[1].events = {controlChange(0, 2), programChange(7),         note(60, 48, 40, 100),
+                               measureEnd(),        {0xFC, 0x34, 0xB1, 0x12}, sameMeasure(0, 44)};
   expected.tracks[2].events = {note(38, 24, 20, 90), note(42, 24, 0, 90), note(44, 24, 20, 90),
                                controlChange(10, 127)};
   EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
 
   std::vector<std::string> sections = e2e::emptySections();
-  sections[0] += "   2 M 1 PROGRAM   40    8: 48\n"
-                 "   2 M 1 PROGRAM   41       50\n"
-                 "   2 M 1 PROGRAM   42         \n";
+  sections[0] +=
+      "   2 M 1 PROGRAM   40    8: 48\n"
+      "   2 M 1 PROGRAM   41       50\n"
+      "   2 M 1 PROGRAM   42         \n";
   sections[2] = sectionHead(3, 'M', 3, "") + "   1 M 3 PANPOT     0      127\n";
   EXPECT_EQ(ws.read("OUT.LOG"), logOf(sections));
 }

@@ -69,7 +69,8 @@ TEST(Corpus, SongsPassUnchangedWithoutATable) {
       EXPECT_EQ(ws.read("OUT.RCP"), unchangedConversion(song, !notForCm64));
       std::string log = ws.read("OUT.LOG");
       std::size_t sections = 0;
-      for (std::size_t at = log.find("==== Truck No."); at != std::string::npos; at = log.find("==== Truck No.", at + 1)) {
+      for (std::size_t at = log.find("==== Truck No."); at != std::string::npos;
+           at = log.find("==== Truck No.", at + 1)) {
         ++sections;
       }
       EXPECT_EQ(sections, 18u);

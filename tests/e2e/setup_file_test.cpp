@@ -60,7 +60,8 @@ TEST(SetupFile, IsReadWholeOrNotAtAll) {
     std::size_t size;
     bool loads;
   };
-  for (SizeCase c : {SizeCase{22601, true}, SizeCase{22700, true}, SizeCase{22600, false}, SizeCase{0, false}}) {
+  for (SizeCase c :
+       {SizeCase{22601, true}, SizeCase{22700, true}, SizeCase{22600, false}, SizeCase{0, false}}) {
     SCOPED_TRACE(c.size);
     Workspace ws;
     std::filesystem::create_directory(ws.path() / "SONGS");
@@ -91,8 +92,8 @@ TEST(SetupFile, TheOutputHeaderKeepsTheSetupNameExceptForTheCm300) {
     bool cleared;
   };
   const std::vector<FieldCase> cases = {
-      {{}, "SONG.CM6", true},      {{"/3"}, "SONG.CM6", true},     {{"/5"}, "SONG.CM6", false},
-      {{"/6"}, "SONG.CM6", false}, {{"/E"}, "SONG.CM6", false},    {{}, "SONG.MID", true},
+      {{}, "SONG.CM6", true},      {{"/3"}, "SONG.CM6", true},       {{"/5"}, "SONG.CM6", false},
+      {{"/6"}, "SONG.CM6", false}, {{"/E"}, "SONG.CM6", false},      {{}, "SONG.MID", true},
       {{"/5"}, "SONG.MID", false}, {{"/E", "/3"}, "SONG.MID", true},
   };
   for (const FieldCase& c : cases) {

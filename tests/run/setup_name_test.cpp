@@ -30,11 +30,11 @@ TEST(SetupName, IsChosenFromTheCommandLineOrTheSongHeader) {
       {"", "SONG.MID", 0, "SONG.MID", 1},
       {"", "SONG", 0, "SONG", 1},
       {"", std::string("SO\0NG.CM6", 9), 0, "SONG.CM6", 0},
-      {"", "AB\x07" "CD.CM6", 0, "ABCD.CM6", 0},
+      {"", "AB\007CD.CM6", 0, "ABCD.CM6", 0},
       {"SETUP", "OTHER.MID", 0, "SETUP.CM6", 0},
       {"SETUP.DAT", "", 0, "SETUP.CM6", 0},
       {"TONES\\SETUP", "", 0, "TONES\\SETUP.CM6", 0},  // a /T name keeps its directory
-      {"", "..\\UP.CM6", 0, "UP.CM6", 0},             // a header name keeps only its final component
+      {"", "..\\UP.CM6", 0, "UP.CM6", 0},              // a header name keeps only its final component
       {"", "A:\\SETUP.CM6", 0, "SETUP.CM6", 0},
       {"", "/ETC/X.CM6", 0, "X.CM6", 0},
       {"", "C:X.CM6", 0, "X.CM6", 0},

@@ -39,12 +39,11 @@ TEST(Cm6Setup, GivesThePartChannelsOfTheTarget) {
       {"CM-300: all three kinds", kTargetCm300, 0, mixed, {1, 2}, {10}, {11, 16}},
       {"CM-500: PCM parts only", kTargetCm500, 0, mixed, {}, {}, {11, 16}},
       {"CM-300 + CM-32P: LA and rhythm parts only", kTargetCm300WithCm32p, 0, mixed, {1, 2}, {10}, {}},
-      {"/R: the second port", kTargetCm300, 16, {{false, 1, 2}, {false, 9, 9}, {true, 1, 15}}, {19}, {26}, {32}},
-      {"an LA part sharing a PCM part's channel counts as PCM", kTargetCm300, 0, {{false, 1, 0}, {true, 1, 0}},
-       {}, {}, {1}},
-      {"the rhythm part keeps a PCM part's channel", kTargetCm300, 0, {{false, 9, 3}, {true, 2, 3}}, {}, {4}, {4}},
-      {"two parts on one channel, values of 16 and more", kTargetCm300, 0,
-       {{false, 1, 4}, {false, 2, 4}, {false, 3, 16}, {false, 4, 200}, {true, 3, 16}}, {5}, {}, {}},
+      {"/R", kTargetCm300, 16, {{false, 1, 2}, {false, 9, 9}, {true, 1, 15}}, {19}, {26}, {32}},
+      {"LA and PCM on one channel: PCM", kTargetCm300, 0, {{false, 1, 0}, {true, 1, 0}}, {}, {}, {1}},
+      {"rhythm and PCM on one channel", kTargetCm300, 0, {{false, 9, 3}, {true, 2, 3}}, {}, {4}, {4}},
+      {"two on one channel", kTargetCm300, 0, {{false, 1, 4}, {false, 2, 4}, {false, 3, 16}}, {5}, {}, {}},
+      {"PCM and LA values 16+", kTargetCm300, 0, {{false, 4, 200}, {true, 3, 16}}, {}, {}, {}},
   };
   for (const Case& c : cases) {
     fixture::SetupImage image;

@@ -25,8 +25,8 @@ Event bankSelect(std::uint8_t bank) { return controlChange(0, bank); }
 
 TEST(RewriteTrack, ConvertsProgramChangesThroughTheProgramMap) {
   RewriteHarness h;
-  h.state->table.programMap[3][40] = {1, 1, 48, 8};   // bank 8, program 48
-  h.state->table.programMap[3][41] = {1, 0, 50, 0};   // program 50, no bank
+  h.state->table.programMap[3][40] = {1, 1, 48, 8};  // bank 8, program 48
+  h.state->table.programMap[3][41] = {1, 0, 50, 0};  // program 50, no bank
   std::vector<Event> input = {measureEnd()};
   for (int m = 2; m < 12; ++m) input.push_back(measureEnd());
   input.push_back(programChange(40, 12));
@@ -34,7 +34,8 @@ TEST(RewriteTrack, ConvertsProgramChangesThroughTheProgramMap) {
   input.push_back(programChange(42));
   auto result = h.rewrite(input, 1, 3);
   std::vector<Event> expected(11, measureEnd());
-  expected.insert(expected.end(), {bankSelect(8), programChange(48, 12), programChange(50), programChange(42), kEnd});
+  expected.insert(expected.end(),
+                  {bankSelect(8), programChange(48, 12), programChange(50), programChange(42), kEnd});
   EXPECT_EQ(result.events, expected);
   EXPECT_EQ(result.log, crlf("  12 M 3 PROGRAM   40    8: 48\n"
                              "  12 M 3 PROGRAM   41       50\n"
@@ -104,9 +105,10 @@ TEST(RewriteTrack, MapsSilencesAndFlagsNotes) {
   h.state->options.rhythmChannels[10] = 1;
   h.state->table.noteMap[10][36] = {1, 38};  // renumbered
   h.state->table.noteMap[10][42] = {1, 0};   // silenced: gate 0
-  auto result = h.rewrite({note(36, 24, 10, 90), note(42, 24, 10, 90), note(44, 24, 10, 90), note(46, 24, 0, 90)}, 1, 10);
-  EXPECT_EQ(result.events, (std::vector<Event>{note(38, 24, 10, 90), note(42, 24, 0, 90), note(44, 24, 10, 90),
-                                               note(46, 24, 0, 90), kEnd}));
+  auto result = h.rewrite(
+      {note(36, 24, 10, 90), note(42, 24, 10, 90), note(44, 24, 10, 90), note(46, 24, 0, 90)}, 1, 10);
+  EXPECT_EQ(result.events, (std::vector<Event>{note(38, 24, 10, 90), note(42, 24, 0, 90),
+                                               note(44, 24, 10, 90), note(46, 24, 0, 90), kEnd}));
   EXPECT_EQ(h.state->used.rhythmNotes[36], 1);  // flagged by their own number
   EXPECT_EQ(h.state->used.rhythmNotes[42], 1);
   EXPECT_EQ(h.state->used.rhythmNotes[44], 1);
@@ -115,7 +117,8 @@ TEST(RewriteTrack, MapsSilencesAndFlagsNotes) {
   // On a channel byte of 32..254 (channel number 33..255) nothing is mapped or flagged.
   RewriteHarness other;
   other.state->table.noteMap[0][36] = {1, 38};
-  EXPECT_EQ(other.rewrite({note(36, 24, 10, 90)}, 1, 41).events, (std::vector<Event>{note(36, 24, 10, 90), kEnd}));
+  EXPECT_EQ(other.rewrite({note(36, 24, 10, 90)}, 1, 41).events,
+            (std::vector<Event>{note(36, 24, 10, 90), kEnd}));
 }
 
 TEST(RewriteTrack, FlagsProgramsOnTheSetupsChannels) {
@@ -141,20 +144,23 @@ TEST(RewriteTrack, ReversesPansInTheThreePanModes) {
   };
   const std::vector<Event> input = {controlChange(10, 0), controlChange(10, 64), controlChange(10, 200),
                                     controlChange(7, 100)};
+  const std::vector<Event> kept = {controlChange(10, 0), controlChange(10, 64), controlChange(10, 200),
+                                   controlChange(7, 100), kEnd};
+  const std::vector<Event> reversed = {controlChange(10, 127), controlChange(10, 63), controlChange(10, 183),
+                                       controlChange(7, 100), kEnd};
+  const char* listedOnly =
+      "   1 M 4 PANPOT     0         \n"
+      "   1 M 4 PANPOT    64         \n"
+      "   1 M 4 PANPOT   200         \n";
+  const char* listedReversed =  // 200 gives -73: the event takes its low 8 bits, 183
+      "   1 M 4 PANPOT     0      127\n"
+      "   1 M 4 PANPOT    64       63\n"
+      "   1 M 4 PANPOT   200      -73\n";
   const std::vector<Case> cases = {
-      {0, true, {controlChange(10, 0), controlChange(10, 64), controlChange(10, 200), controlChange(7, 100), kEnd}, ""},
-      {1, false, {controlChange(10, 0), controlChange(10, 64), controlChange(10, 200), controlChange(7, 100), kEnd},
-       "   1 M 4 PANPOT     0         \n"
-       "   1 M 4 PANPOT    64         \n"
-       "   1 M 4 PANPOT   200         \n"},
-      {1, true, {controlChange(10, 127), controlChange(10, 63), controlChange(10, 183), controlChange(7, 100), kEnd},
-       "   1 M 4 PANPOT     0      127\n"
-       "   1 M 4 PANPOT    64       63\n"
-       "   1 M 4 PANPOT   200      -73\n"},
-      {2, false, {controlChange(10, 127), controlChange(10, 63), controlChange(10, 183), controlChange(7, 100), kEnd},
-       "   1 M 4 PANPOT     0      127\n"
-       "   1 M 4 PANPOT    64       63\n"
-       "   1 M 4 PANPOT   200      -73\n"},
+      {0, true, kept, ""},
+      {1, false, kept, listedOnly},
+      {1, true, reversed, listedReversed},
+      {2, false, reversed, listedReversed},
   };
   for (const Case& c : cases) {
     RewriteHarness h;
@@ -173,14 +179,14 @@ TEST(RewriteTrack, ListsEventsWithTheChannelBeforeTheMapAndTheMeasureCount) {
     h.state->table.channelMap[j + 16] = static_cast<std::uint8_t>(j);
   }
   h.state->table.programMap[17][9] = {1, 0, 10, 0};
-  auto result = h.rewrite({programChange(1), measureEnd(), channelChange(17), programChange(9), sameMeasure(0, 44),
-                           channelChange(0), programChange(2), channelChange(40), programChange(3),
-                           channelChange(3), programChange(4)},
+  auto result = h.rewrite({programChange(1), measureEnd(), channelChange(17), programChange(9),
+                           sameMeasure(0, 44), channelChange(0), programChange(2), channelChange(40),
+                           programChange(3), channelChange(3), programChange(4)},
                           1, 1);
   EXPECT_EQ(result.events,
-            (std::vector<Event>{programChange(1), measureEnd(), channelChange(1), programChange(10), sameMeasure(0, 44),
-                                channelChange(0), programChange(2), channelChange(40), programChange(3),
-                                channelChange(19), programChange(4), kEnd}));
+            (std::vector<Event>{programChange(1), measureEnd(), channelChange(1), programChange(10),
+                                sameMeasure(0, 44), channelChange(0), programChange(2), channelChange(40),
+                                programChange(3), channelChange(19), programChange(4), kEnd}));
   EXPECT_EQ(result.log, crlf("   1 M 1 PROGRAM    1         \n"
                              "   2 R 1 PROGRAM    9       10\n"
                              "   3 M 0 PROGRAM    2         \n"
@@ -197,14 +203,16 @@ TEST(RewriteTrack, MovesSameMeasurePositionsPastInsertedEvents) {
   const Event laterMeasure = {0xFC, 0x34, 0xA9, 0x12};  // measure 308, position 0x12A8
   const Event measureZero = sameMeasure(0, 44);
   auto result = h.rewrite({note(60, 48, 40, 100), laterMeasure, measureZero}, 1, 1);
-  EXPECT_EQ(result.events, (std::vector<Event>{bankSelect(2), programChange(7), note(60, 48, 40, 100),
-                                               {0xFC, 0x34, 0xB1, 0x12}, measureZero, kEnd}));
+  const Event moved = {0xFC, 0x34, 0xB1, 0x12};  // position 0x12B0, still measure 308
+  EXPECT_EQ(result.events, (std::vector<Event>{bankSelect(2), programChange(7), note(60, 48, 40, 100), moved,
+                                               measureZero, kEnd}));
   // Insertions in measure 2 leave a same-measure event of measure 1 where it was.
   RewriteHarness second;
   second.state->table.programMap[1][5] = {1, 1, 6, 3};
-  auto moved = second.rewrite({measureEnd(), programChange(5), sameMeasure(1, 44), sameMeasure(2, 100)}, 1, 1);
-  EXPECT_EQ(moved.events, (std::vector<Event>{measureEnd(), bankSelect(3), programChange(6), sameMeasure(1, 44),
-                                              sameMeasure(2, 104), kEnd}));
+  auto shifted =
+      second.rewrite({measureEnd(), programChange(5), sameMeasure(1, 44), sameMeasure(2, 100)}, 1, 1);
+  EXPECT_EQ(shifted.events, (std::vector<Event>{measureEnd(), bankSelect(3), programChange(6),
+                                                sameMeasure(1, 44), sameMeasure(2, 104), kEnd}));
 }
 
 TEST(RewriteTrack, AnEmptyTrackIsItsEndOfTrackEvent) {
@@ -213,7 +221,8 @@ TEST(RewriteTrack, AnEmptyTrackIsItsEndOfTrackEvent) {
   // Events after the end of the track are not converted; bytes of a partial last event are dropped.
   EXPECT_EQ(h.rewriteBytes({0x3C, 0, 0, 0, 0xFF, 0, 0, 0, 0x3C, 1, 1, 1}, 1, 1).events,
             (std::vector<Event>{note(60, 0, 0, 0), kEnd}));
-  EXPECT_EQ(h.rewriteBytes({0x3C, 0, 0, 0, 0x3C, 1}, 1, 1).events, (std::vector<Event>{note(60, 0, 0, 0), kEnd}));
+  EXPECT_EQ(h.rewriteBytes({0x3C, 0, 0, 0, 0x3C, 1}, 1, 1).events,
+            (std::vector<Event>{note(60, 0, 0, 0), kEnd}));
 }
 
 }  // namespace

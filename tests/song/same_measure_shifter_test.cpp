@@ -57,7 +57,8 @@ TEST(SameMeasureShifter, MovesThePositionOfLaterMeasuresOnly) {
   shifter.shiftPositions(1, 4, 0);
   shifter.settle(0);
   shifter.settle(1);
-  EXPECT_EQ(events, (std::vector<std::uint8_t>{0xFC, 0x34, 0xB1, 0x12, 0xFC, 0x00, 0x30, 0x00, 0xFE, 0xFE, 0xFE, 0xFE}));
+  EXPECT_EQ(events, (std::vector<std::uint8_t>{0xFC, 0x34, 0xB1, 0x12, 0xFC, 0x00, 0x30, 0x00, 0xFE, 0xFE,
+                                               0xFE, 0xFE}));
   EXPECT_EQ(sameMeasureNumber(events.data()), 308);
 }
 

@@ -44,9 +44,10 @@ TEST(SizeLimit, NoEventIsWrittenPastTheLimit) {
       {"the end of track", fillers(16372), false, false, kFiller},
       {"a copied event", std::vector<Event>{kSound} + fillers(16371), false, false, kFiller},
       {"an inserted event", fillers(16371) + std::vector<Event>{kSound}, true, false, bank},
-      {"the note after the inserted program change", fillers(16371) + std::vector<Event>{kSound}, false, false,
-       program},
-      {"the end of track after an inserted event", fillers(16370) + std::vector<Event>{kSound}, false, false, kSound},
+      {"the note after the inserted program change", fillers(16371) + std::vector<Event>{kSound}, false,
+       false, program},
+      {"the end of track after an inserted event", fillers(16370) + std::vector<Event>{kSound}, false, false,
+       kSound},
   };
   for (const Case& c : cases) {
     RewriteHarness h;
@@ -66,9 +67,11 @@ TEST(SizeLimit, NoEventIsWrittenPastTheLimit) {
     }
     const auto& out = h.state->tracks.output;
     std::size_t lastEvent = c.fits ? kLimit - 8 : kLimit - 4;
-    EXPECT_EQ((Event{out[lastEvent], out[lastEvent + 1], out[lastEvent + 2], out[lastEvent + 3]}), c.lastWritten)
+    EXPECT_EQ((Event{out[lastEvent], out[lastEvent + 1], out[lastEvent + 2], out[lastEvent + 3]}),
+              c.lastWritten)
         << c.name;
-    for (std::size_t b = kLimit; b < out.size(); ++b) EXPECT_EQ(out[b], kUntouched) << c.name << " byte " << b;
+    for (std::size_t b = kLimit; b < out.size(); ++b)
+      EXPECT_EQ(out[b], kUntouched) << c.name << " byte " << b;
   }
 }
 
