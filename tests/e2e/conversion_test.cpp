@@ -147,12 +147,6 @@ TEST(Conversion, PansAreCorrectedOnThePartChannelsOfTheTarget) {
   }
 }
 
-}  // namespace
-}  // namespace tonex
-
-namespace tonex {
-namespace {
-
 // A table's conversions as they come out of a whole run: the initial bank and program only in the
 // track that sounds the channel first, same-measure events moved past what was inserted in front of
 // their measures, programs with and without a bank, notes renumbered and silenced, pans reversed.
