@@ -47,21 +47,24 @@ void rewriteProgramChange(TrackRewrite& rewrite, const std::uint8_t* event) {
   rewrite.log.write(formatText(texts::kLogProgramOld, static_cast<int>(rewrite.measure), rewrite.label.letter,
                                rewrite.label.number, program));
   int channel = rewrite.tableChannel();
-  // A program of 128 or more lies outside the maps and flags, which cover 0..127, and so does a
-  // channel that is no table channel: such a change is listed with an empty NEW column, sets no
-  // flag, inserts nothing and is copied as it is.
-  if (channel < 0 || program >= kProgramCount) {
+  // A channel that is no table channel has no map and no flags: the change is listed with an empty
+  // NEW column and copied as it is.
+  if (channel < 0) {
     rewrite.log.write(texts::kLogProgramUnmapped);
     rewrite.out.append(change);
     return;
   }
+  // A program of 128 or more lies outside the maps and the used-program flags, which cover 0..127:
+  // it counts as an unmapped program, so it sets no used flag and is copied as it is, but like any
+  // program change it still takes the initial bank in front of it and stands for the initial program.
+  const bool inMaps = program < kProgramCount;
   RunState& state = rewrite.state;
-  if (state.options.laChannels[channel] != 0) {
+  if (inMaps && state.options.laChannels[channel] != 0) {
     state.used.laPrograms[program] = 1;
-  } else if (state.options.pcmChannels[channel] != 0) {
+  } else if (inMaps && state.options.pcmChannels[channel] != 0) {
     state.used.pcmPrograms[program] = 1;
   }
-  const ProgramMapEntry& entry = state.table.programMap[channel][program];
+  const ProgramMapEntry entry = inMaps ? state.table.programMap[channel][program] : ProgramMapEntry{};
   // The first program change of the channel takes the initial bank in front of it unless its own
   // mapping brings a bank.
   if (entry.hasBank == 0 && rewrite.holdsFirstNote() && rewrite.initialBankDone[channel] == 0 &&
