@@ -23,40 +23,18 @@ bool shiftsToSecondPort(const TableContext& context) {
 
 }  // namespace
 
-bool readProgramValue(std::string_view text, bool& store, std::uint8_t& program, std::uint8_t& bank,
-                      bool& hasBank) {
-  store = false;
-  NumberText value;
-  std::string_view rest;
-  if (!readNumberText(NumberMode::kRest, text, value, rest)) return false;
-  if (value.empty()) return true;
-  std::uint32_t programValue = 0;
-  std::uint32_t bankValue = 0;
-  int split = splitBankProgram(value, programValue, bankValue);
-  if (split == kNothingToStore) return true;
-  if (programValue > kHighestValue || bankValue > kHighestValue) return false;
-  store = true;
-  program = static_cast<std::uint8_t>(programValue);
-  bank = static_cast<std::uint8_t>(bankValue);
-  hasBank = split == kBankAndProgram;
-  return true;
-}
-
 int setInitialProgram(TableContext& context, std::string_view text) {
   std::uint32_t channel = 0;
   if (!readNumberInRange(text, 1, kLastChannel, channel, text)) return kLineMalformed;
-  bool store = false;
-  bool hasBank = false;
-  std::uint8_t program = 0;
-  std::uint8_t bank = 0;
-  if (!readProgramValue(text, store, program, bank, hasBank)) return kLineMalformed;
-  if (!store) return kLineAccepted;
+  ProgramValue value;
+  if (!readProgramValue(text, value)) return kLineMalformed;
+  if (!value.store) return kLineAccepted;
   ConversionTable& table = context.table;
   table.initialProgramSet[channel] = 1;
-  table.initialProgram[channel] = program;
-  if (hasBank) {
+  table.initialProgram[channel] = value.program;
+  if (value.hasBank) {
     table.initialBankSet[channel] = 1;
-    table.initialBank[channel] = bank;
+    table.initialBank[channel] = value.bank;
   }
   return kLineAccepted;
 }

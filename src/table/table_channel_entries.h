@@ -25,10 +25,5 @@ int selectChannelRange(TableContext& context, std::string_view text);
 int selectSetupSection(TableContext& context, std::string_view section);
 int deselectChannel(TableContext& context, std::string_view text);
 
-// Reads a rest-mode "[bank:]program" value. Returns false when the line is malformed (a bad character,
-// or a program or bank above 127). `store` is false when the value leaves nothing to store (empty,
-// ":" or "bank:"); otherwise program, bank and hasBank are set.
-bool readProgramValue(std::string_view text, bool& store, std::uint8_t& program, std::uint8_t& bank,
-                      bool& hasBank);
 
 }  // namespace tonex

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "table/table_channel_entries.h"
 #include "table/table_words.h"
 
 namespace tonex {
@@ -17,12 +16,12 @@ constexpr std::size_t kPatchCount = 128;
 
 bool isSelected(const ConversionTable& table, int channel) { return table.selectedChannels[channel] != 0; }
 
-ProgramMapEntry programEntry(std::uint8_t program, std::uint8_t bank, bool hasBank) {
+ProgramMapEntry programEntry(const ProgramValue& value) {
   ProgramMapEntry entry;
   entry.mapped = 1;
-  entry.hasBank = hasBank ? 1 : 0;
-  entry.newProgram = program;
-  entry.newBank = hasBank ? bank : 0;
+  entry.hasBank = value.hasBank ? 1 : 0;
+  entry.newProgram = value.program;
+  entry.newBank = value.hasBank ? value.bank : 0;
   return entry;
 }
 
@@ -31,15 +30,12 @@ ProgramMapEntry programEntry(std::uint8_t program, std::uint8_t bank, bool hasBa
 int mapProgram(TableContext& context, std::string_view text) {
   std::uint32_t source = 0;
   if (!readNumberInRange(text, 0, kHighestValue, source, text)) return kLineMalformed;
-  bool store = false;
-  bool hasBank = false;
-  std::uint8_t program = 0;
-  std::uint8_t bank = 0;
-  if (!readProgramValue(text, store, program, bank, hasBank)) return kLineMalformed;
-  if (!store) return kLineAccepted;
+  ProgramValue value;
+  if (!readProgramValue(text, value)) return kLineMalformed;
+  if (!value.store) return kLineAccepted;
   ConversionTable& table = context.table;
   for (int channel = 1; channel <= kLastChannel; ++channel) {
-    if (isSelected(table, channel)) table.programMap[channel][source] = programEntry(program, bank, hasBank);
+    if (isSelected(table, channel)) table.programMap[channel][source] = programEntry(value);
   }
   return kLineAccepted;
 }
@@ -76,18 +72,15 @@ int mapTimbre(TableContext& context, std::string_view text) {
   }
   std::uint32_t number = leadingNumberValue(timbre.view());
   if (number > (section == kSectionLa ? kHighestLaTimbre : kHighestPcmTone)) return kLineMalformed;
-  bool store = false;
-  bool hasBank = false;
-  std::uint8_t program = 0;
-  std::uint8_t bank = 0;
-  if (!readProgramValue(text, store, program, bank, hasBank)) return kLineMalformed;
-  if (!store) return kLineAccepted;
-  applyTimbreMapping(context, section, static_cast<std::uint32_t>(group), number, program, bank, hasBank);
+  ProgramValue value;
+  if (!readProgramValue(text, value)) return kLineMalformed;
+  if (!value.store) return kLineAccepted;
+  applyTimbreMapping(context, section, static_cast<std::uint32_t>(group), number, value);
   return kLineAccepted;
 }
 
 void applyTimbreMapping(TableContext& context, std::uint8_t section, std::uint32_t group,
-                        std::uint32_t number, std::uint8_t program, std::uint8_t bank, bool hasBank) {
+                        std::uint32_t number, const ProgramValue& value) {
   if (!context.setup.loaded) return;
   // LA patches: timbreGroup, timbreNumber; PCM patches: toneMedia, toneNumber (bytes 0 and 1 of both).
   std::size_t listStart = section == kSectionLa ? cm6::kLaPatchMemory : cm6::kPcmPatchMemory;
@@ -103,7 +96,7 @@ void applyTimbreMapping(TableContext& context, std::uint8_t section, std::uint32
     }
     for (int channel = 1; channel <= kLastChannel; ++channel) {
       ProgramMapEntry& entry = table.programMap[channel][patch];
-      if (isSelected(table, channel) && entry.mapped == 0) entry = programEntry(program, bank, hasBank);
+      if (isSelected(table, channel) && entry.mapped == 0) entry = programEntry(value);
     }
   }
 }

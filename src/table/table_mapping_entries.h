@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "table/table_context.h"
+#include "table/table_words.h"
 
 namespace tonex {
 
@@ -27,6 +28,6 @@ int mapTimbre(TableContext& context, std::string_view text);
 // timbre `group`/`number`, maps program k on every selected channel where it is still unmapped. A
 // run without a setup (setup.loaded false) has no patches, so nothing matches.
 void applyTimbreMapping(TableContext& context, std::uint8_t section, std::uint32_t group,
-                        std::uint32_t number, std::uint8_t program, std::uint8_t bank, bool hasBank);
+                        std::uint32_t number, const ProgramValue& value);
 
 }  // namespace tonex

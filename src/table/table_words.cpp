@@ -84,4 +84,23 @@ bool readNumberInRange(std::string_view text, std::uint32_t low, std::uint32_t h
   return value >= low && value <= high;
 }
 
+bool readProgramValue(std::string_view text, ProgramValue& value) {
+  value = ProgramValue{};
+  NumberText digits;
+  std::string_view rest;
+  if (!readNumberText(NumberMode::kRest, text, digits, rest)) return false;
+  if (digits.empty()) return true;
+  std::uint32_t programValue = 0;
+  std::uint32_t bankValue = 0;
+  int split = splitBankProgram(digits, programValue, bankValue);
+  if (split == kNothingToStore) return true;
+  constexpr std::uint32_t kHighestProgramOrBank = 127;
+  if (programValue > kHighestProgramOrBank || bankValue > kHighestProgramOrBank) return false;
+  value.store = true;
+  value.program = static_cast<std::uint8_t>(programValue);
+  value.bank = static_cast<std::uint8_t>(bankValue);
+  value.hasBank = split == kBankAndProgram;
+  return true;
+}
+
 }  // namespace tonex

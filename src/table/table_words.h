@@ -61,6 +61,18 @@ inline constexpr int kNothingToStore = 2;
 // the text is ignored. `bank` is 0 unless the result is kBankAndProgram.
 int splitBankProgram(const NumberText& value, std::uint32_t& program, std::uint32_t& bank);
 
+// A "[bank:]program" value, read in rest mode.
+struct ProgramValue {
+  bool store = false;  // false: the value leaves nothing to store (empty, ":" or "bank:")
+  std::uint8_t program = 0;
+  std::uint8_t bank = 0;  // 0 without a bank
+  bool hasBank = false;
+};
+
+// Reads a rest-mode "[bank:]program" value into `value`. Returns false when the line is malformed (a
+// bad character, or a program or bank above 127).
+bool readProgramValue(std::string_view text, ProgramValue& value);
+
 // Reads a number in word mode that must be present and within low..high. False: malformed.
 bool readNumberInRange(std::string_view text, std::uint32_t low, std::uint32_t high, std::uint32_t& value,
                        std::string_view& rest);
