@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cp932_texts: %s has no code page 932 form\n", entry.name);
       return 1;
     }
-    header += "inline constexpr std::string_view " + std::string(entry.name) + "{" + cLiteral(bytes) +
-              ", " + std::to_string(bytes.size()) + "};\n";
+    header += "inline constexpr std::string_view " + std::string(entry.name) + "{" + cLiteral(bytes) + ", " +
+              std::to_string(bytes.size()) + "};\n";
   }
   header += "}  // namespace tonex::texts\n";
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);

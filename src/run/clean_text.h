@@ -9,8 +9,12 @@
 namespace tonex {
 
 // Shift-JIS (code page 932) byte classes.
-inline constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline constexpr bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+inline constexpr bool isLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+inline constexpr bool isTrailByte(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 
 // Cleans, in place, the zero-terminated text at the start of `buffer` (REQUIRES: the buffer holds a
 // zero byte). A damaged double-byte character becomes blanks; the first other unprintable byte becomes

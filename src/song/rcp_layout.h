@@ -10,16 +10,16 @@ namespace tonex {
 
 // The song header (1414 bytes), then exactly 18 tracks back to back.
 inline constexpr std::size_t kRcpHeaderSize = 1414;
-inline constexpr std::size_t kSignatureSize = 32;          // "RCM-PC98V2.0(C)COME ON MUSIC\r\n" + 2 zeros
-inline constexpr std::size_t kTitleOffset = 32;            // 64 bytes of Shift-JIS title
+inline constexpr std::size_t kSignatureSize = 32;  // "RCM-PC98V2.0(C)COME ON MUSIC\r\n" + 2 zeros
+inline constexpr std::size_t kTitleOffset = 32;    // 64 bytes of Shift-JIS title
 inline constexpr std::size_t kTitleSize = 64;
-inline constexpr std::size_t kSetupNameOffset = 454;       // 12 bytes: the song's CM6 file name
+inline constexpr std::size_t kSetupNameOffset = 454;  // 12 bytes: the song's CM6 file name
 inline constexpr std::size_t kSetupNameSize = 12;
 inline constexpr int kTrackCount = 18;
 
 inline constexpr std::array<std::uint8_t, kSignatureSize> kRcpSignature = {
-    'R', 'C', 'M', '-', 'P', 'C', '9', '8', 'V', '2', '.', '0', '(', 'C', ')', 'C',
-    'O', 'M', 'E', ' ', 'O', 'N', ' ', 'M', 'U', 'S', 'I', 'C', '\r', '\n', 0, 0};
+    'R', 'C', 'M', '-', 'P', 'C', '9', '8', 'V', '2', '.', '0', '(',  'C',  ')', 'C',
+    'O', 'M', 'E', ' ', 'O', 'N', ' ', 'M', 'U', 'S', 'I', 'C', '\r', '\n', 0,   0};
 
 using RcpHeader = std::array<std::uint8_t, kRcpHeaderSize>;
 
@@ -82,9 +82,7 @@ inline constexpr void writeWord(std::uint8_t* bytes, std::uint16_t value) {
 // Same-measure event: measure number = step | (gate & 3) << 8 (10 bits); the position word
 // gate | velocity << 8 (its two low bits being the measure number's high bits) is the byte position
 // in the track of the measure it refers back to, counted from the track header's first byte.
-inline constexpr int sameMeasureNumber(const std::uint8_t* event) {
-  return event[1] | ((event[2] & 3) << 8);
-}
+inline constexpr int sameMeasureNumber(const std::uint8_t* event) { return event[1] | ((event[2] & 3) << 8); }
 inline constexpr void setSameMeasureNumber(std::uint8_t* event, int number) {
   event[1] = static_cast<std::uint8_t>(number & 0xFF);
   event[2] = static_cast<std::uint8_t>((event[2] & 0xFC) | ((number >> 8) & 3));

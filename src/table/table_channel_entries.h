@@ -25,5 +25,4 @@ int selectChannelRange(TableContext& context, std::string_view text);
 int selectSetupSection(TableContext& context, std::string_view section);
 int deselectChannel(TableContext& context, std::string_view text);
 
-
 }  // namespace tonex

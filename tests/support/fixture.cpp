@@ -69,8 +69,9 @@ std::vector<std::uint8_t> trackBytes(const Track& track) {
     if (track.endWithEndOfTrack) events.insert(events.end(), {0xFE, 0xFE, 0xFE, 0xFE});
   }
   std::vector<std::uint8_t> bytes(kTrackHeaderSize, 0);
-  putWord(bytes, 0, track.sizeOverride ? *track.sizeOverride
-                                       : static_cast<std::uint16_t>(kTrackHeaderSize + events.size()));
+  putWord(bytes, 0,
+          track.sizeOverride ? *track.sizeOverride
+                             : static_cast<std::uint16_t>(kTrackHeaderSize + events.size()));
   bytes[4] = track.channel;
   std::memcpy(bytes.data() + 8, track.memo.data(), std::min<std::size_t>(track.memo.size(), 36));
   bytes.insert(bytes.end(), events.begin(), events.end());
@@ -101,7 +102,9 @@ SetupImage::SetupImage() : bytes(kSetupSize, 0) {
   for (int part = 1; part <= 9; ++part) setLaChannel(part, 16);
   for (int part = 1; part <= 6; ++part) setPcmChannel(part, 16);
 }
-void SetupImage::setLaChannel(int part, std::uint8_t value) { set(141 + static_cast<std::size_t>(part - 1), value); }
+void SetupImage::setLaChannel(int part, std::uint8_t value) {
+  set(141 + static_cast<std::size_t>(part - 1), value);
+}
 void SetupImage::setPcmChannel(int part, std::uint8_t value) {
   set(22588 + static_cast<std::size_t>(part - 1), value);
 }
@@ -139,7 +142,8 @@ Workspace::~Workspace() {
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
   for (auto it = fs::recursive_directory_iterator(root_, ignored); it != fs::recursive_directory_iterator();
        it.increment(ignored)) {
-    if (it->is_directory(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    if (it->is_directory(ignored))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
   fs::remove_all(root_, ignored);
 }
@@ -214,6 +218,8 @@ std::string sjis(std::string_view utf8) {
   return out;
 }
 
-std::string asString(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string asString(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 }  // namespace tonex::fixture

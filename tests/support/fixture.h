@@ -33,8 +33,8 @@ struct Track {
   std::uint8_t channel = 0;  // the header's channel byte: 0..31, or 255 for off
   std::string memo;          // up to 36 bytes; zero padded
   std::vector<Event> events;
-  bool endWithEndOfTrack = true;  // append FE FE FE FE after `events`
-  std::vector<std::uint8_t> raw;  // if not empty: the exact event bytes (events is then ignored)
+  bool endWithEndOfTrack = true;              // append FE FE FE FE after `events`
+  std::vector<std::uint8_t> raw;              // if not empty: the exact event bytes (events is then ignored)
   std::optional<std::uint16_t> sizeOverride;  // a size field other than the real one
 };
 

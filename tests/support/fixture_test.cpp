@@ -16,7 +16,8 @@ TEST(Fixture, SongLayoutMatchesTheFormat) {
   song.trailing = {1, 2, 3};
   std::vector<std::uint8_t> bytes = song.bytes();
   ASSERT_EQ(bytes.size(), 1414u + 17 * 48 + 52 + 3);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 32), std::string("RCM-PC98V2.0(C)COME ON MUSIC\r\n\0\0", 32));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 32),
+            std::string("RCM-PC98V2.0(C)COME ON MUSIC\r\n\0\0", 32));
   EXPECT_EQ(bytes[32], 'T');
   EXPECT_EQ(bytes[33], ' ');
   EXPECT_EQ(std::string(bytes.begin() + 454, bytes.begin() + 466), std::string("SONG.CM6\0\0\0\0", 12));
