@@ -53,7 +53,8 @@ std::size_t convertCp932(iconv_t converter, std::string_view in, std::string& ou
 Console::Console(int fd, bool toUtf8) : fd_(fd), toUtf8_(toUtf8) {
   if (toUtf8_) {
     iconv_t converter = ::iconv_open("UTF-8", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open's failure value is (iconv_t)-1.
+    if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
       toUtf8_ = false;  // no converter on this system: the bytes go out as they are
     } else {
       converter_ = converter;
