@@ -132,7 +132,7 @@ std::string findEntryIgnoringCase(const std::string& directory, std::string_view
 }
 
 std::string resolveDosPath(std::string_view name) {
-  if (!splitFileName(name).drive.empty()) return std::string(name);
+  if (!splitFileName(name).drive.empty()) return std::string();
   DosPathPieces pieces = splitDosPath(name);
   std::string path = pieces.absolute ? "/" : "";
   for (std::size_t i = 0; i < pieces.components.size(); ++i) {

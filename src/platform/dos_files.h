@@ -14,8 +14,9 @@
 namespace tonex {
 
 // The POSIX path that a DOS-style name refers to (relative names stay relative to the current
-// directory). A drive prefix ("B:") is kept as it is: this system has no drives, so nothing exists
-// there.
+// directory). This system has no drives: a name with a drive prefix ("B:OUT") gives the empty path,
+// under which nothing can be found, opened or created (a POSIX name may hold a colon, so the name
+// as spelled might exist).
 std::string resolveDosPath(std::string_view name);
 
 // The name under which the entry `name` of `directory` (a POSIX path; empty means the current

@@ -41,7 +41,12 @@ DataFile openDataFile(FileMode mode, const std::string& name) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) file = std::fopen(path.c_str(), "rb");
   } else {
-    file = std::fopen(path.c_str(), "wb");
+    // A file without any write permission is read-only, as the read-only attribute of a DOS file is,
+    // also for a user whom the system would let write it anyway.
+    struct stat info {};
+    bool writable =
+        ::stat(path.c_str(), &info) != 0 || (!S_ISDIR(info.st_mode) && (info.st_mode & 0222) != 0);
+    if (writable) file = std::fopen(path.c_str(), "wb");
   }
   if (file == nullptr) fail(formatText(texts::kOpenFailed, name.c_str()));
   return DataFile(file);

@@ -34,7 +34,8 @@ class DataFile {
 enum class FileMode { Read, Write };
 
 // Opens `name` (a DOS-style name, found as the platform layer finds names) without line-end
-// translation: Read "rb"; Write "wb" (an existing file is emptied). On failure:
+// translation: Read "rb" (a regular file); Write "wb" (an existing file is emptied; one without any
+// write permission is read-only and refused). On failure:
 // "\n[%s]がオープンできません。\n" with `name`, status 1.
 DataFile openDataFile(FileMode mode, const std::string& name);
 

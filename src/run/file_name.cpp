@@ -7,7 +7,8 @@ namespace tonex {
 FileNameParts splitFileName(std::string_view name) {
   FileNameParts parts;
   std::size_t start = 0;
-  if (name.size() >= 2 && name[1] == ':' && !isLeadByte(static_cast<unsigned char>(name[0]))) {
+  // ':' is never the second byte of a double-byte character, so a colon second is always a drive.
+  if (name.size() >= 2 && name[1] == ':') {
     parts.drive = std::string(name.substr(0, 2));
     start = 2;
   }

@@ -101,10 +101,27 @@ TEST(RunDriver, RunFaultsComeBeforeAnyFileIsLookedAt) {
       // The drive test comes with the full path, after the input was found.
       {{"SONG", "b:out"}, 1, formatText(texts::kDriveUnreachable, "B:")},
       {{"SONG", "B:\\DIR\\OUT"}, 1, formatText(texts::kDriveUnreachable, "B:")},
+      {{"SONG", "\x83:OUT"}, 1, formatText(texts::kDriveUnreachable, "\x83:")},  // ':' is never a second byte
       // An output in a directory that does not exist: the one silent end.
       {{"SONG", "NODIR\\OUT"}, 1, ""},
       {{"SONG", "SONG.RCP\\OUT"}, 1, ""},
   });
+}
+
+TEST(RunDriver, NothingIsFoundOnADrive) {
+  // A colon is an ordinary byte in a POSIX name, but a name that begins with a drive names nothing.
+  Workspace ws;
+  ws.write("SONG.RCP", song());
+  ws.write("B:SONG.RCP", song());
+  ws.write("B:OUT.RCP", "old");
+  RunResult input = ws.run({"B:SONG", "OUT"});
+  EXPECT_EQ(input.out, formatText(texts::kInputNotFound, "B:SONG.RCP"));
+  EXPECT_EQ(input.status, 1);
+  RunResult output = ws.run({"SONG", "B:OUT"}, "Y");
+  EXPECT_EQ(output.out, formatText(texts::kDriveUnreachable, "B:"));
+  EXPECT_EQ(output.status, 1);
+  EXPECT_EQ(ws.read("B:OUT.RCP"), "old");
+  EXPECT_FALSE(ws.exists("OUT.RCP"));
 }
 
 TEST(RunDriver, NamesOfAnyLengthAreShownWhole) {

@@ -59,7 +59,7 @@ TEST_F(DosFilesTest, ResolvesEachComponentIgnoringCase) {
       {"LINK\\DEEP\\SONG.RCP", "link/deep/song.rcp"},
       {"\x95\x5C.RCP", "\x95\x5C.rcp"},  // one component, not "\x95" and ".RCP"
       {"\x83\x41", "\x83\x41"},          // a trail byte is no letter: 83 41 is not 83 61
-      {"B:SONG.RCP", "B:SONG.RCP"},      // a drive stays; it names nothing here
+      {"B:SONG.RCP", ""},                // a drive names nothing here
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(resolveDosPath(c.name), c.expected) << c.name;

@@ -35,7 +35,7 @@ TEST(SplitFileName, GivesDriveDirectoryBaseAndExtension) {
       {"C:\\\x8B\xC8\x95\x5C.DAT", "C:", "\\", "\x8B\xC8\x95\x5C", ".DAT"},
       {"\xB1\\X", "", "\xB1\\", "X", ""},  // a single-byte katakana is one character: '\' after it splits
       {"AB\x83", "", "", "AB\x83", ""},    // a lead byte at the end is kept
-      {"\x83:X", "", "", "\x83:X", ""},    // a lead byte is no drive letter
+      {"\x83:X", "\x83:", "", "X", ""},    // ':' is never the second byte of a character
   };
   for (const SplitCase& c : cases) {
     FileNameParts parts = splitFileName(c.name);
