@@ -37,8 +37,8 @@ std::string finalNameComponent(const std::string& name) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
     auto b = static_cast<unsigned char>(name[i]);
-    if (isLeadByte(b) && i + 1 < name.size()) {
-      ++i;  // the second byte of the pair is never a separator
+    if (isLeadByte(b) && i + 1 < name.size() && isTrailByte(static_cast<unsigned char>(name[i + 1]))) {
+      ++i;  // the second byte of a double-byte character is never a separator
     } else if (b == '\\' || b == '/' || b == ':') {
       start = i + 1;
     }

@@ -19,7 +19,8 @@ void chooseSetupName(RunState& state);
 std::string setupFieldName(const RcpHeader& header);
 
 // The text after the last '\', '/' or ':' of `name` that is not the second byte of a double-byte
-// character; all of `name` when it has none.
+// character (a lead byte followed by a valid second byte, as file names are split); all of `name`
+// when it has none.
 std::string finalNameComponent(const std::string& name);
 
 }  // namespace tonex

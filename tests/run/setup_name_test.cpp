@@ -40,6 +40,7 @@ TEST(SetupName, IsChosenFromTheCommandLineOrTheSongHeader) {
       {"", "C:X.CM6", 0, "X.CM6", 0},
       {"", "SUB\\", 0, "", 1},
       {"", "\x95\x5C.CM6", 0, "\x95\x5C.CM6", 0},  // 0x5C as a second byte is no separator
+      {"", "\x07\x82/X.CM6", 0, "X.CM6", 0},       // 0x82 0x2F is no double-byte character
   };
   for (const Case& c : cases) {
     Console console(-1, false);
