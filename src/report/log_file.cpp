@@ -1,5 +1,7 @@
 #include "report/log_file.h"
 
+#include <sys/stat.h>
+
 #include "platform/dos_files.h"
 #include "run/format.h"
 #include "run/program_exit.h"
@@ -8,7 +10,12 @@
 namespace tonex {
 
 LogFile LogFile::create(const std::string& name) {
-  std::FILE* file = std::fopen(resolveDosPath(name).c_str(), "wb");
+  std::string path = resolveDosPath(name);
+  // A LOG without any write permission is read-only, as the read-only attribute of a DOS file is,
+  // and cannot be created anew, also by a user whom the system would let write it anyway.
+  struct stat existing {};
+  bool readOnly = ::stat(path.c_str(), &existing) == 0 && (existing.st_mode & 0222) == 0;
+  std::FILE* file = readOnly ? nullptr : std::fopen(path.c_str(), "wb");
   if (file == nullptr) fail(formatText(texts::kLogNotCreated, name.c_str()));
   return LogFile(file);
 }

@@ -19,8 +19,9 @@ class LogFile {
   LogFile& operator=(const LogFile&) = delete;
   ~LogFile() { close(); }
 
-  // Creates (or empties) the LOG `name`, a DOS-style name. A LOG that cannot be created ends the
-  // run with "\n%sが作れませんでした。\n" naming it, status 1.
+  // Creates (or empties) the LOG `name`, a DOS-style name. A LOG that cannot be created (also an
+  // existing read-only one: no write permission) ends the run with "\n%sが作れませんでした。\n"
+  // naming it, status 1.
   static LogFile create(const std::string& name);
 
   // Writes code page 932 bytes as they are, except that every "\n" becomes "\r\n".

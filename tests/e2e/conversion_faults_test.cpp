@@ -125,15 +125,28 @@ TEST(ConversionFaults, AnOutputThatCannotBeWrittenIsRefusedWhenItWouldBeOpened) 
   EXPECT_FALSE(ws.exists("OUT.LOG"));
 }
 
+// A directory of the LOG's name, or a read-only LOG (no write permission: refused also for a user
+// whom the system would let write it), cannot be created.
 TEST(ConversionFaults, ALogThatCannotBeCreatedEndsTheRun) {
-  Workspace ws;
-  ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
-  ws.write("SONG.RCP", fixture::Song{}.bytes());
-  std::filesystem::create_directory(ws.path() / "OUT.LOG");
-  RunResult result = ws.run({"SONG", "OUT"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, formatText(texts::kLogNotCreated, "OUT.LOG"));
-  EXPECT_FALSE(ws.exists("OUT.RCP"));
+  for (bool readOnlyFile : {false, true}) {
+    SCOPED_TRACE(readOnlyFile ? "a read-only LOG" : "a directory");
+    Workspace ws;
+    ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
+    ws.write("SONG.RCP", fixture::Song{}.bytes());
+    if (readOnlyFile) {
+      ws.write("OUT.LOG", std::string("the old LOG"));
+      ::chmod((ws.path() / "OUT.LOG").c_str(), 0444);
+    } else {
+      std::filesystem::create_directory(ws.path() / "OUT.LOG");
+    }
+    RunResult result = ws.run({"SONG", "OUT"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, formatText(texts::kLogNotCreated, "OUT.LOG"));
+    EXPECT_FALSE(ws.exists("OUT.RCP"));
+    if (readOnlyFile) {
+      EXPECT_EQ(ws.read("OUT.LOG"), "the old LOG");
+    }
+  }
 }
 
 }  // namespace
