@@ -173,18 +173,31 @@ TEST(TableConversion, AFaultyTableLeavesNoOutput) {
   }
 }
 
+// A table that cannot be opened, also a directory of that name, ends the run before the progress text.
 TEST(TableConversion, AMissingTableEndsTheRun) {
-  Workspace ws;
-  ws.writeProgramFile("TONEX.CM6", setup().bytes);
-  ws.write("SONG.RCP", fixture::Song{}.bytes());
-  std::string before = consoleBeforeTable(ws, {"SONG", "OUT"});
-  std::filesystem::remove(ws.path() / "OUT.RCP");
-  std::filesystem::remove(ws.path() / "OUT.LOG");
-  RunResult result = ws.run({"/FNONE.DAT", "SONG", "OUT"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, before + formatText(texts::kTableNotAccessible, "NONE.TBL"));
-  EXPECT_FALSE(ws.exists("OUT.RCP"));
-  EXPECT_FALSE(ws.exists("OUT.LOG"));
+  struct {
+    const char* option;
+    const char* directory;  // created under this name when not empty
+    const char* shownName;
+  } cases[] = {
+      {"/FNONE.DAT", "", "NONE.TBL"},
+      {"/FSUB", "SUB.TBL", "SUB.TBL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    Workspace ws;
+    ws.writeProgramFile("TONEX.CM6", setup().bytes);
+    ws.write("SONG.RCP", fixture::Song{}.bytes());
+    std::string before = consoleBeforeTable(ws, {"SONG", "OUT"});
+    std::filesystem::remove(ws.path() / "OUT.RCP");
+    std::filesystem::remove(ws.path() / "OUT.LOG");
+    if (*c.directory != 0) std::filesystem::create_directory(ws.path() / c.directory);
+    RunResult result = ws.run({c.option, "SONG", "OUT"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, before + formatText(texts::kTableNotAccessible, c.shownName));
+    EXPECT_FALSE(ws.exists("OUT.RCP"));
+    EXPECT_FALSE(ws.exists("OUT.LOG"));
+  }
 }
 
 }  // namespace

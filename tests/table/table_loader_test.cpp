@@ -14,6 +14,7 @@
 #include "run/program_exit.h"
 #include "run/texts.h"
 #include "support/fixture.h"
+#include "table/dos_text_reader.h"
 #include "table_bench.h"
 
 namespace tonex {
@@ -103,12 +104,22 @@ TEST(TableLoader, AFileThatCannotBeReadEndsTheRun) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(missing.consoleOutput(), "");
 
-  // A directory opens but cannot be read: the same message, never a table read in part.
+  // A directory of that name is no file that opens: the same message, before the progress text.
   LoaderBench directory;
   std::filesystem::create_directory(directory.dir() + "SUB.TBL");
   EXPECT_EQ(directory.load(directory.dir() + "SUB", &status),
             formatText(texts::kTableNotAccessible, (directory.dir() + "SUB.TBL").c_str()));
   EXPECT_EQ(status, 1);
+  EXPECT_EQ(directory.consoleOutput(), "");
+
+  // A stream that fails its reads gives a read error, never a table read in part (the loader ends the
+  // run with the same message then). A directory opened as a stream fails every read.
+  std::FILE* failing = std::fopen(directory.dir().c_str(), "rb");
+  ASSERT_NE(failing, nullptr);
+  DosTextReader reader(failing);
+  RawLine line;
+  EXPECT_EQ(reader.readPiece(line), DosTextReader::Result::kError);
+  std::fclose(failing);
 }
 
 TEST(TableLoader, TheCardSymbolComesFirst) {
