@@ -23,16 +23,6 @@ inline std::string convertConsole() { return std::string(texts::kConvertStart) +
 // A finished run: the stages, then the run's last line (one empty line).
 inline std::string finishedConsole() { return prescanConsole() + convertConsole() + "\n\n"; }
 
-// "\n" as the LOG writes it.
-inline std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 // The head of a track's LOG section (LF line ends), with the channel as the LOG shows it.
 inline std::string sectionHead(int track, char letter, int number, const std::string& memo) {
   char line[160];
@@ -45,7 +35,7 @@ inline std::string sectionHead(int track, char letter, int number, const std::st
 inline std::string logOf(const std::vector<std::string>& sections) {
   std::string log;
   for (const std::string& s : sections) log += s;
-  return crlf(log);
+  return fixture::crlf(log);
 }
 
 // Sections of tracks on channel M1 without memo or listed events, for the tracks from..18.

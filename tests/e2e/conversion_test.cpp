@@ -10,11 +10,11 @@
 namespace tonex {
 namespace {
 
-using e2e::crlf;
 using e2e::finishedConsole;
 using e2e::logOf;
 using e2e::sectionHead;
 using e2e::track;
+using fixture::crlf;
 using fixture::RunResult;
 using fixture::Workspace;
 

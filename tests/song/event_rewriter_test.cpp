@@ -12,12 +12,12 @@ namespace {
 
 using fixture::channelChange;
 using fixture::controlChange;
+using fixture::crlf;
 using fixture::Event;
 using fixture::measureEnd;
 using fixture::note;
 using fixture::programChange;
 using fixture::sameMeasure;
-using testing::crlf;
 using testing::RewriteHarness;
 
 const Event kEnd = fixture::endOfTrack();

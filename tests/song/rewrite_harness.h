@@ -81,16 +81,6 @@ class RewriteHarness {
   std::uint8_t outputFill = 0xFE;  // what the output buffer holds before the rewriting
 };
 
-// "\n" as the LOG writes it.
-inline std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace tonex::testing
 
 namespace tonex::fixture {

@@ -100,6 +100,8 @@ class Workspace {
 
 // UTF-8 text as code page 932 bytes, for writing expected console and LOG texts readably.
 std::string sjis(std::string_view utf8);
+// The text with every "\n" written as CR LF, as the LOG writes its line ends.
+std::string crlf(const std::string& text);
 // Bytes of a vector as a string, for comparing with Workspace::read.
 std::string asString(const std::vector<std::uint8_t>& bytes);
 
