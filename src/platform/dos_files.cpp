@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "run/ascii_case.h"
 #include "run/clean_text.h"
 #include "run/file_name.h"
 #include "run/format.h"
@@ -31,11 +32,6 @@ bool isSeparatorAt(std::string_view text, std::size_t i) {
   return characterLength(text, i) == 1 && (text[i] == '\\' || text[i] == '/');
 }
 
-unsigned char upperAscii(char c) {
-  auto b = static_cast<unsigned char>(c);
-  return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
-}
-
 // Equal names, ignoring the case of single-byte letters; double-byte characters must match exactly
 // (their second byte may look like a letter).
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -43,7 +39,8 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size();) {
     std::size_t length = characterLength(a, i);
     if (length != characterLength(b, i)) return false;
-    if (length == 2 ? a.substr(i, 2) != b.substr(i, 2) : upperAscii(a[i]) != upperAscii(b[i])) return false;
+    if (length == 2 ? a.substr(i, 2) != b.substr(i, 2) : toUpperAscii(a[i]) != toUpperAscii(b[i]))
+      return false;
     i += length;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "run/ascii_case.h"
 #include "run/format.h"
 #include "run/program_exit.h"
 #include "run/texts.h"
@@ -22,7 +23,7 @@ constexpr int kPortChannels = 16;
 
 void upperCaseInPlace(char* text) {
   for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+    *text = toUpperAscii(*text);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/key_input.h"
+#include "run/ascii_case.h"
 #include "run/program_exit.h"
 #include "run/texts.h"
 
@@ -23,8 +24,7 @@ Answer answerOf(const Key& key) {
     case KeyKind::Character:
       break;
   }
-  unsigned char byte = key.byte;
-  if (byte >= 'a' && byte <= 'z') byte = static_cast<unsigned char>(byte - 'a' + 'A');
+  unsigned char byte = toUpperAscii(key.byte);
   if (byte == 'Y') return Answer::Yes;
   if (byte == 'N' || byte == kEscapeByte) return Answer::No;
   return Answer::Again;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "run/ascii_case.h"
 #include "run/clean_text.h"
 #include "run/file_name.h"
 
@@ -13,7 +14,7 @@ constexpr std::string_view kSetupExtension = ".CM6";
 bool hasSetupExtension(const std::string& name) {
   std::string extension = splitFileName(name).extension;
   for (char& c : extension) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = toUpperAscii(c);
   }
   return extension == kSetupExtension;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "run/ascii_case.h"
 #include "run/clean_text.h"
 #include "run/format.h"
 #include "run/program_exit.h"
@@ -68,8 +69,7 @@ void cleanTableLine(const RawLine& raw, CleanedLine& cleaned) {
   if (lineFeed != nullptr) length = static_cast<std::size_t>(lineFeed - raw.bytes.data());
   std::size_t out = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    unsigned char b = raw.bytes[i];
-    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
+    unsigned char b = toUpperAscii(raw.bytes[i]);
     if (out == 0 && (b == kSpace || b == kTab)) continue;
     if (b == kTab) b = kSpace;
     if (b < kFirstPrintable) continue;
