@@ -39,8 +39,8 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size();) {
     std::size_t length = characterLength(a, i);
     if (length != characterLength(b, i)) return false;
-    if (length == 2 ? a.substr(i, 2) != b.substr(i, 2) : toUpperAscii(a[i]) != toUpperAscii(b[i]))
-      return false;
+    bool same = length == 2 ? a.substr(i, 2) == b.substr(i, 2) : toUpperAscii(a[i]) == toUpperAscii(b[i]);
+    if (!same) return false;
     i += length;
   }
   return true;
@@ -185,6 +185,27 @@ std::string programDirectory(const char* argv0) {
   std::string directory(program.substr(0, slash + 1));
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(directory.c_str(), nullptr), &std::free);
   return withTrailingSlash(real != nullptr ? std::string(real.get()) : directory);
+}
+
+std::FILE* openFileForReading(std::string_view name) {
+  std::string path = resolveDosPath(name);
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
+  return std::fopen(path.c_str(), "rb");
+}
+
+bool isReadOnlyFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
+std::FILE* openFileForWriting(std::string_view name) {
+  std::string path = resolveDosPath(name);
+  struct stat info {};
+  if (path.empty() || isReadOnlyFile(path) || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+    return nullptr;
+  }
+  return std::fopen(path.c_str(), "wb");
 }
 
 }  // namespace tonex

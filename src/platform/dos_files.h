@@ -8,6 +8,7 @@
 // knows how names map onto POSIX paths.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,19 @@ std::string makeFullPath(std::string_view name);
 // True when two full paths from makeFullPath name the same file: equal texts, or both exist with the
 // same device and inode (hard links, case-insensitive mounts).
 bool isSameFile(const std::string& fullPathA, const std::string& fullPathB);
+
+// Opens the file `name` names for reading, without line-end translation, as DOS would open it: a
+// directory is no file that can be opened. Null when it cannot be opened.
+std::FILE* openFileForReading(std::string_view name);
+
+// Creates (or empties) the file `name` names for writing, without line-end translation. A file
+// without any write permission is read-only, as a DOS file with the read-only attribute is, also for
+// a user whom the system would let write it anyway; it and a directory cannot be opened. Null when
+// the file cannot be opened.
+std::FILE* openFileForWriting(std::string_view name);
+
+// True when `path` (a path on this system) exists and has no write permission at all.
+bool isReadOnlyFile(const std::string& path);
 
 // The directory of the running program, with a trailing slash: from /proc/self/exe, else from argv0.
 std::string programDirectory(const char* argv0);

@@ -1,7 +1,5 @@
 #include "report/log_file.h"
 
-#include <sys/stat.h>
-
 #include "platform/dos_files.h"
 #include "run/format.h"
 #include "run/program_exit.h"
@@ -10,12 +8,8 @@
 namespace tonex {
 
 LogFile LogFile::create(const std::string& name) {
-  std::string path = resolveDosPath(name);
-  // A LOG without any write permission is read-only, as the read-only attribute of a DOS file is,
-  // and cannot be created anew, also by a user whom the system would let write it anyway.
-  struct stat existing {};
-  bool readOnly = ::stat(path.c_str(), &existing) == 0 && (existing.st_mode & 0222) == 0;
-  std::FILE* file = readOnly ? nullptr : std::fopen(path.c_str(), "wb");
+  // The LOG is written in binary: write() makes its CR LF line ends itself, on every system.
+  std::FILE* file = openFileForWriting(name);
   if (file == nullptr) fail(formatText(texts::kLogNotCreated, name.c_str()));
   return LogFile(file);
 }

@@ -1,7 +1,5 @@
 #include "run/file_access.h"
 
-#include <sys/stat.h>
-
 #include "platform/dos_files.h"
 #include "run/format.h"
 #include "run/program_exit.h"
@@ -34,20 +32,7 @@ void DataFile::seek(long offset) {
 }
 
 DataFile openDataFile(FileMode mode, const std::string& name) {
-  std::string path = resolveDosPath(name);
-  std::FILE* file = nullptr;
-  if (mode == FileMode::Read) {
-    // Only a regular file is a data file; a directory would open and then fail every read.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) file = std::fopen(path.c_str(), "rb");
-  } else {
-    // A file without any write permission is read-only, as the read-only attribute of a DOS file is,
-    // also for a user whom the system would let write it anyway.
-    struct stat info {};
-    bool writable =
-        ::stat(path.c_str(), &info) != 0 || (!S_ISDIR(info.st_mode) && (info.st_mode & 0222) != 0);
-    if (writable) file = std::fopen(path.c_str(), "wb");
-  }
+  std::FILE* file = mode == FileMode::Read ? openFileForReading(name) : openFileForWriting(name);
   if (file == nullptr) fail(formatText(texts::kOpenFailed, name.c_str()));
   return DataFile(file);
 }

@@ -1,7 +1,5 @@
 #include "table/table_loader.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
@@ -21,15 +19,6 @@ namespace {
 
 [[noreturn]] void failNotAccessible(const std::string& fileName) {
   fail(formatText(texts::kTableNotAccessible, fileName.c_str()));
-}
-
-// Opens the table for reading, or gives null. A directory of that name is no file that can be opened
-// (here it would open and then fail its first read, after the progress text).
-std::FILE* openTableFile(const std::string& fileName) {
-  std::string path = resolveDosPath(fileName);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
-  return std::fopen(path.c_str(), "rb");
 }
 
 // After the file: the channels on which the setup has a rhythm, LA or PCM part, whatever selection
@@ -75,7 +64,7 @@ void loadTableFile(RunState& state) {
   }
   // Whatever extension the user gave becomes ".TBL"; the name is not searched for anywhere else.
   fileName = withExtension(fileName, ".TBL");
-  DataFile file(openTableFile(fileName));
+  DataFile file(openFileForReading(fileName));
   if (file.get() == nullptr) failNotAccessible(fileName);
   state.console.write(texts::kTableReading);
   TableContext context{table, state.options, state.setup};
