@@ -44,10 +44,7 @@ TEST(RewriteTrack, ConvertsProgramChangesThroughTheProgramMap) {
 
 TEST(RewriteTrack, InsertsTheInitialBankAndProgramOnlyInTheTrackOfTheFirstNote) {
   RewriteHarness h;
-  auto& table = h.state->table;
-  table.initialBank[1] = 2, table.initialBankSet[1] = 1;
-  table.initialProgram[1] = 7, table.initialProgramSet[1] = 1;
-  h.state->firstNotes[1].track = 2;
+  h.startChannelWith(1, 2, 7, 2);
   std::vector<Event> input = {note(60, 0, 0, 100), note(60, 48, 40, 100), note(62, 48, 40, 100)};
   // Track 1 plays the channel too, but later: nothing is inserted there.
   EXPECT_EQ(h.rewrite(input, 1, 1).events,
@@ -91,11 +88,8 @@ TEST(RewriteTrack, WhatComesBeforeTheFirstNoteDecidesWhatIsInserted) {
   };
   for (const Case& c : cases) {
     RewriteHarness h;
-    auto& table = h.state->table;
-    table.initialBank[1] = 2, table.initialBankSet[1] = 1;
-    table.initialProgram[1] = 7, table.initialProgramSet[1] = 1;
-    table.programMap[1][31] = {1, 1, 33, 9};
-    h.state->firstNotes[1].track = 1;
+    h.startChannelWith(1, 2, 7, 1);
+    h.state->table.programMap[1][31] = {1, 1, 33, 9};
     EXPECT_EQ(h.rewrite(c.input, 1, 1).events, c.expected) << c.name;
   }
 }
@@ -196,10 +190,7 @@ TEST(RewriteTrack, ListsEventsWithTheChannelBeforeTheMapAndTheMeasureCount) {
 
 TEST(RewriteTrack, MovesSameMeasurePositionsPastInsertedEvents) {
   RewriteHarness h;
-  auto& table = h.state->table;
-  table.initialBank[1] = 2, table.initialBankSet[1] = 1;
-  table.initialProgram[1] = 7, table.initialProgramSet[1] = 1;
-  h.state->firstNotes[1].track = 1;
+  h.startChannelWith(1, 2, 7, 1);
   const Event laterMeasure = {0xFC, 0x34, 0xA9, 0x12};  // measure 308, position 0x12A8
   const Event measureZero = sameMeasure(0, 44);
   auto result = h.rewrite({note(60, 48, 40, 100), laterMeasure, measureZero}, 1, 1);

@@ -42,6 +42,15 @@ class RewriteHarness {
   RewriteHarness(const RewriteHarness&) = delete;
   RewriteHarness& operator=(const RewriteHarness&) = delete;
 
+  // The table gives `channel` the initial bank `bank` and program `program`, and the pre-scan found
+  // the channel's first note in `track`.
+  void startChannelWith(int channel, std::uint8_t bank, std::uint8_t program, int track) {
+    ConversionTable& table = state->table;
+    table.initialBank[channel] = bank, table.initialBankSet[channel] = 1;
+    table.initialProgram[channel] = program, table.initialProgramSet[channel] = 1;
+    state->firstNotes[channel].track = static_cast<std::int16_t>(track);
+  }
+
   // Converts `events` (an end-of-track event is added) as track `track` on `channel`.
   Rewritten rewrite(const std::vector<Event>& events, int track = 1, int channel = 1) {
     std::vector<std::uint8_t> bytes = fixture::eventBytes(events);
