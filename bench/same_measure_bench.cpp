@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "report/log_file.h"
+#include "platform/log_file.h"
 #include "run/run_state.h"
 #include "song/event_rewriter.h"
 #include "song/rcp_layout.h"

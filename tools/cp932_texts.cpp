@@ -1,4 +1,4 @@
-// Build-time tool: writes the header that holds every text of src/run/texts.def as code page 932 bytes.
+// Build-time tool: writes the header that holds every text of src/base/texts.def as code page 932 bytes.
 //
 // Usage: cp932_texts OUTPUT_HEADER
 // Fails (exit status 1, nothing written) when a text has no exact code page 932 form.
@@ -21,7 +21,7 @@ struct CatalogEntry {
 const std::vector<CatalogEntry>& catalog() {
   static const std::vector<CatalogEntry> entries = {
 #define TONEX_TEXT(name, text) {#name, text},
-#include "run/texts.def"
+#include "base/texts.def"
 #undef TONEX_TEXT
   };
   return entries;
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string header =
-      "// Generated from src/run/texts.def by tools/cp932_texts.cpp; do not edit.\n"
+      "// Generated from src/base/texts.def by tools/cp932_texts.cpp; do not edit.\n"
       "#pragma once\n#include <string_view>\nnamespace tonex::texts {\n";
   for (const CatalogEntry& entry : catalog()) {
     std::string bytes;

@@ -9,7 +9,7 @@
 #include <clocale>
 #include <cstring>
 
-#include "run/clean_text.h"
+#include "base/clean_text.h"
 
 namespace tonex {
 namespace {
@@ -67,6 +67,8 @@ Console::~Console() {
   if (!pending_.empty()) writeToFd(std::string_view(&kReplacement, 1));  // a lead byte never paired
   if (converter_ != nullptr) ::iconv_close(asIconv(converter_));
 }
+
+int Console::standardOutputFd() { return STDOUT_FILENO; }
 
 bool Console::standardOutputWantsUtf8() {
   if (::isatty(STDOUT_FILENO) == 0) return false;

@@ -20,6 +20,8 @@ class Console {
 
   // Standard output, converting exactly when it is a terminal with a UTF-8 locale.
   static bool standardOutputWantsUtf8();
+  // The descriptor of standard output, for the console that the program writes to.
+  static int standardOutputFd();
 
   // Queues bytes; they reach the fd at the next flush() (or once enough have gathered).
   void write(std::string_view cp932);

@@ -9,12 +9,12 @@
 #include <optional>
 #include <vector>
 
-#include "run/ascii_case.h"
-#include "run/clean_text.h"
-#include "run/file_name.h"
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
+#include "base/ascii_case.h"
+#include "base/clean_text.h"
+#include "base/file_name.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 
 namespace tonex {
 namespace {

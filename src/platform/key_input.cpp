@@ -150,4 +150,6 @@ Key readKeyWithoutEcho(int fd) {
   }
 }
 
+Key readStandardInputKey() { return readKeyWithoutEcho(STDIN_FILENO); }
+
 }  // namespace tonex

@@ -20,4 +20,7 @@ struct Key {
 // Otherwise one byte is read.
 Key readKeyWithoutEcho(int fd);
 
+// The same for standard input, where the program's questions are answered.
+Key readStandardInputKey();
+
 }  // namespace tonex

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "platform/dos_files.h"
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
 
 namespace tonex {
 namespace {

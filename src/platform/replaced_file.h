@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "run/file_access.h"
+#include "platform/file_access.h"
 
 namespace tonex {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/ascii_case.h"
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
+#include "base/ascii_case.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "table/conversion_table.h"
 
 namespace tonex {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/file_name.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
+#include "platform/file_access.h"
+#include "platform/log_file.h"
 #include "platform/replaced_file.h"
-#include "report/log_file.h"
-#include "run/file_access.h"
-#include "run/file_name.h"
-#include "run/format.h"
-#include "run/program_exit.h"
 #include "run/setup_name.h"
-#include "run/texts.h"
 #include "setup/cm6_reader.h"
 #include "song/prescan.h"
 #include "song/track_conversion.h"

@@ -1,18 +1,16 @@
 // The program's start: creates the console and the run's working storage, runs the program and turns
 // the way the run ended into the console message and the exit status. Nothing goes to standard error.
-#include <unistd.h>
-
 #include <memory>
 #include <new>
 
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "platform/console.h"
-#include "run/program_exit.h"
 #include "run/run_driver.h"
 #include "run/run_state.h"
-#include "run/texts.h"
 
 int main(int argc, char** argv) {
-  tonex::Console console(STDOUT_FILENO, tonex::Console::standardOutputWantsUtf8());
+  tonex::Console console(tonex::Console::standardOutputFd(), tonex::Console::standardOutputWantsUtf8());
   try {
     auto state = std::make_unique<tonex::RunState>(console);
     tonex::runProgram(*state, argc, argv);

@@ -1,11 +1,9 @@
 #include "run/questions.h"
 
-#include <unistd.h>
-
+#include "base/ascii_case.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "platform/key_input.h"
-#include "run/ascii_case.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
 
 namespace tonex {
 namespace {
@@ -36,7 +34,7 @@ void askYesNo(RunState& state, const std::string& question) {
   for (;;) {
     state.console.write(question);
     state.console.flush();  // the question must be seen before the program waits for the key
-    Key key = readKeyWithoutEcho(STDIN_FILENO);
+    Key key = readStandardInputKey();
     state.console.write(texts::kLineEnd);
     switch (answerOf(key)) {
       case Answer::Yes:

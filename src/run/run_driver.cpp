@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "base/file_name.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "platform/dos_files.h"
 #include "run/command_line.h"
 #include "run/conversion_job.h"
-#include "run/file_name.h"
-#include "run/format.h"
-#include "run/program_exit.h"
 #include "run/questions.h"
-#include "run/texts.h"
 
 namespace tonex {
 namespace {

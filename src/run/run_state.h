@@ -2,9 +2,9 @@
 // to every stage; there is no other mutable state.
 #pragma once
 
+#include "base/file_names.h"
+#include "base/run_options.h"
 #include "platform/console.h"
-#include "run/file_names.h"
-#include "run/run_options.h"
 #include "setup/cm6_image.h"
 #include "song/rcp_layout.h"
 #include "song/song_state.h"

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "run/ascii_case.h"
-#include "run/clean_text.h"
-#include "run/file_name.h"
+#include "base/ascii_case.h"
+#include "base/clean_text.h"
+#include "base/file_name.h"
 
 namespace tonex {
 namespace {

@@ -1,6 +1,6 @@
 #include "setup/cm6_reader.h"
 
-#include "run/file_access.h"
+#include "platform/file_access.h"
 
 namespace tonex {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 
 namespace tonex {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "report/log_file.h"
+#include "platform/log_file.h"
 #include "run/run_state.h"
 
 namespace tonex {

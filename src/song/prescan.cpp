@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "run/format.h"
-#include "run/texts.h"
+#include "base/format.h"
+#include "base/texts.h"
 #include "song/track_reader.h"
 
 namespace tonex {

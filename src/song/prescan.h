@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "run/file_access.h"
+#include "platform/file_access.h"
 #include "run/run_state.h"
 
 namespace tonex {

@@ -1,6 +1,6 @@
 // The rewriting of program changes and pan control changes, with their LOG lines.
-#include "run/format.h"
-#include "run/texts.h"
+#include "base/format.h"
+#include "base/texts.h"
 #include "song/track_rewrite.h"
 
 namespace tonex {

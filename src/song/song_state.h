@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "run/run_options.h"
+#include "base/run_options.h"
 #include "song/rcp_layout.h"
 
 namespace tonex {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "run/clean_text.h"
-#include "run/format.h"
-#include "run/texts.h"
+#include "base/clean_text.h"
+#include "base/format.h"
+#include "base/texts.h"
 #include "song/event_rewriter.h"
 #include "song/track_reader.h"
 

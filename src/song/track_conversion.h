@@ -1,8 +1,8 @@
 // The track conversion loop: every track read, converted, listed in the LOG and written.
 #pragma once
 
-#include "report/log_file.h"
-#include "run/file_access.h"
+#include "platform/file_access.h"
+#include "platform/log_file.h"
 #include "run/run_state.h"
 
 namespace tonex {

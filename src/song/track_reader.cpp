@@ -1,8 +1,8 @@
 #include "song/track_reader.h"
 
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 
 namespace tonex {
 

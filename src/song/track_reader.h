@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "run/file_access.h"
+#include "platform/file_access.h"
 #include "run/run_state.h"
 
 namespace tonex {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "report/log_file.h"
+#include "platform/log_file.h"
 #include "run/run_state.h"
 #include "song/converted_events.h"
 #include "song/same_measure_shifter.h"

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "run/run_options.h"
+#include "base/run_options.h"
 
 namespace tonex {
 

@@ -2,7 +2,7 @@
 // settings and setup image that its entries consult (read only).
 #pragma once
 
-#include "run/run_options.h"
+#include "base/run_options.h"
 #include "setup/cm6_image.h"
 #include "table/conversion_table.h"
 

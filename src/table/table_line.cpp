@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "run/ascii_case.h"
-#include "run/clean_text.h"
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
+#include "base/ascii_case.h"
+#include "base/clean_text.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "table/table_channel_entries.h"
 #include "table/table_mapping_entries.h"
 #include "table/table_preprocessor.h"

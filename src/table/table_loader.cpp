@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "base/file_name.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "platform/dos_files.h"
-#include "run/file_access.h"
-#include "run/file_name.h"
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
+#include "platform/file_access.h"
 #include "table/dos_text_reader.h"
 #include "table/table_context.h"
 #include "table/table_line.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "run/format.h"
-#include "run/texts.h"
+#include "base/format.h"
+#include "base/texts.h"
 #include "support/fixture.h"
 
 namespace tonex {

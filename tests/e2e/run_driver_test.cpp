@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "run/file_name.h"
-#include "run/format.h"
-#include "run/texts.h"
+#include "base/file_name.h"
+#include "base/format.h"
+#include "base/texts.h"
 #include "support/fixture.h"
 
 namespace tonex {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/program_exit.h"
 #include "platform/temp_directory.h"
-#include "run/program_exit.h"
 
 namespace tonex {
 namespace {

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "support/fixture.h"
 
 namespace tonex {

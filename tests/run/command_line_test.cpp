@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "platform/console.h"
-#include "run/format.h"
-#include "run/program_exit.h"
 #include "run/run_state.h"
-#include "run/texts.h"
 
 namespace tonex {
 namespace {

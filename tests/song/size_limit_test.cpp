@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "song/rewrite_harness.h"
 
 namespace tonex {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run/program_exit.h"
-#include "run/run_options.h"
+#include "base/program_exit.h"
+#include "base/run_options.h"
 #include "setup/cm6_image.h"
 #include "table/conversion_table.h"
 #include "table/table_context.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "run/format.h"
-#include "run/texts.h"
+#include "base/format.h"
+#include "base/texts.h"
 #include "table_bench.h"
 
 namespace tonex {

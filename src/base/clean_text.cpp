@@ -1,4 +1,4 @@
-#include "run/clean_text.h"
+#include "base/clean_text.h"
 
 #include <cstring>
 #include <vector>

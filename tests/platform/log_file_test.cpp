@@ -1,12 +1,12 @@
-#include "report/log_file.h"
+#include "platform/log_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "support/fixture.h"
 
 namespace tonex {

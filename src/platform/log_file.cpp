@@ -1,9 +1,9 @@
-#include "report/log_file.h"
+#include "platform/log_file.h"
 
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "platform/dos_files.h"
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
 
 namespace tonex {
 

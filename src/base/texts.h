@@ -1,4 +1,4 @@
 // The console and LOG texts as code page 932 bytes (generated at build time from texts.def).
 #pragma once
 
-#include "run/texts_cp932.h"  // IWYU pragma: export
+#include "base/texts_cp932.h"  // IWYU pragma: export

@@ -1,9 +1,9 @@
-#include "run/file_access.h"
+#include "platform/file_access.h"
 
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "platform/dos_files.h"
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
 
 namespace tonex {
 

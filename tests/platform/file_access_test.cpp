@@ -1,4 +1,4 @@
-#include "run/file_access.h"
+#include "platform/file_access.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <iterator>
 #include <string>
 
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "platform/temp_directory.h"
-#include "run/format.h"
-#include "run/program_exit.h"
-#include "run/texts.h"
 
 namespace tonex {
 namespace {

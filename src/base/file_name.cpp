@@ -1,6 +1,6 @@
-#include "run/file_name.h"
+#include "base/file_name.h"
 
-#include "run/clean_text.h"
+#include "base/clean_text.h"
 
 namespace tonex {
 
