@@ -5,8 +5,10 @@
 // private directory and runs "tonex OPTIONS IN OUT". Every option word is kept as an option (a word
 // without a leading '/' or '-' gets a '/'; "--" is dropped), and a name given to /F, /I or /T that
 // could leave the directory is replaced by the harness's own file, so an input only ever reads the
-// files it brought. The output OUT.RCP never exists beforehand, so no question is asked; with the
-// word @LOGONLY among the options no output name is given and the LOG-only question is answered Y.
+// files it brought. The output OUT.RCP does not exist beforehand, so no question is asked, except
+// that the word @OVERWRITE among the options makes the harness write the song there first as well
+// and answer the overwrite question Y, and @LOGONLY gives no output name and answers the LOG-only
+// question Y.
 // A ProgramExit is a normal end of a run; crashes, sanitizer reports, leaks and hangs are findings.
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,7 @@ namespace {
 using tonex::fuzz::FuzzWorkspace;
 
 constexpr std::string_view kLogOnlyWord = "@LOGONLY";
+constexpr std::string_view kOverwriteWord = "@OVERWRITE";
 
 // The file the harness writes for an option letter that names one, or nullptr.
 const char* harnessFileOf(char letter) {
@@ -82,16 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> arguments{"tonex"};
   bool logOnly = false;
+  bool overwrite = false;
   for (std::string& word : tonex::fuzz::splitWords(pieces[tonex::fuzz::kOptions].value_or(""))) {
     if (word == kLogOnlyWord) {
       logOnly = true;
+    } else if (word == kOverwriteWord) {
+      overwrite = true;
     } else if (word != "--") {
       arguments.push_back(asOption(std::move(word)));
     }
   }
   arguments.emplace_back("IN");
   if (!logOnly) arguments.emplace_back("OUT");
-  FuzzWorkspace::setStandardInput(logOnly ? "Y" : "");
+  if (overwrite && !logOnly) space.write("OUT.RCP", pieces[tonex::fuzz::kSong].value_or(""));
+  FuzzWorkspace::setStandardInput(logOnly || overwrite ? "Y" : "");
 
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

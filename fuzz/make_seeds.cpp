@@ -86,7 +86,8 @@ void writeConversionSeeds(const fs::path& directory) {
   writeSeed(directory, "table-setup-from-header", joinPieces({"/FT", song, setup, kTables[0]}));
   writeSeed(directory, "table-setup-option-card",
             joinPieces({"/FT /TS /C5 /P2 /S", plain, setup, kTables[1]}));
-  writeSeed(directory, "cm500-port-two", joinPieces({"/5 /R /FT /TS", plain, setup, kTables[2]}));
+  writeSeed(directory, "cm500-port-two-overwrite",
+            joinPieces({"@OVERWRITE /5 /R /FT /TS", plain, setup, kTables[2]}));
   writeSeed(directory, "cm32p-timbres-log-only", joinPieces({"@LOGONLY /6 /P /FT", song, setup, kTables[3]}));
   writeSeed(directory, "not-cm64", joinPieces({"/E", song}));
   writeSeed(directory, "part-data", joinPieces({"/IP /FT /TS", plain, setup, kTables[0], part}));
