@@ -38,7 +38,12 @@ bool followLinks(std::string path, std::string& target) {
     }
     std::string link = readLinkTarget(path);
     if (link.empty()) return false;
-    path = link.front() == '/' ? link : directoryOf(path) + link;
+    if (link.front() == '/') {
+      path = link;
+    } else {
+      path = directoryOf(path);
+      path += link;
+    }
   }
   return false;
 }
