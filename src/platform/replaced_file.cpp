@@ -79,7 +79,24 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
          (made.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-bool hasExtendedAttributes(const std::string& path) { return ::listxattr(path.c_str(), nullptr, 0) > 0; }
+// True when the file has extended attributes (an access list, attributes of the user's) that a new
+// file would not get. The security label that some systems put on every file is left out: a new
+// file gets its directory's, as the old one did.
+bool hasExtendedAttributes(const std::string& path) {
+  ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+  if (size <= 0) return false;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = ::listxattr(path.c_str(), names.data(), names.size());
+  if (size < 0) return true;  // changed meanwhile: the safe answer
+  names.resize(static_cast<std::size_t>(size));
+  for (std::size_t start = 0; start < names.size();) {
+    std::size_t end = names.find('\0', start);
+    if (end == std::string::npos) end = names.size();
+    if (names.compare(start, end - start, "security.selinux") != 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 bool writeAll(int fd, const char* bytes, std::size_t size) {
   std::size_t done = 0;

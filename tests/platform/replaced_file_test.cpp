@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -188,6 +189,24 @@ TEST(ReplacedFile, HardLinksOwnerAndModeAreKept) {
   EXPECT_EQ(info.st_uid, 65534u);
   EXPECT_EQ(info.st_gid, 65534u);
   EXPECT_EQ(ws.read("THEIRS.RCP"), "new song");
+}
+
+TEST(ReplacedFile, ExtendedAttributesAreKept) {
+  fixture::Workspace ws;
+  ws.write("OUT.RCP", std::string("old song"));
+  std::string path = (ws.path() / "OUT.RCP").string();
+  if (::setxattr(path.c_str(), "user.tonex", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no user attributes";
+  }
+  {
+    ReplacedFile file(path);
+    writeText(file, "new song");
+    file.commit();
+  }
+  char value[8] = {};
+  EXPECT_EQ(::getxattr(path.c_str(), "user.tonex", value, sizeof value), 4);
+  EXPECT_EQ(std::string(value), "kept");
+  EXPECT_EQ(ws.read("OUT.RCP"), "new song");
 }
 
 TEST(ReplacedFile, OutputsCommittedTogetherAreAllWrittenOrNoneIs) {
