@@ -214,11 +214,15 @@ void ReplacedFile::moveIntoPlace() {
 }
 
 void commitTogether(std::initializer_list<ReplacedFile*> files) {
-  for (ReplacedFile* file : files) file->stage();
   for (ReplacedFile* file : files) {
-    if (file->inPlace_) file->writeInPlace();
+    if (file != nullptr) file->stage();
   }
-  for (ReplacedFile* file : files) file->moveIntoPlace();
+  for (ReplacedFile* file : files) {
+    if (file != nullptr && file->inPlace_) file->writeInPlace();
+  }
+  for (ReplacedFile* file : files) {
+    if (file != nullptr) file->moveIntoPlace();
+  }
 }
 
 }  // namespace tonex

@@ -67,7 +67,7 @@ class ReplacedFile {
 };
 
 // Commits several outputs as described above: all of them or, up to the renames, none of those that
-// take the rename path.
+// take the rename path. Null entries (an output that this run does not make) are passed over.
 void commitTogether(std::initializer_list<ReplacedFile*> files);
 
 }  // namespace tonex
