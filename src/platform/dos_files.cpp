@@ -217,10 +217,13 @@ std::string programDirectory(const char* argv0) {
 }
 
 std::FILE* openFileForReading(std::string_view name) {
-  // Only a regular file is read: a FIFO, device or socket could block the run or never end.
-  int fd = openWithoutWaiting(resolveDosPath(name), O_RDONLY);
-  if (fd < 0) return nullptr;
+  // Only a regular file is read: a FIFO, device or socket could block the run or never end. It is
+  // looked at before the open (a device is never opened) and again, open, in case it changed.
+  std::string path = resolveDosPath(name);
   struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  int fd = openWithoutWaiting(path, O_RDONLY);
+  if (fd < 0) return nullptr;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return nullptr;
