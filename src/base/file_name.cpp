@@ -13,7 +13,8 @@ std::size_t nameCharacterLength(std::string_view name, std::size_t i) {
 }
 
 bool isNameSeparatorAt(std::string_view name, std::size_t i) {
-  return nameCharacterLength(name, i) == 1 && (name[i] == '\\' || name[i] == '/');
+  // A lead byte is neither '\\' nor '/', so at the start of a character its first byte tells.
+  return name[i] == '\\' || name[i] == '/';
 }
 
 std::size_t finalComponentStart(std::string_view name) {

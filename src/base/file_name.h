@@ -22,7 +22,7 @@ namespace tonex {
 // The length in bytes, 2 or 1, of the character that starts at byte `i` of `name`.
 std::size_t nameCharacterLength(std::string_view name, std::size_t i);
 
-// True when the character at byte `i` of `name` is a separator: a single-byte '\' or '/'.
+// True when the character that starts at byte `i` of `name` is a separator, '\' or '/'.
 bool isNameSeparatorAt(std::string_view name, std::size_t i);
 
 // Where the final component of `name` starts: just after its last separator; 0 when it has none.
