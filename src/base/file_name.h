@@ -1,15 +1,14 @@
 // Walking and splitting file names.
 //
 // Names are walked by characters: a lead byte followed by a valid second byte is one double-byte
-// Shift-JIS character, whose second byte (it may be 0x5C, the backslash) is never a separator. ':'
-// and '.' are never such a second byte, so every ':' and '.' is a character of its own.
+// Shift-JIS character, whose second byte (it may be 0x5C, the backslash) is never taken as a
+// separator. ':' and '.' are never such a second byte, so every ':' and '.' is a character of its own.
 //
 // A name splits into:
 // drive:     the first two bytes when the second is ':' ("C:"), else empty
 // directory: what follows the drive up to and including the last '\' or '/', else empty
 // baseName:  what follows the directory up to the last '.' of the final name, else all of it
 // extension: from that last '.' to the end, dot included, else empty
-// The second byte of a double-byte Shift-JIS character is never taken as '\', '/', ':' or '.'.
 // Parts are never truncated.
 #pragma once
 
