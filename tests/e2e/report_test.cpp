@@ -157,5 +157,83 @@ TEST(Report, HeaderOfASongNotForACm64AndOfALogOnlyRun) {
   }
 }
 
+// A setup for the listing: LA parts 1 and 2 on channels 1 and 2, the rhythm part on 10, PCM part 1
+// on 11, with rhythm keys, LA patches and PCM patches of known values.
+fixture::SetupImage listingSetup() {
+  fixture::SetupImage image;
+  image.setLaChannel(1, 0);
+  image.setLaChannel(2, 1);
+  image.setLaChannel(9, 9);
+  image.setPcmChannel(1, 10);
+  image.set(cm6::kLaTimbreMemory + 256 * 5, "Snare 1");
+  auto key = [&image](int note, std::string_view setup) {
+    image.set(208 + 4 * static_cast<std::size_t>(note), setup);
+  };
+  key(24, std::string_view("\x40\x00\x00\x00", 4));
+  key(36, std::string_view("\x7F\x50\x0A\x01", 4));
+  key(38, std::string_view("\x05\x64\x07\x00", 4));
+  key(42, std::string_view("\x46\x5A\x03\x01", 4));
+  image.set(cm6::kLaPatchMemory, std::string_view("\x00\x00\x1E\x2D\x0C\x03\x01", 7));
+  image.setLaPatch(5, 1, 10);
+  image.setLaPatch(9, 2, 5);
+  image.set(cm6::kPcmPatchMemory + 19 * 2,
+            std::string_view("\x01\x09\x0E\x32\x02\x00\x00\x00\x01\x03\x3C\x46", 12));
+  image.setPcmPatch(3, 0, 10);
+  return image;
+}
+
+// The listing shows each used rhythm key (24..108 only) and program with its setup and the NEW value
+// from the maps of the lowest channel of its part set; the target decides which tables appear.
+TEST(Report, MappingListingPerTarget) {
+  using fixture::note;
+  using fixture::programChange;
+  const std::string rhythmRows =
+      "        24  R 0  Acou BD     OFF    0  R7   24\n"
+      "        36  R63  OFF          ON   80  L3   36\n"
+      "        38  I 5  Snare 1     OFF  100  C0   40\n"
+      "        42  R 6  Clsd HiHat   ON   90  R4    0\n"
+      "       108  I 0              OFF    0  R7  108\n";
+  // Program 5 is mapped on channel 2 only and 7 differently on both: channel 1's map is shown.
+  const std::string laRows =
+      "      0  A 0  AcouPiano1   ON   6   -5    4   12    8: 48\n"
+      "      5  B10  Piccolo 1   OFF -24  -50    1    0        5\n"
+      "      7  A 0  AcouPiano1  OFF -24  -50    1    0       30\n"
+      "      9  I 5  Snare 1     OFF -24  -50    1    0        9\n";
+  const std::string pcmRows =
+      "      2  C009 CARD-10      ON   2    0    1    2    3    -4     6    1:  2\n"
+      "      3  I010 E.Piano 1   OFF -12  -50    1    0    0   -64   -64        3\n";
+  struct Case {
+    const char* target;
+    std::string listing;
+  } cases[] = {
+      {"/3", e2e::listingOf(rhythmRows, laRows, pcmRows)},
+      {"/5", e2e::pcmListing(pcmRows)},
+      {"/6", e2e::rhythmListing(rhythmRows) + e2e::laListing(laRows)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Workspace ws;
+    ws.writeProgramFile("TONEX.CM6", listingSetup().bytes);
+    ws.write("TAB.TBL",
+             "CHSEL 1\nP 0 8:48\nP 7 30\nCHSEL 2\nP 5 20\nP 7 31\nCHSEL 10\nN 38 40\nN 42 0\n"
+             "CHSEL 11\nP 2 1:2\n");
+    fixture::Song song;
+    song.tracks[0] = e2e::track(0, {programChange(0), programChange(9), note(60, 24, 20, 90)});
+    song.tracks[1] = e2e::track(1, {programChange(5), programChange(7)});
+    std::vector<fixture::Event> drums;
+    for (int n : {20, 24, 36, 38, 42, 108, 110})
+      drums.push_back(note(static_cast<std::uint8_t>(n), 24, 20, 90));
+    song.tracks[2] = e2e::track(9, drums);
+    song.tracks[3] = e2e::track(10, {programChange(2), programChange(3)});
+    ws.write("SONG.RCP", song.bytes());
+    RunResult result = ws.run({c.target, "/FTAB", "SONG", "OUT"});
+    ASSERT_EQ(result.status, 0) << result.out;
+    const std::string log = ws.read("OUT.LOG");
+    const std::string lastSection = crlf(e2e::sectionHead(18, 'M', 1, ""));
+    ASSERT_TRUE(log.find(lastSection) != std::string::npos);
+    EXPECT_EQ(log.substr(log.find(lastSection) + lastSection.size()), crlf(c.listing));
+  }
+}
+
 }  // namespace
 }  // namespace tonex
