@@ -43,8 +43,10 @@ std::string tuneText(std::uint16_t tenthsOfHertz) {
 }
 
 std::string masterTuneText(const TuneTable& table, std::uint8_t value) {
-  if (value >= table.size())
-    return "  " + std::string(texts::kUnknownValue) + "." + std::string(texts::kUnknownValue);
+  if (value >= table.size()) {
+    const std::string unknown(texts::kUnknownValue);
+    return "  " + unknown + "." + unknown;  // in the three places and the digit of a tune
+  }
   return tuneText(table[value]);
 }
 
