@@ -28,6 +28,9 @@ class ConvertedEvents {
   // requireRoom(), then writes the event after those written so far.
   void append(const std::uint8_t* event);
   void append(const EventBytes& event) { append(event.data()); }
+  // Writes `length` bytes of whole events (a multiple of 4) after those written so far; ends the run
+  // as requireRoom() does when they would take the converted events past 65488 bytes.
+  void appendEvents(const std::uint8_t* events, std::size_t length);
 
   std::size_t written() const { return written_; }
 
