@@ -24,7 +24,10 @@ void SameMeasureShifter::findLargestNumbers() {
 }
 
 void SameMeasureShifter::shiftNumbers(int measures) {
-  if (largestFrom_[0] + measures >= kMeasureNumbers) fail(asLine(texts::kTrackTooLarge));
+  // largestFrom_[0] is -1 when the track holds no same-measure event: nothing can outgrow 10 bits.
+  if (largestFrom_[0] >= 0 && largestFrom_[0] + measures >= kMeasureNumbers) {
+    fail(asLine(texts::kTrackTooLarge));
+  }
   pending_ = false;
   for (std::size_t i = 0; i < count_; ++i) {
     std::uint8_t* event = events_ + i * kEventSize;
