@@ -16,10 +16,8 @@ using EventBytes = std::array<std::uint8_t, kEventSize>;
 // with its end-of-track event (so that its size, 44 bytes more, fits 16 bits).
 class ConvertedEvents {
  public:
-  // `placed`: bytes already at the start of the buffer (embedded part data). REQUIRES: the buffer
-  // holds kTrackBufferSize bytes and placed <= kMaxConvertedEvents.
-  explicit ConvertedEvents(std::vector<std::uint8_t>& buffer, std::size_t placed = 0)
-      : buffer_(buffer), written_(placed) {}
+  // REQUIRES: the buffer holds kTrackBufferSize bytes.
+  explicit ConvertedEvents(std::vector<std::uint8_t>& buffer) : buffer_(buffer) {}
 
   // Ends the run with "\n\nデータが大きくなりすぎました。変更できません。\n" (as a line), status 1,
   // unless one more event fits.
@@ -36,7 +34,7 @@ class ConvertedEvents {
 
  private:
   std::vector<std::uint8_t>& buffer_;
-  std::size_t written_;
+  std::size_t written_ = 0;
 };
 
 }  // namespace tonex
