@@ -85,7 +85,13 @@ void loadPartData(RunState& state) {
   part.events.assign(length + kEventSize, kCmdEndOfTrack);
   readBlock(length, name, part.events.data(), file);
   file.close();
-  part.length = length;
+  // The part data ends at its first end of track, as its filler does: an end of track copied into
+  // track 1 would end the track there and hide the song's own events behind it.
+  std::size_t embedded = 0;
+  while (part.events[embedded] != kCmdEndOfTrack) embedded += kEventSize;
+  part.events.resize(embedded);
+  part.events.insert(part.events.end(), kEventSize, kCmdEndOfTrack);
+  part.length = static_cast<std::uint16_t>(embedded);
   buildPartFiller(part);
 }
 

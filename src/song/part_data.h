@@ -23,7 +23,9 @@ inline constexpr std::size_t kPartLengthOffset = 6;
 inline constexpr std::size_t kMaxPartLength = kMaxConvertedEvents - kEventSize;
 
 // Reads the part data file named by state.names.partFileName, whose extension becomes ".PRT" in the
-// name itself, into state.part, and builds its filler. Faults, each ending the run with status 1:
+// name itself, into state.part, and builds its filler. The part data held (and embedded) is the
+// events before the first end-of-track event (0xFE), when the file has one; the header keeps the
+// file's own length. Faults, each ending the run with status 1:
 // a file that cannot be opened, a header of fewer than 8 bytes or fewer event bytes than its length
 // (a length of 0 included): the open or read message; other magic or a length that is no multiple of
 // 4 (no whole events): "\n[%s]はＰＲＴファイルではありません\n"; a length above 65484 or a filler

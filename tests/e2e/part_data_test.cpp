@@ -78,6 +78,22 @@ TEST(PartData, TakesThePrtExtensionAndFillsAnEmptyFirstTrack) {
   EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
 }
 
+// An end of track copied into track 1 would hide the song's own events behind it.
+TEST(PartData, EndsAtItsFirstEndOfTrack) {
+  fixture::Song song;
+  song.tracks[0] = track(0, {note(67, 48, 40, 100)});
+  song.tracks[1] = track(0, {note(48, 48, 40, 100)});
+  Workspace ws;
+  prepare(ws, song);
+  ws.write("PART.PRT", fixture::partDataBytes(kPart + std::vector<Event>{fixture::endOfTrack(), kPart[0]}));
+  RunResult result = ws.run({"/IPART", "SONG", "OUT"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  fixture::Song expected = song;
+  expected.tracks[0].events = kPart + std::vector<Event>{note(67, 48, 40, 100)};
+  expected.tracks[1].events = kFiller + std::vector<Event>{note(48, 48, 40, 100)};
+  EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
+}
+
 TEST(PartData, AMeasureNumberThatNoLongerFitsEndsTheRun) {
   fixture::Song song;
   song.tracks[1] = track(0, {note(48, 48, 40, 100), sameMeasure(1021, 44)});
