@@ -1,6 +1,7 @@
 // Writes the bundled example: a small song made for a CM-64 setup (DEMO.RCP), the setup it names
-// (DEMO.CM6) and a conversion table for it (DEMO.TBL). Run as: make_example [directory], by default
-// "examples". Stands alone: it knows the two file layouts by their offsets.
+// (DEMO.CM6), a conversion table for it (DEMO.TBL) and part data to embed in front of it (DEMO.PRT).
+// Run as: make_example [directory], by default "examples". Stands alone: it knows the file layouts by
+// their offsets.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -167,6 +168,24 @@ Bytes setup() {
   return bytes;
 }
 
+// Part data: "EMBDA", one unused byte, the length of the events (16-bit word at offset 6), the events.
+constexpr std::size_t kPartHeaderSize = 8;
+constexpr std::size_t kPartLength = 6;
+
+// A two-measure introduction: a rising arpeggio, then a held chord note.
+Bytes partData() {
+  std::vector<Event> events = quarters(48, 52, 55, 60, 90);
+  events.push_back(note(64, 192, 180, 80));
+  events.push_back(measureEnd());
+  Bytes bytes(kPartHeaderSize, 0);
+  putText(bytes, 0, "EMBDA");
+  for (const Event& e : events) bytes.insert(bytes.end(), {e.command, e.step, e.gate, e.velocity});
+  std::size_t length = bytes.size() - kPartHeaderSize;
+  bytes[kPartLength] = static_cast<std::uint8_t>(length & 0xFF);
+  bytes[kPartLength + 1] = static_cast<std::uint8_t>(length >> 8);
+  return bytes;
+}
+
 const char* const kTable =
     "; TONEX example table: DEMO.RCP for the CM-300\r\n"
     "; The LA parts: program 0 becomes 1, program 48 bank 2 program 49, and every program whose\r\n"
@@ -197,10 +216,12 @@ int main(int argc, char** argv) {
   std::string directory = argc > 1 ? argv[1] : "examples";
   Bytes demoSong = song();
   Bytes demoSetup = setup();
+  Bytes demoPart = partData();
   std::string table = kTable;
   bool ok = writeFile(directory + "/DEMO.RCP", demoSong.data(), demoSong.size()) &&
             writeFile(directory + "/DEMO.CM6", demoSetup.data(), demoSetup.size()) &&
-            writeFile(directory + "/DEMO.TBL", table.data(), table.size());
+            writeFile(directory + "/DEMO.TBL", table.data(), table.size()) &&
+            writeFile(directory + "/DEMO.PRT", demoPart.data(), demoPart.size());
   if (!ok) {
     std::fprintf(stderr, "make_example: cannot write the example files in %s\n", directory.c_str());
     return 1;

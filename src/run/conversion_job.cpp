@@ -15,6 +15,7 @@
 #include "report/run_summary.h"
 #include "run/setup_name.h"
 #include "setup/cm6_reader.h"
+#include "song/part_data.h"
 #include "song/prescan.h"
 #include "song/track_conversion.h"
 #include "table/table_loader.h"
@@ -51,7 +52,7 @@ void runConversionJob(RunState& state) {
   if (state.options.targetModule == kTargetCm300) {
     std::fill_n(state.outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
   }
-  // Part data (with /I): read here once its stage exists.
+  if (!state.names.partFileName.empty()) loadPartData(state);
   showRunSummary(state);
   loadTableFile(state);
 
