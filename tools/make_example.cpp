@@ -137,6 +137,12 @@ Bytes setup() {
     bytes[entry] = static_cast<std::uint8_t>(64 + key % 63), bytes[entry + 1] = 90;
     bytes[entry + 2] = 7, bytes[entry + 3] = 1;
   }
+  // The drum kit's usual keys: bass drum, snare, closed and open hi-hat, crash cymbal (rhythm
+  // sounds 0, 1, 6, 7 and 8).
+  const int kitKeys[5][2] = {{36, 0}, {38, 1}, {42, 6}, {46, 7}, {49, 8}};
+  for (const auto& [note, sound] : kitKeys) {
+    bytes[kRhythmSetup + 4 * static_cast<std::size_t>(note - 24)] = static_cast<std::uint8_t>(64 + sound);
+  }
   for (int p = 0; p < 128; ++p) {  // program p plays timbre p % 64 of group A (64..127: group B)
     std::size_t patch = kLaPatchMemory + 8 * static_cast<std::size_t>(p);
     bytes[patch] = static_cast<std::uint8_t>(p / 64), bytes[patch + 1] = static_cast<std::uint8_t>(p % 64);

@@ -10,6 +10,9 @@
 #include "platform/file_access.h"
 #include "platform/log_file.h"
 #include "platform/replaced_file.h"
+#include "report/log_header.h"
+#include "report/mapping_listing.h"
+#include "report/run_summary.h"
 #include "run/setup_name.h"
 #include "setup/cm6_reader.h"
 #include "song/part_data.h"
@@ -50,7 +53,7 @@ void runConversionJob(RunState& state) {
     std::fill_n(state.outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
   }
   if (!state.names.partFileName.empty()) loadPartData(state);
-  // Console summary: shown here once its stage exists.
+  showRunSummary(state);
   loadTableFile(state);
 
   std::optional<ReplacedFile> output;
@@ -59,10 +62,10 @@ void runConversionJob(RunState& state) {
     writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }
   LogFile log = LogFile::create(logFileName(state.names));
-  // LOG header and initial part values: written here once their stage exists.
+  writeLogHeader(state, log);
   prescanSong(state, input);
   convertTracks(state, input, output ? &output->file() : nullptr, log);
-  // Timbre mapping listing (unless the source is not for a CM-64): written here once it exists.
+  if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
 
   log.close();
   if (output) output->commit();

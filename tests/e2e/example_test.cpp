@@ -38,6 +38,17 @@ TEST(Example, ConvertsWithTheReadmeCommand) {
   std::string log = ws.read("examples/DEMOOUT.LOG");
   EXPECT_NE(log.find("   1 M 3 PROGRAM   48    2: 49\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("   1 M11 PROGRAM    5    8: 34\r\n"), std::string::npos) << log;
+  // The header names the files and shows the setup's parts; the listing ends the LOG with what the
+  // table made of each timbre.
+  EXPECT_TRUE(
+      log.starts_with("---  TONEX.EXE  Ver 1.01   LOG File  ---\r\n\r\n input file:EXAMPLES/DEMO.RCP\r\n"
+                      "output file:EXAMPLES/DEMOOUT.RCP\r\n  tone file:DEMO.CM6\r\n"))
+      << log;
+  EXPECT_NE(log.find("\r\n 1     2    0  A 0  Acou Piano 100  C0  ON   0    0    1   12    3\r\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\r\n        42  R 6  Clsd HiHat   ON   90  C0   44\r\n"), std::string::npos);
+  EXPECT_TRUE(
+      log.ends_with("\r\n      5  I005 A.Piano 6   OFF   0    0    1    0    0     0     0    8: 34\r\n"));
 }
 
 TEST(Example, EmbedsItsPartDataWithTheReadmeCommand) {

@@ -12,7 +12,6 @@ namespace tonex {
 namespace {
 
 using e2e::finishedConsole;
-using e2e::logOf;
 using e2e::sectionHead;
 using e2e::track;
 using fixture::Event;
@@ -48,7 +47,7 @@ TEST(PartData, OpensTrackOneAndDelaysEveryOtherTrackThatHoldsEvents) {
   ws.write("PART.PRT", fixture::partDataBytes(kPart));
   RunResult result = ws.run({"/Ipart", "SONG", "OUT"});
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(result.out, finishedConsole());
+  EXPECT_EQ(result.out, finishedConsole(e2e::songSummary()));
   // Measure 5 reads 7 after the two measures; its position grows by what stands in front.
   fixture::Song expected = song;
   expected.tracks[0].events =
@@ -60,7 +59,11 @@ TEST(PartData, OpensTrackOneAndDelaysEveryOtherTrackThatHoldsEvents) {
   std::vector<std::string> sections = e2e::emptySections();
   sections[0] += "   1 M 1 PROGRAM    5         \n";
   sections[1] = sectionHead(2, 'M', 2, "") + "   2 M 2 PROGRAM    6         \n";
-  EXPECT_EQ(ws.read("OUT.LOG"), logOf(sections));
+  const std::string laRows =
+      "      5  A 0  AcouPiano1  OFF -24  -50    1    0        5\n"
+      "      6  A 0  AcouPiano1  OFF -24  -50    1    0        6\n";
+  EXPECT_EQ(ws.read("OUT.LOG"),
+            e2e::partSetupLog(sections, "SONG.RCP", "OUT.RCP", e2e::listingOf("", laRows, "")));
 }
 
 TEST(PartData, TakesThePrtExtensionAndFillsAnEmptyFirstTrack) {
@@ -106,8 +109,9 @@ TEST(PartData, AMeasureNumberThatNoLongerFitsEndsTheRun) {
   ws.write("OUT.RCP", std::string("the old output song"));
   RunResult result = ws.run({"/IPART", "SONG", "OUT"}, "y");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, formatText(texts::kAskOverwrite, "OUT.RCP") + "\n" + e2e::prescanConsole() +
-                            std::string(texts::kConvertStart) + " 1  2 " + asLine(texts::kTrackTooLarge));
+  EXPECT_EQ(result.out, formatText(texts::kAskOverwrite, "OUT.RCP") + "\n" + e2e::songSummary() +
+                            e2e::prescanConsole() + std::string(texts::kConvertStart) + " 1  2 " +
+                            asLine(texts::kTrackTooLarge));
   EXPECT_EQ(ws.read("OUT.RCP"), "the old output song");
 }
 
