@@ -1,5 +1,6 @@
 #include "song/event_rewriter.h"
 
+#include "song/part_data_embedding.h"
 #include "song/track_reader.h"
 #include "song/track_rewrite.h"
 
@@ -77,8 +78,9 @@ void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
 std::size_t rewriteTrack(RunState& state, int track, int sourceChannel, std::size_t eventLength,
                          LogFile& log) {
   TrackRewrite rewrite(state, log, track, sourceChannel, eventLength);
-  // Embedded part data is placed at the start of the output here (and shifts the same-measure
-  // events) by the part data stage, once it exists; without part data nothing goes first.
+  // A track whose first event ends it holds no events; one without a whole event neither.
+  bool holdsEvents = wholeEvents(eventLength) > 0 && rewrite.events[0] != kCmdEndOfTrack;
+  embedPartData(state.part, track, holdsEvents, rewrite.shifter, rewrite.out);
   for (; rewrite.index < rewrite.count; ++rewrite.index) {
     rewrite.out.requireRoom();
     std::uint8_t* event = rewrite.events + rewrite.index * kEventSize;

@@ -32,9 +32,10 @@ class SameMeasureShifter {
   SameMeasureShifter(std::uint8_t* events, std::size_t count);
 
   // Adds `measures` to the measure number of every same-measure event (embedded part data puts its
-  // measures in front of the song's). Measure numbers that no longer fit 10 bits keep their low 10
-  // bits: the event has no room for more. Afterwards pending() tells whether any same-measure event
-  // exists at all. REQUIRES: no shift recorded yet.
+  // measures in front of the song's). A number that would no longer fit its 10 bits ends the run
+  // with "\n\nデータが大きくなりすぎました。変更できません。\n" as a line, before any number changes:
+  // a wrapped number would name the wrong measure. Afterwards pending() tells whether any
+  // same-measure event exists at all. REQUIRES: no shift recorded yet.
   void shiftNumbers(int measures);
 
   // `bytes` (a multiple of 4) were inserted in front of input event `fromEvent` while measure count

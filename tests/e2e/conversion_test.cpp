@@ -11,7 +11,6 @@ namespace tonex {
 namespace {
 
 using e2e::finishedConsole;
-using e2e::logOf;
 using e2e::sectionHead;
 using e2e::track;
 using fixture::crlf;
@@ -26,13 +25,13 @@ TEST(Conversion, AnEmptySongGivesEighteenEmptyTracksAndSections) {
   ws.write("SONG.RCP", song.bytes());
   RunResult result = ws.run({"SONG", "OUT"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, finishedConsole());
+  EXPECT_EQ(result.out, finishedConsole(e2e::songSummary()));
   EXPECT_EQ(result.err, "");
   song.trailing.clear();
   std::string out = ws.read("OUT.RCP");
   EXPECT_EQ(out, fixture::asString(song.bytes()));
   EXPECT_EQ(out.size(), 1414u + 18 * 48);
-  EXPECT_EQ(ws.read("OUT.LOG"), logOf(e2e::emptySections()));
+  EXPECT_EQ(ws.read("OUT.LOG"), e2e::partSetupLog(e2e::emptySections()));
 }
 
 TEST(Conversion, TrackHeadsShowTheChannelBeforeTheMapAndTheMemo) {
@@ -74,7 +73,7 @@ TEST(Conversion, TrackHeadsShowTheChannelBeforeTheMapAndTheMemo) {
   std::vector<std::string> rest = e2e::emptySections(8);
   sections.insert(sections.end(), rest.begin(), rest.end());
   std::string log = ws.read("OUT.LOG");
-  EXPECT_EQ(log, logOf(sections));
+  EXPECT_EQ(log, e2e::partSetupLog(sections));
   EXPECT_NE(log.find("\r\nMEMO:" + memo30 + "\r\n"), std::string::npos);  // no blanks added
   EXPECT_NE(log.find("\r\nMEMO:" + std::string(25, ' ') + "\r\n"), std::string::npos);
 }
@@ -88,10 +87,15 @@ TEST(Conversion, LogOnlyModeWritesTheLogBesideTheInput) {
   ws.write("SONGS/ABC.RCP", song.bytes());
   RunResult result = ws.run({"songs\\abc"}, "y");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, std::string(texts::kAskLogOnly) + "\n" + finishedConsole());
+  EXPECT_EQ(result.out, std::string(texts::kAskLogOnly) + "\n" +
+                            finishedConsole(e2e::summaryConsole("SONGS\\ABC.RCP", "", "")));
   std::vector<std::string> sections = e2e::emptySections();
   sections[0] += "   1 M 1 PROGRAM    5         \n";
-  EXPECT_EQ(ws.read("SONGS/ABC.LOG"), logOf(sections));
+  // The LOG names no output; program 5 of the LA channel M1 is listed with its own number.
+  EXPECT_EQ(ws.read("SONGS/ABC.LOG"),
+            e2e::partSetupLog(
+                sections, "SONGS\\ABC.RCP", "",
+                e2e::listingOf("", "      5  A 0  AcouPiano1  OFF -24  -50    1    0        5\n", "")));
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(ws.path() / "SONGS")) {
     files.push_back(entry.path().filename().string());
@@ -195,7 +199,14 @@ TEST(Conversion, ATableRewritesTheEventsOfEachTrack) {
       "   2 M 1 PROGRAM  127        3\n";
   sections[2] = sectionHead(3, 'M', 3, "") + "   1 M 3 PANPOT     0      127\n";
   sections[3] = sectionHead(4, 'R', 16, "");
-  EXPECT_EQ(ws.read("OUT.LOG"), logOf(sections));
+  // The programs of the LA channel M1 are listed; the notes of M3 are not on the rhythm channel.
+  const std::string laRows =
+      "     40  A 0  AcouPiano1  OFF -24  -50    1    0    8: 48\n"
+      "     41  A 0  AcouPiano1  OFF -24  -50    1    0       50\n"
+      "     42  A 0  AcouPiano1  OFF -24  -50    1    0       42\n"
+      "    127  A 0  AcouPiano1  OFF -24  -50    1    0        3\n";
+  EXPECT_EQ(ws.read("OUT.LOG"),
+            e2e::partSetupLog(sections, "SONG.RCP", "OUT.RCP", e2e::listingOf("", laRows, "")));
 }
 
 }  // namespace
