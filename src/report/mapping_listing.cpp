@@ -19,7 +19,7 @@ constexpr int kEnvelopeUnchanged = 64;
 
 // The channel whose maps a table shows: the lowest channel number 1..32 flagged in `channels`.
 std::optional<int> listingChannel(const ChannelFlags& channels) {
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     if (channels[channel] != 0) return channel;
   }
   return std::nullopt;
