@@ -49,13 +49,14 @@ bool namesSameFile(std::string_view nameA, std::string_view nameB);
 // any file that cannot be opened.
 std::FILE* openFileForReading(std::string_view name);
 
-// Creates (or empties) the file `name` names for writing, without line-end translation. A file
-// without any write permission is read-only, as a DOS file with the read-only attribute is, also for
-// a user whom the system would let write it anyway; it and a directory cannot be opened. Null when
-// the file cannot be opened. The open never waits: a FIFO without a reader gives null at once.
+// Creates (or empties) the file `name` names for writing, without line-end translation. A read-only
+// file (isReadOnlyFile) and a directory cannot be opened. Null when the file cannot be opened. The
+// open never waits: a FIFO without a reader gives null at once.
 std::FILE* openFileForWriting(std::string_view name);
 
-// True when `path` (a path on this system) exists and has no write permission at all.
+// True when `path` (a path on this system) exists and has no write permission at all. Such a file is
+// read-only, as a DOS file with the read-only attribute is, also for a user whom the system would let
+// write it anyway: nothing of this program writes over it or replaces it.
 bool isReadOnlyFile(const std::string& path);
 
 // The target of the symbolic link `path` as written in the link, or empty when it cannot be read.

@@ -135,8 +135,7 @@ ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
   struct stat existing {};
   bool refused;
   if (::stat(target_.c_str(), &existing) == 0) {
-    refused =
-        !S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0;
+    refused = !S_ISREG(existing.st_mode) || isReadOnlyFile(target_) || ::access(target_.c_str(), W_OK) != 0;
   } else {
     refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
   }
