@@ -259,6 +259,36 @@ TEST(HostileInputs, ASetupCutShortFailsToBeRead) {
   runs.expectSafe(richSong().bytes(), {"/TSET", "SONG", "OUT"}, {});
 }
 
+TEST(HostileInputs, PartDataOfWrongLengths) {
+  HostileRuns runs;
+  const std::string name = "PART.PRT";
+  const std::vector<std::string> faults = {formatText(texts::kReadFailed, name.c_str()),
+                                           formatText(texts::kNotPrtFile, name.c_str()), kTooLarge};
+  const std::vector<std::string> args = {"/IPART", "/FTAB", "SONG", "OUT"};
+  runs.ws().write("TAB.TBL", kTable);
+  Bytes part = fixture::partDataBytes({fixture::note(60, 48, 40, 100), fixture::measureEnd(),
+                                       fixture::programChange(5), fixture::note(62, 200, 40, 100),
+                                       fixture::measureEnd(), fixture::endOfTrack()});
+  std::vector<Bytes> parts;
+  for (std::size_t size = 0; size < part.size(); ++size) {
+    if (size % 4 != 2) parts.push_back(cut(part, size));  // every 4-byte boundary and odd lengths
+  }
+  for (int length : {0, 1, 2, 3, 5, 4000, 65484, 65488, 65532, 65535}) {  // a length word that lies
+    Bytes lying = part;
+    lying[6] = static_cast<std::uint8_t>(length & 0xFF);
+    lying[7] = static_cast<std::uint8_t>(length >> 8);
+    parts.push_back(lying);
+  }
+  Bytes longer = part;
+  longer.insert(longer.end(), 100, 0xFD);  // more after the length the file gives
+  parts.push_back(longer);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    SCOPED_TRACE("part data case " + std::to_string(i) + " of " + std::to_string(parts[i].size()) + " bytes");
+    runs.ws().write(name, parts[i]);
+    runs.expectSafe(richSong().bytes(), args, faults);
+  }
+}
+
 // A table that fails shows the progress text and then the content message naming it, its line
 // number and the line, as the last text of the run.
 bool isTableFault(const std::string& out) {
