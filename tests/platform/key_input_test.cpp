@@ -167,7 +167,7 @@ class ReaderProcess {
 TEST_F(PseudoTerminal, SignalWhileWaitingEndsTheProgramWithEchoRestored) {
   testing::TempDirectory dir;
   const std::string temporary = dir.path() + "/song.tmp";
-  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     for (bool cleanup : {false, true}) {
       SCOPED_TRACE(cleanup ? "with the interrupt cleanup and a temporary file" : "default actions");
       ReaderProcess reader(terminal_, false, cleanup ? temporary : "");
@@ -180,6 +180,7 @@ TEST_F(PseudoTerminal, SignalWhileWaitingEndsTheProgramWithEchoRestored) {
       expectTerminalRestored();
       EXPECT_FALSE(std::filesystem::exists(temporary));
     }
+  }
 }
 
 TEST_F(PseudoTerminal, IgnoredSignalGoesOnWaiting) {
