@@ -10,8 +10,13 @@
 #include "platform/file_access.h"
 #include "platform/log_file.h"
 #include "platform/replaced_file.h"
+#include "report/log_header.h"
+#include "report/mapping_listing.h"
+#include "report/run_summary.h"
 #include "run/setup_name.h"
+#include "run/written_files_check.h"
 #include "setup/cm6_reader.h"
+#include "song/part_data.h"
 #include "song/prescan.h"
 #include "song/track_conversion.h"
 #include "table/table_loader.h"
@@ -35,9 +40,9 @@ std::string logFileName(const FileNames& names) {
 
 }  // namespace
 
-// The stages run in this order; a fault anywhere ends the run. The output song is written to a file
-// of its own and takes the output's name only when every stage has finished, so a fault never leaves
-// a partial song behind and an existing output stays as it was. The LOG keeps what was written.
+// The stages run in this order; a fault anywhere ends the run. The output song is built in memory and
+// written only when every stage has finished and the LOG is closed whole, so a fault never leaves a
+// partial song behind and an existing output stays as it was. The LOG keeps what was written.
 void runConversionJob(RunState& state) {
   DataFile input = openDataFile(FileMode::Read, state.names.inputName);
   readSongHeader(state, input);
@@ -48,20 +53,22 @@ void runConversionJob(RunState& state) {
   if (state.options.targetModule == kTargetCm300) {
     std::fill_n(state.outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
   }
-  // Part data (with /I): read here once its stage exists.
-  // Console summary: shown here once its stage exists.
+  if (!state.names.partFileName.empty()) loadPartData(state);
+  showRunSummary(state);
   loadTableFile(state);
 
+  const std::string logName = logFileName(state.names);
+  refuseWritingReadFiles(state, logName);
   std::optional<ReplacedFile> output;
   if (state.options.logOnly == 0) {
     output.emplace(state.names.outputName);
     writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }
-  LogFile log = LogFile::create(logFileName(state.names));
-  // LOG header and initial part values: written here once their stage exists.
+  LogFile log = LogFile::create(logName);
+  writeLogHeader(state, log);
   prescanSong(state, input);
   convertTracks(state, input, output ? &output->file() : nullptr, log);
-  // Timbre mapping listing (unless the source is not for a CM-64): written here once it exists.
+  if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
 
   log.close();
   if (output) output->commit();

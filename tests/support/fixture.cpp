@@ -117,6 +117,9 @@ void SetupImage::setPcmPatch(int program, std::uint8_t media, std::uint8_t numbe
   set(20146 + 19 * static_cast<std::size_t>(program) + 1, number);
 }
 void SetupImage::set(std::size_t offset, std::uint8_t value) { bytes.at(offset) = value; }
+void SetupImage::set(std::size_t offset, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) set(offset + i, static_cast<std::uint8_t>(text[i]));
+}
 
 std::vector<std::uint8_t> partDataBytes(const std::vector<Event>& events) {
   std::vector<std::uint8_t> out = {'E', 'M', 'B', 'D', 'A', 0, 0, 0};
@@ -164,12 +167,18 @@ void Workspace::writeProgramFile(const std::string& name, const std::vector<std:
 }
 
 RunResult Workspace::run(const std::vector<std::string>& args, const std::string& input) const {
+  return runThrough({}, args, input);
+}
+
+RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
+                                const std::vector<std::string>& args, const std::string& input) const {
   const fs::path inPath = root_ / "prog" / "stdin";
   const fs::path outPath = root_ / "prog" / "stdout";
   const fs::path errPath = root_ / "prog" / "stderr";
   writeFile(inPath, input.data(), input.size());
   const std::string program = programPath().string();
-  std::vector<std::string> argStore = {program};
+  std::vector<std::string> argStore = launcher;
+  argStore.push_back(program);
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStore) argv.push_back(a.data());
@@ -185,7 +194,7 @@ RunResult Workspace::run(const std::vector<std::string>& args, const std::string
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    ::execv(program.c_str(), argv.data());
+    ::execv(argStore.front().c_str(), argv.data());
     ::_exit(127);
   }
   int waitStatus = 0;
