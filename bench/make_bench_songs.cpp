@@ -3,8 +3,9 @@
 //   WORST.RCP   the worst case: 18 tracks, each on its own channel (1..18), of 10,800 input events;
 //               every other event is a program change that BENCH.TBL maps with a bank select, so
 //               every second event inserts one; the others are notes, pans, other control changes,
-//               measure ends and same-measure events naming measure 1023, which every insertion
-//               concerns (the measure count stays below it). Each converted track (16,203 events, about
+//               measure ends and same-measure events naming measure 1000, which every insertion
+//               concerns (the measure count stays below it, and the two measures of
+//               the part data still fit the 10-bit number). Each converted track (16,203 events, about
 //               64,800 bytes) stays just under the 65,488-byte limit, with room for the part data of
 //               BENCH.PRT.
 //   WORSTQ.RCP, WORSTH.RCP   the same tracks cut to a quarter and a half of their events.
@@ -41,14 +42,15 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // The events between the program changes, in turn: one measure end and one same-measure event in
-// every 16, so that the measure count stays below 1023 and every same-measure event stays ahead of it.
+// every 16, so that the measure count (at most 676) stays below 1000 and every same-measure event ahead of
+// it.
 Event filler(std::size_t index) {
   switch (index % 16) {
     case 1:
     case 9:
       return controlChange(10, static_cast<std::uint8_t>(index % 128), 6);
     case 3:
-      return sameMeasure(1023, 44);
+      return sameMeasure(1000, 44);
     case 5:
       return controlChange(7, 100, 6);
     case 13:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times whole runs of the real program on the worst-case song, side by side with the same song
 # without a table and with a plain copy, and reports time per event and peak resident memory.
-#   bench/run_bench.sh [REPEATS] [BUILD_DIR]      (defaults: 9 runs of each case, build-bench)
+#   bench/run_bench.sh [REPEATS] [BUILD_DIR]      (defaults: 9 runs of each case, build-bench; JOBS=n
+#                                                 limits the build)
 # Builds a Release tree with the benchmarks, writes the songs with make_bench_songs into
 # BUILD_DIR/bench-run/ and times each case REPEATS times with time_runs (medians; peak RSS from the
 # child's rusage). BENCHMARKS.md explains the cases and holds the figures measured so far.
@@ -12,7 +13,7 @@ build=${2:-build-bench}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTONEX_BUILD_TESTS=OFF -DTONEX_BUILD_BENCHMARKS=ON \
   >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tonex make_bench_songs time_runs >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tonex make_bench_songs time_runs >/dev/null
 tonex=$PWD/$build/tonex
 timer=$PWD/$build/bench/time_runs
 work=$PWD/$build/bench-run

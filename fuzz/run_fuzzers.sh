@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang and runs each of them, in parallel, one core each, on a copy of its
 # seed corpus from fuzz/corpus/.
-#   fuzz/run_fuzzers.sh [SECONDS] [BUILD_DIR]     (defaults: 60 s, build-fuzz)
+#   fuzz/run_fuzzers.sh [SECONDS] [BUILD_DIR]     (defaults: 60 s, build-fuzz; JOBS=n limits the build)
 # Logs, the grown corpora and any crash, leak or timeout artifacts go to BUILD_DIR/fuzz-runs/. The
 # script fails when a fuzzer reports a finding. Each log ends with libFuzzer's final statistics
 # (stat::number_of_executed_units is the count of executions).
@@ -12,7 +12,7 @@ build=${2:-build-fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTONEX_BUILD_TESTS=OFF -DTONEX_BUILD_FUZZERS=ON -DTONEX_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tonex_fuzz_conversion tonex_fuzz_table tonex_fuzz_text
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tonex_fuzz_conversion tonex_fuzz_table tonex_fuzz_text
 
 runs="$PWD/$build/fuzz-runs"
 mkdir -p "$runs"
