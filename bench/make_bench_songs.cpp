@@ -9,6 +9,8 @@
 //               64,800 bytes) stays just under the 65,488-byte limit, with room for the part data of
 //               BENCH.PRT.
 //   WORSTQ.RCP, WORSTH.RCP   the same tracks cut to a quarter and a half of their events.
+//   WORSTS.RCP  WORST.RCP with notes in place of its same-measure events, for --smf: a reference to
+//               a measure that does not exist leaves a song's timing unknown, and no MIDI file.
 //   BENCH.CM6   the setup that the songs name: LA parts on channels 1..8, the rhythm part on 10, PCM
 //               parts on 11..16, so pans are corrected and used programs listed there.
 //   BENCH.TBL   maps every program with a bank on every channel, and gives every channel an initial
@@ -44,12 +46,13 @@ std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(
 // The events between the program changes, in turn: one measure end and one same-measure event in
 // every 16, so that the measure count (at most 676) stays below 1000 and every same-measure event ahead of
 // it.
-Event filler(std::size_t index) {
+Event filler(std::size_t index, bool sameMeasures) {
   switch (index % 16) {
     case 1:
     case 9:
       return controlChange(10, static_cast<std::uint8_t>(index % 128), 6);
     case 3:
+      if (!sameMeasures) break;
       return sameMeasure(1000, 44);
     case 5:
       return controlChange(7, 100, 6);
@@ -58,11 +61,12 @@ Event filler(std::size_t index) {
     case 15:
       return measureEnd();
     default:
-      return note(static_cast<std::uint8_t>(36 + index % 48), 12, 10, 100);
+      break;
   }
+  return note(static_cast<std::uint8_t>(36 + index % 48), 12, 10, 100);
 }
 
-Song worstSong(std::size_t events) {
+Song worstSong(std::size_t events, bool sameMeasures = true) {
   Song song;
   song.title = "TONEX BENCHMARK WORST CASE";
   song.setupField = "BENCH.CM6";
@@ -74,10 +78,21 @@ Song worstSong(std::size_t events) {
     track.events.push_back(note(60, 12, 10, 100));  // the channel's first note: IB and IP go in front
     for (std::size_t i = 1; i < events; ++i) {
       track.events.push_back(i % 2 == 1 ? programChange(static_cast<std::uint8_t>((i / 2) % 128))
-                                        : filler(i / 2));
+                                        : filler(i / 2, sameMeasures));
     }
   }
   return song;
+}
+
+// The song's bytes with a timebase of 48 steps per quarter, tempo 120 and 4/4 time in its header,
+// which the fixture leaves zero: a MIDI file needs them.
+std::string songBytes(const Song& song) {
+  std::vector<std::uint8_t> bytes = song.bytes();
+  bytes[448] = 48;
+  bytes[449] = 120;
+  bytes[450] = 4;
+  bytes[451] = 4;
+  return asText(bytes);
 }
 
 std::string setup() {
@@ -118,9 +133,10 @@ int main(int argc, char** argv) {
   }
   fs::path directory = argv[1];
   fs::create_directories(directory);
-  writeFile(directory / "WORST.RCP", asText(worstSong(kFullEvents).bytes()));
-  writeFile(directory / "WORSTH.RCP", asText(worstSong(kFullEvents / 2).bytes()));
-  writeFile(directory / "WORSTQ.RCP", asText(worstSong(kFullEvents / 4).bytes()));
+  writeFile(directory / "WORST.RCP", songBytes(worstSong(kFullEvents)));
+  writeFile(directory / "WORSTH.RCP", songBytes(worstSong(kFullEvents / 2)));
+  writeFile(directory / "WORSTQ.RCP", songBytes(worstSong(kFullEvents / 4)));
+  writeFile(directory / "WORSTS.RCP", songBytes(worstSong(kFullEvents, false)));
   writeFile(directory / "BENCH.CM6", setup());
   writeFile(directory / "BENCH.TBL", table());
   writeFile(directory / "BENCH.PRT",

@@ -57,16 +57,20 @@ without_part=$(stat -c %s OUT.RCP)
 rm -f OUT.RCP OUT.LOG
 if [ "$worst_size" -gt "$without_part" ]; then echo "part data: embedded"; else echo "part data: not embedded (/I is ignored by this build)"; fi
 
-# Standard MIDI file output: timed only when this build writes one for --smf.
+# Standard MIDI file output: timed only when this build writes SMFOUT.MID for --smf.
 rm -f SMFOUT.*
-if "$tonex" --smf /FBENCH WORST SMFOUT </dev/null >/dev/null 2>&1 && [ -n "$(find . -maxdepth 1 -name 'SMFOUT.*' -exec head -c 4 {} \; 2>/dev/null | grep -a MThd)" ]; then
-  rm -f SMFOUT.*
-  smf=$("$timer" "$repeats" --fresh SMFOUT.MID --fresh SMFOUT.LOG --fresh SMFOUT.RCP -- "$tonex" --smf /FBENCH WORST SMFOUT)
-  row "worst case, --smf" "$full" "$smf"
+smf_status=0
+"$tonex" --smf /FBENCH /IBENCH WORSTS SMFOUT </dev/null >/dev/null 2>&1 || smf_status=$?
+if [ -f SMFOUT.MID ] && [ "$(head -c 4 SMFOUT.MID)" = MThd ]; then
+  smf=$("$timer" "$repeats" --fresh SMFOUT.RCP --fresh SMFOUT.LOG --fresh SMFOUT.MID -- \
+    "$tonex" --smf /FBENCH /IBENCH WORSTS SMFOUT)
+  row "no same-measure events, --smf" "$full" "$smf"
+  plain_smf=$(measure "$tonex" /FBENCH /IBENCH WORSTS OUT)
+  row "no same-measure events, no --smf" "$full" "$plain_smf"
 else
-  rm -f SMFOUT.*
-  echo "--smf: not accepted by this build (not timed)"
+  echo "--smf: no MIDI file from this build (status $smf_status); not timed"
 fi
+rm -f SMFOUT.*
 
 read -r worst_ms _ <<<"$worst"
 read -r plain_ms _ <<<"$plain"
