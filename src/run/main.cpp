@@ -10,7 +10,8 @@
 #include "run/run_state.h"
 
 int main(int argc, char** argv) {
-  tonex::Console console(tonex::Console::standardOutputFd(), tonex::Console::standardOutputWantsUtf8());
+  tonex::Console console(tonex::Console::standardOutputFd(), tonex::Console::standardOutputWantsUtf8(),
+                         tonex::Console::environmentLanguage());
   try {
     auto state = std::make_unique<tonex::RunState>(console);
     tonex::runProgram(*state, argc, argv);
