@@ -39,8 +39,12 @@ EnglishTexts::EnglishTexts() {
   for (const TextForms& text : texts::kTextCatalog) {
     if (text.use != TextUse::Console || text.english == text.original) continue;
     Pattern pattern{splitFormat(text.original), splitFormat(text.english)};
+    if (pattern.original.conversions.empty()) {
+      wholeTexts_.emplace_back(pattern.original.literals[0], pattern.english.literals[0]);
+    }
     // A text that begins with a value could match anywhere; none of the catalog's shown texts does.
     if (pattern.original.literals.front().empty()) continue;
+    if (text.original.find('\n') == std::string_view::npos) continue;
     patterns_.push_back(std::move(pattern));
   }
   std::stable_sort(patterns_.begin(), patterns_.end(), [](const Pattern& a, const Pattern& b) {
@@ -85,16 +89,25 @@ std::size_t EnglishTexts::match(const Pattern& pattern, std::string_view text, s
   return at;
 }
 
-std::string EnglishTexts::render(const FormatPieces& english, const std::vector<std::string>& values) {
+const std::string* EnglishTexts::wholeText(std::string_view text) const {
+  for (const auto& [original, english] : wholeTexts_) {
+    if (text == original) return &english;
+  }
+  return nullptr;
+}
+
+std::string EnglishTexts::render(const FormatPieces& english, const std::vector<std::string>& values) const {
   std::string out = english.literals[0];
   for (std::size_t k = 0; k < english.conversions.size(); ++k) {
-    out += formatValue(english.conversions[k], values[k]);
+    const std::string* whole = english.conversions[k].kind == 's' ? wholeText(values[k]) : nullptr;
+    out += formatValue(english.conversions[k], whole != nullptr ? *whole : values[k]);
     out += english.literals[k + 1];
   }
   return out;
 }
 
 std::string EnglishTexts::translate(std::string_view cp932) const {
+  if (const std::string* whole = wholeText(cp932)) return *whole;
   std::string out;
   std::vector<std::string> values;
   std::size_t position = 0;

@@ -45,6 +45,7 @@ TEST(EnglishTexts, EveryConsoleTextTurnsIntoItsEnglishForm) {
   for (const TextForms& text : texts::kTextCatalog) {
     if (text.use != TextUse::Console) continue;
     EXPECT_EQ(english.translate(filled(text.original)), filled(text.english)) << text.name;
+    if (text.original.find('\n') == std::string_view::npos) continue;  // written only on its own
     // Written as a line, and followed by another text, as faults and the usage text are.
     EXPECT_EQ(english.translate(filled(text.original) + "\n" + std::string(texts::kUsage)),
               filled(text.english) + "\n" + std::string(texts_en::kUsage))
@@ -59,6 +60,13 @@ TEST(EnglishTexts, BytesOfNoTextPassUnchanged) {
   // A value never spans a line end: the second message is not taken for the end of the first.
   std::string two = fixture::sjis("\n[A.RCP\n]\n[B.RCP]が見つかりません。\n");
   EXPECT_EQ(english.translate(two), "\n[A.RCP\n]\n[B.RCP] is not found.\n");
+  // A short text is not looked for inside a chunk: a file name holding its words keeps them.
+  std::string reading(texts::kTableReading);
+  std::string named = formatText(texts::kInputNotFound, ("X" + reading).c_str());
+  EXPECT_EQ(english.translate(named), "\n[X" + reading + "] is not found.\n");
+  // A value that is a whole text on its own is shown in English.
+  EXPECT_EQ(english.translate(formatText(texts::kInputNotFound, reading.c_str())),
+            "\n[" + std::string(texts_en::kTableReading) + "] is not found.\n");
 }
 
 TEST(ConsoleLanguage, TheFirstLocaleVariableThatIsSetDecides) {
