@@ -35,15 +35,18 @@ const std::vector<CatalogEntry>& catalog() {
 struct EnglishEntry {
   const char* name;
   bool shown;  // false: TONEX_NO_ENGLISH, a text that never reaches the console
+  bool same;   // TONEX_SAME_IN_ENGLISH: the original, which must be ASCII, is the English form too
   std::string_view utf8;
 };
 
 const std::vector<EnglishEntry>& englishCatalog() {
   static const std::vector<EnglishEntry> entries = {
-#define TONEX_ENGLISH(name, text) {#name, true, text},
-#define TONEX_NO_ENGLISH(name) {#name, false, ""},
+#define TONEX_ENGLISH(name, text) {#name, true, false, text},
+#define TONEX_SAME_IN_ENGLISH(name) {#name, true, true, ""},
+#define TONEX_NO_ENGLISH(name) {#name, false, false, ""},
 #include "base/texts_en.def"
 #undef TONEX_NO_ENGLISH
+#undef TONEX_SAME_IN_ENGLISH
 #undef TONEX_ENGLISH
   };
   return entries;
@@ -129,12 +132,20 @@ int main(int argc, char** argv) {
     std::string use = english == nullptr ? "NoEnglishYet" : english->shown ? "Console" : "NotShown";
     std::string englishName = "std::string_view()";
     if (english != nullptr && english->shown) {
+      std::string_view englishUtf8 = english->same ? entry.utf8 : english->utf8;
+      bool ascii = true;
+      for (char c : englishUtf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+      if (english->same && !ascii) {
+        std::fprintf(stderr, "cp932_texts: %s is not ASCII, so it needs an English form of its own\n",
+                     entry.name);
+        return 1;
+      }
       std::string englishBytes;
-      if (!toCp932(english->utf8, englishBytes)) {
+      if (!toCp932(englishUtf8, englishBytes)) {
         std::fprintf(stderr, "cp932_texts: the English %s has no code page 932 form\n", entry.name);
         return 1;
       }
-      if (tonex::conversionKinds(english->utf8) != tonex::conversionKinds(entry.utf8)) {
+      if (tonex::conversionKinds(englishUtf8) != tonex::conversionKinds(entry.utf8)) {
         std::fprintf(stderr, "cp932_texts: the English %s has other %%-conversions than the original\n",
                      entry.name);
         return 1;
