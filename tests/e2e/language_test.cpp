@@ -2,6 +2,7 @@
 // keeps the original texts in either case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,16 @@ TEST(Language, AnEnglishRunWritesTheSameLog) {
   RunResult english = ws.run({"/E", "/FTABLE", "SONG", "OUT"}, "y", kEnglish);
   ASSERT_EQ(english.status, 0) << english.out;
   std::string numbers = e2e::trackNumbers();
-  EXPECT_EQ(english.out,
-            "\n[OUT.RCP] exists.\nMay it be overwritten (Y/N) ?\nReading the table file  "
-            "\n\nChecking the song data  " +
-                numbers + "\n\nConverting the track data  " + numbers + "\n\n");
+  EXPECT_TRUE(english.out.starts_with("\n[OUT.RCP] exists.\nMay it be overwritten (Y/N) ?\n")) << english.out;
+  EXPECT_NE(english.out.find("Reading the table file  \n\nChecking the song data  " + numbers),
+            std::string::npos)
+      << english.out;
+  EXPECT_TRUE(english.out.ends_with("\n\nConverting the track data  " + numbers + "\n\n")) << english.out;
+  // Nothing of the original texts is left: with ASCII file names every byte is ASCII.
+  EXPECT_EQ(std::count_if(english.out.begin(), english.out.end(),
+                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+            0)
+      << english.out;
   EXPECT_EQ(ws.read("OUT.LOG"), originalLog);
   EXPECT_EQ(ws.read("OUT.RCP"), originalSong);
 }

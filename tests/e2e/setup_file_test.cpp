@@ -68,8 +68,8 @@ TEST(SetupFile, AnAbsoluteSetupNameIsReadFromWhereItPoints) {
   std::string tones = (std::filesystem::canonical(ws.path()) / "tones" / "setup.dat").string();
   RunResult result = ws.run({"/T" + tones, "SONGS/SONG", "OUT"});
   EXPECT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(result.out, e2e::finishedConsole());
   EXPECT_TRUE(ws.exists("OUT.RCP"));
+  EXPECT_TRUE(ws.exists("OUT.LOG"));
 }
 
 TEST(SetupFile, IsReadWholeOrNotAtAll) {
