@@ -24,19 +24,7 @@ if grep -q '^GTest_DIR' build/CMakeCache.txt; then echo "the run command looked 
 [ ! -e build/tests ] || { echo "the run command configured the tests"; exit 1; }
 
 echo "=== install into a temporary prefix"
-prefix="$work/prefix"
-cmake --install build --prefix "$prefix" >/dev/null
-for f in bin/tonex share/man/man1/tonex.1 share/tonex/tables/CM300.TBL share/tonex/tables/CM500.TBL \
-  share/tonex/tables/CM30032P.TBL share/tonex/examples/DEMO.RCP share/tonex/examples/DEMO.CM6 \
-  share/tonex/examples/DEMO.TBL share/doc/tonex/README.md share/doc/tonex/tables.md; do
-  [ -s "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
-done
-[ -x "$prefix/bin/tonex" ] || { echo "bin/tonex is not executable"; exit 1; }
-# The installed program converts the installed example with an installed table.
-mkdir "$work/song"
-cp "$prefix/share/tonex/examples/DEMO.RCP" "$prefix/share/tonex/examples/DEMO.CM6" "$work/song/"
-(cd "$work/song" && "$prefix/bin/tonex" --yes /F"$prefix/share/tonex/tables/CM300" DEMO OUT >/dev/null)
-[ -s "$work/song/OUT.RCP" ] && [ -s "$work/song/OUT.LOG" ] || { echo "the installed program did not convert"; exit 1; }
+bash tools/check-install.sh build
 
 if [ "${1:-}" != "--no-tests" ]; then
   echo "=== the README's test command"
