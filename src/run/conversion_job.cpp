@@ -10,8 +10,12 @@
 #include "platform/file_access.h"
 #include "platform/log_file.h"
 #include "platform/replaced_file.h"
+#include "report/log_header.h"
+#include "report/mapping_listing.h"
+#include "report/run_summary.h"
 #include "run/setup_name.h"
 #include "setup/cm6_reader.h"
+#include "song/part_data.h"
 #include "song/prescan.h"
 #include "song/track_conversion.h"
 #include "table/table_loader.h"
@@ -48,8 +52,8 @@ void runConversionJob(RunState& state) {
   if (state.options.targetModule == kTargetCm300) {
     std::fill_n(state.outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
   }
-  // Part data (with /I): read here once its stage exists.
-  // Console summary: shown here once its stage exists.
+  if (!state.names.partFileName.empty()) loadPartData(state);
+  showRunSummary(state);
   loadTableFile(state);
 
   std::optional<ReplacedFile> output;
@@ -58,10 +62,10 @@ void runConversionJob(RunState& state) {
     writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }
   LogFile log = LogFile::create(logFileName(state.names));
-  // LOG header and initial part values: written here once their stage exists.
+  writeLogHeader(state, log);
   prescanSong(state, input);
   convertTracks(state, input, output ? &output->file() : nullptr, log);
-  // Timbre mapping listing (unless the source is not for a CM-64): written here once it exists.
+  if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
 
   log.close();
   if (output) output->commit();
