@@ -64,9 +64,9 @@ TEST(EnglishTexts, BytesOfNoTextPassUnchanged) {
   std::string reading(texts::kTableReading);
   std::string named = formatText(texts::kInputNotFound, ("X" + reading).c_str());
   EXPECT_EQ(english.translate(named), "\n[X" + reading + "] is not found.\n");
-  // A value that is a whole text on its own is shown in English.
-  EXPECT_EQ(english.translate(formatText(texts::kInputNotFound, reading.c_str())),
-            "\n[" + std::string(texts_en::kTableReading) + "] is not found.\n");
+  // A value that is a whole text on its own is shown in English: the summary's word for no setup.
+  EXPECT_EQ(english.translate(formatText(texts::kSummarySetup, std::string(texts::kSummaryNoSetup).c_str())),
+            "\n    CM6 file: none");
 }
 
 TEST(ConsoleLanguage, TheFirstLocaleVariableThatIsSetDecides) {
