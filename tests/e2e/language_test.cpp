@@ -79,6 +79,9 @@ TEST(Language, AnEnglishRunWritesTheSameLog) {
   ASSERT_EQ(english.status, 0) << english.out;
   std::string numbers = e2e::trackNumbers();
   EXPECT_TRUE(english.out.starts_with("\n[OUT.RCP] exists.\nMay it be overwritten (Y/N) ?\n")) << english.out;
+  EXPECT_NE(english.out.find("\n Source file: SONG.RCP\n Output file: OUT.RCP\n    CM6 file: none\n"),
+            std::string::npos)
+      << english.out;
   EXPECT_NE(english.out.find("Reading the table file  \n\nChecking the song data  " + numbers),
             std::string::npos)
       << english.out;
