@@ -28,6 +28,11 @@ std::string fileText(const fs::path& path) {
 
 using Options = std::set<std::string>;
 
+// What the manual page and the README list beyond the usage text's options: the forms the usage text
+// leaves out and the long options. A new long option goes here, into the manual page's OPTIONS and
+// into the README's option table.
+const Options kBeyondTheUsageText = {"/P2", "/H", "/?", "--help", "--version", "--yes", "--"};
+
 // The options of a usage text: each line that begins with a slash, full-width (81 5E in code page
 // 932, then a full-width letter or digit) or plain.
 Options usageOptions(std::string_view usage) {
@@ -102,7 +107,7 @@ TEST(ManualPage, OptionListsAgree) {
   EXPECT_EQ(usage.size(), 11u);
   EXPECT_EQ(usageOptions(texts_en::kUsage), usage);
   Options expected = usage;
-  expected.insert({"/P2", "/H", "/?", "--help", "--version", "--yes", "--"});
+  expected.insert(kBeyondTheUsageText.begin(), kBeyondTheUsageText.end());
   EXPECT_EQ(manualOptions(page), expected);
   EXPECT_EQ(readmeOptions(fileText(kSource / "README.md")), expected);
 
