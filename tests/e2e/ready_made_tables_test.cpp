@@ -3,19 +3,18 @@
 // listing shows for every listed timbre the program or key that the table gives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/conversion_support.h"
-#if __has_include("setup/timbre_names.h")
 #include "setup/timbre_names.h"
-#define TONEX_HAS_TIMBRE_NAMES 1
-#endif
 
 namespace tonex {
 namespace {
@@ -118,14 +117,23 @@ TEST(ReadyMadeTables, EachConvertsTheExampleForItsTarget) {
     }
     EXPECT_EQ(sections, table.sections);
 
-    // The listing (when the LOG has it) shows the table's choice for every timbre the song used.
+    // The listing shows the table's choice for every timbre the song used, in each of the table's
+    // sections (the example plays rhythm keys, LA programs and a PCM program).
     std::map<std::string, std::string> mapping = mappingOf(entries);
     auto mapped = [&mapping](const std::string& key, int own) {
       auto found = mapping.find(key);
       return found == mapping.end() ? own : std::stoi(found->second);
     };
     std::string log = ws.read("OUT.LOG");
-    for (const std::string& row : listingRows(log, "RHYTHM KEY  TIMBRE           REV  LEV PAN  NEW")) {
+    const std::string rhythm = "RHYTHM KEY  TIMBRE           REV  LEV PAN  NEW";
+    const std::string la = "LA  PRG  TIMBRE           rev key tune mode bend     NEW ";
+    const std::string pcm = "PCM PRG  TIMBRE           rev key tune mode bend Sens Atack Reles     NEW ";
+    for (const auto& [section, heading] :
+         {std::pair{"#RHYTHM", rhythm}, std::pair{"#LA", la}, std::pair{"#PCM", pcm}}) {
+      bool inTable = std::find(sections.begin(), sections.end(), section) != sections.end();
+      EXPECT_EQ(!listingRows(log, heading).empty(), inTable) << heading;
+    }
+    for (const std::string& row : listingRows(log, rhythm)) {
       int key = number(row, 7, 3);
       EXPECT_EQ(number(row, row.size() - 3, 3), mapped(std::to_string(key), key)) << row;
     }
@@ -135,15 +143,13 @@ TEST(ReadyMadeTables, EachConvertsTheExampleForItsTarget) {
       EXPECT_EQ(row.substr(row.size() - 7, 4), "    ") << row;  // the tables give no banks
       EXPECT_EQ(number(row, row.size() - 3, 3), mapped(timbre, number(row, 4, 3))) << row;
     }
-    for (const std::string& row :
-         listingRows(log, "PCM PRG  TIMBRE           rev key tune mode bend Sens Atack Reles     NEW ")) {
+    for (const std::string& row : listingRows(log, pcm)) {
       std::string timbre = row.substr(9, 1) + std::to_string(number(row, 10, 3));
       EXPECT_EQ(number(row, row.size() - 3, 3), mapped(timbre, number(row, 4, 3))) << row;
     }
   }
 }
 
-#ifdef TONEX_HAS_TIMBRE_NAMES
 // The comments name each timbre as the program's own lists (and so the LOG) name it.
 TEST(ReadyMadeTables, CommentsNameTheTimbresAsTheLogDoes) {
   for (const ReadyTable& table : kTables) {
@@ -157,7 +163,6 @@ TEST(ReadyMadeTables, CommentsNameTheTimbresAsTheLogDoes) {
     }
   }
 }
-#endif
 
 }  // namespace
 }  // namespace tonex

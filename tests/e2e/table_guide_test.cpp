@@ -1,8 +1,7 @@
 // Every example table of the table guide (docs/tables.md) goes through the program, so the guide
 // cannot drift from the code: "tbl" blocks (with the options written after the word) must load and
 // convert the bundled example; "tbl-fault" blocks must fail with the message of the "console" block
-// that follows; the lines of a "log" block must be in the LOG of the last "tbl" block, and those of a
-// "log-listing" block too once the LOG ends with the mapping listing.
+// that follows; the lines of a "log" block must be in the LOG of the last "tbl" block.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,8 +91,7 @@ TEST(TableGuide, EveryExampleDoesWhatTheGuideSays) {
       ASSERT_TRUE(i + 1 < blocks.size() && blocks[i + 1].info == "console") << "a fault needs its message";
       std::string message = fixture::sjis("\n" + blocks[i + 1].text);
       EXPECT_TRUE(result.out.ends_with(message)) << result.out;
-    } else if (info[0] == "log" || info[0] == "log-listing") {
-      if (info[0] == "log-listing" && lastLog.find("\r\n\r\nRHYTHM KEY") == std::string::npos) continue;
+    } else if (info[0] == "log") {
       std::istringstream lines(block.text);
       for (std::string line; std::getline(lines, line);) {
         EXPECT_NE(lastLog.find("\r\n" + fixture::sjis(line) + "\r\n"), std::string::npos) << line;
