@@ -154,6 +154,12 @@ TEST(ReadyMadeTables, EachConvertsTheExampleForItsTarget) {
 TEST(ReadyMadeTables, CommentsNameTheTimbresAsTheLogDoes) {
   for (const ReadyTable& table : kTables) {
     for (const Entry& e : entriesOf(fileText(kSource / "tables" / table.file))) {
+      if (e.words[0] == "N") {  // a rhythm key: the rhythm sound that the usual key assignment plays
+        std::size_t end = std::min(e.comment.find(" -> "), e.comment.find(": "));
+        std::string sound = e.comment.substr(1, end - 1);
+        EXPECT_NE(std::find(rhythmSoundNames.begin(), rhythmSoundNames.end(), sound), rhythmSoundNames.end())
+            << table.file << ": " << e.comment;
+      }
       if (e.words[0] != "T") continue;
       char letter = e.words[1][0];
       int index = std::stoi(e.words[1].substr(1));
