@@ -168,12 +168,19 @@ void Workspace::writeProgramFile(const std::string& name, const std::vector<std:
 
 RunResult Workspace::run(const std::vector<std::string>& args, const std::string& input,
                          const std::vector<std::string>& environment) const {
+  return runThrough({}, args, input, environment);
+}
+
+RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
+                                const std::vector<std::string>& args, const std::string& input,
+                                const std::vector<std::string>& environment) const {
   const fs::path inPath = root_ / "prog" / "stdin";
   const fs::path outPath = root_ / "prog" / "stdout";
   const fs::path errPath = root_ / "prog" / "stderr";
   writeFile(inPath, input.data(), input.size());
   const std::string program = programPath().string();
-  std::vector<std::string> argStore = {program};
+  std::vector<std::string> argStore = launcher;
+  argStore.push_back(program);
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStore) argv.push_back(a.data());
@@ -194,7 +201,7 @@ RunResult Workspace::run(const std::vector<std::string>& args, const std::string
       std::size_t equals = setting.find('=');
       ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
-    ::execv(program.c_str(), argv.data());
+    ::execv(argStore.front().c_str(), argv.data());
     ::_exit(127);
   }
   int waitStatus = 0;

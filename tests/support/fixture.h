@@ -97,6 +97,10 @@ class Workspace {
   // shows its original texts, and then every "NAME=value" of `environment` is set.
   RunResult run(const std::vector<std::string>& args, const std::string& input = "",
                 const std::vector<std::string>& environment = {}) const;
+  // The same, started through `launcher` (a program given by its full path and its arguments, such
+  // as setpriv or prlimit), which is handed the program's path and `args`.
+  RunResult runThrough(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                       const std::string& input = "", const std::vector<std::string>& environment = {}) const;
 
  private:
   std::filesystem::path root_;
