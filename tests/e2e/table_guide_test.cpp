@@ -101,5 +101,21 @@ TEST(TableGuide, EveryExampleDoesWhatTheGuideSays) {
   EXPECT_GE(tables, 8);  // the guide's examples were found
 }
 
+// The worked example walks through the entries of the example's own table.
+TEST(TableGuide, TheWorkedExampleIsTheExamplesTable) {
+  std::string entries;
+  std::istringstream lines(fileText(kSource / "examples" / "DEMO.TBL"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != ';') entries += line + "\n";
+  }
+  ASSERT_FALSE(entries.empty());
+  bool found = false;
+  for (const Block& block : fencedBlocks(fileText(kSource / "docs" / "tables.md"))) {
+    found = found || (block.info == "tbl" && block.text == entries);
+  }
+  EXPECT_TRUE(found) << entries;
+}
+
 }  // namespace
 }  // namespace tonex
