@@ -14,6 +14,7 @@
 #include "report/mapping_listing.h"
 #include "report/run_summary.h"
 #include "run/setup_name.h"
+#include "run/written_files_check.h"
 #include "setup/cm6_reader.h"
 #include "song/part_data.h"
 #include "song/prescan.h"
@@ -39,9 +40,9 @@ std::string logFileName(const FileNames& names) {
 
 }  // namespace
 
-// The stages run in this order; a fault anywhere ends the run. The output song is written to a file
-// of its own and takes the output's name only when every stage has finished, so a fault never leaves
-// a partial song behind and an existing output stays as it was. The LOG keeps what was written.
+// The stages run in this order; a fault anywhere ends the run. The output song is built in memory and
+// written only when every stage has finished and the LOG is closed whole, so a fault never leaves a
+// partial song behind and an existing output stays as it was. The LOG keeps what was written.
 void runConversionJob(RunState& state) {
   DataFile input = openDataFile(FileMode::Read, state.names.inputName);
   readSongHeader(state, input);
@@ -56,12 +57,14 @@ void runConversionJob(RunState& state) {
   showRunSummary(state);
   loadTableFile(state);
 
+  const std::string logName = logFileName(state.names);
+  refuseWritingReadFiles(state, logName);
   std::optional<ReplacedFile> output;
   if (state.options.logOnly == 0) {
     output.emplace(state.names.outputName);
     writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }
-  LogFile log = LogFile::create(logFileName(state.names));
+  LogFile log = LogFile::create(logName);
   writeLogHeader(state, log);
   prescanSong(state, input);
   convertTracks(state, input, output ? &output->file() : nullptr, log);
