@@ -129,6 +129,10 @@ void parseCommandLine(RunState& state, int argc, char** argv) {
         continue;
       }
       if (argument == "--HELP") throw ProgramExit(0, usageText());
+      if (argument == "--SMF") {
+        state.options.writeSmf = 1;
+        continue;
+      }
       if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
         if (argument.size() >= 2) takeOption(state, argument);
         continue;

@@ -11,6 +11,7 @@
 #include "platform/log_file.h"
 #include "platform/replaced_file.h"
 #include "run/setup_name.h"
+#include "run/smf_output.h"
 #include "setup/cm6_reader.h"
 #include "song/prescan.h"
 #include "song/track_conversion.h"
@@ -53,18 +54,24 @@ void runConversionJob(RunState& state) {
   loadTableFile(state);
 
   std::optional<ReplacedFile> output;
+  std::optional<SmfOutput> smf;  // with --smf the song is first made in memory
+  DataFile* song = nullptr;
   if (state.options.logOnly == 0) {
     output.emplace(state.names.outputName);
-    writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
+    if (state.options.writeSmf != 0) smf.emplace(state);
+    song = smf ? &smf->songStream() : &output->file();
+    writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), *song);
   }
   LogFile log = LogFile::create(logFileName(state.names));
   // LOG header and initial part values: written here once their stage exists.
   prescanSong(state, input);
-  convertTracks(state, input, output ? &output->file() : nullptr, log);
+  convertTracks(state, input, song, log);
   // Timbre mapping listing (unless the source is not for a CM-64): written here once it exists.
+  if (smf) smf->finish(state, *output);
 
   log.close();
   if (output) output->commit();
+  if (smf) smf->commit();
   input.close();
 }
 
