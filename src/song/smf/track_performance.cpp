@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 #include <string_view>
 
@@ -109,25 +110,29 @@ class TrackPlayer {
     if (channel_ && gate > 0 && velocity > 0 && is7Bit(velocity) && key >= 0 && key <= 0x7F) {
       if (remaining_[key] == 0) channelMessage(kNoteOn, static_cast<std::uint8_t>(key), velocity);
       remaining_[key] = gate;
+      sounding_[key / 64] |= std::uint64_t{1} << (key % 64);
     }
     advance(event[1]);
   }
 
   int longestSounding() const { return *std::max_element(remaining_.begin(), remaining_.end()); }
 
-  // Moves the track on by `step` ticks, ending the notes whose time runs out on the way. Without a
-  // channel no note can be ended, so their remaining times wait.
+  // Moves the track on by `step` ticks, ending the notes whose time runs out on the way (in key
+  // order, then placed by time). Without a channel no note can be ended, so their remaining times wait.
   void advance(int step) {
-    if (channel_) {
+    if (channel_ && (sounding_[0] | sounding_[1]) != 0) {
       std::array<std::pair<int, std::uint8_t>, 128> ends{};
       std::size_t count = 0;
-      for (int key = 0; key < 128; ++key) {
-        if (remaining_[key] == 0) continue;
-        if (remaining_[key] <= step) {
-          ends[count++] = {remaining_[key], static_cast<std::uint8_t>(key)};
-          remaining_[key] = 0;
-        } else {
-          remaining_[key] -= step;
+      for (int word = 0; word < 2; ++word) {
+        for (std::uint64_t keys = sounding_[word]; keys != 0; keys &= keys - 1) {
+          int key = 64 * word + std::countr_zero(keys);
+          if (remaining_[key] <= step) {
+            ends[count++] = {remaining_[key], static_cast<std::uint8_t>(key)};
+            remaining_[key] = 0;
+            sounding_[word] &= ~(std::uint64_t{1} << (key % 64));
+          } else {
+            remaining_[key] -= step;
+          }
         }
       }
       std::stable_sort(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(count),
@@ -282,8 +287,9 @@ class TrackPlayer {
   std::int64_t time_;
   std::optional<int> channel_;  // 0..15 while the track has a channel
   int port_ = 0;
-  std::optional<int> transpose_;      // empty: the track is never transposed
-  std::array<int, 128> remaining_{};  // ticks each sounding key still sounds; 0: silent
+  std::optional<int> transpose_;             // empty: the track is never transposed
+  std::array<int, 128> remaining_{};         // ticks each sounding key still sounds; 0: silent
+  std::array<std::uint64_t, 2> sounding_{};  // bit k: key k's remaining time is not 0
   std::array<std::uint8_t, 2> rolandDevice_ = {0x10, 0x16};
   std::array<std::uint8_t, 2> rolandBase_ = {0x00, 0x10};
   std::array<std::uint8_t, 2> yamahaDevice_ = {0x10, 0x4C};

@@ -35,7 +35,7 @@ std::vector<std::uint8_t> PlaybackSongSpec::bytes() const {
   }
   for (const PlaybackTrackSpec& track : tracks) {
     std::vector<std::uint8_t> header(44, ' ');
-    std::size_t size = 44 + 4 * track.events.size();
+    std::size_t size = track.size >= 0 ? static_cast<std::size_t>(track.size) : 44 + 4 * track.events.size();
     header[0] = static_cast<std::uint8_t>(size & 0xFF);
     header[1] = static_cast<std::uint8_t>(size >> 8);
     header[2] = 0;

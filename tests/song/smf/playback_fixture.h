@@ -20,6 +20,7 @@ struct PlaybackTrackSpec {
   std::uint8_t mode = 0;
   std::string comment;
   std::vector<Unit> events;  // written as they are (add the end of track yourself)
+  int size = -1;             // the size field, when it is not the real size
 };
 
 struct PlaybackSongSpec {

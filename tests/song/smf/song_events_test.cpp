@@ -45,7 +45,29 @@ struct Case {
   PlaybackSongSpec song;
   std::size_t track;  // index in the SMF; 0 is the conductor
   Listing expected;
+  std::size_t trackCount = 0;  // tracks in the SMF, when the case is about them
 };
+
+PlaybackSongSpec bothPorts() {
+  PlaybackSongSpec song;
+  song.tracks.push_back(track({{0x3C, 10, 5, 0x64}, {0xE6, 0, 18, 0}, {0x3C, 10, 5, 0x64}, kEnd}, 0x00));
+  song.tracks.push_back(track({{0x90, 4, 0x19, 0x64}, kEnd}, 0x11));
+  song.exclusiveMemo[0] = " Part ";
+  song.exclusiveTemplate[0] = {0x41, 0x10, 0x42, 0x12, 0x83, 0x40, 0x82, 0x80, 0x81, 0x84, 0xF7};
+  return song;
+}
+
+// Slot 1 resets a GS module, 2 has a checksum of 0, 3 holds F0 (never sent), 4 is unused, 6 sends
+// the channel.
+PlaybackSongSpec userExclusives(std::uint8_t channel, std::vector<Unit> events) {
+  PlaybackSongSpec song = oneTrack(std::move(events), channel);
+  song.exclusiveMemo = {"GS Reset", "Zero", "Bad"};
+  song.exclusiveTemplate[0] = {0x41, 0x10, 0x42, 0x12, 0x83, 0x40, 0x00, 0x7F, 0x00, 0x84, 0xF7};
+  song.exclusiveTemplate[1] = {0x83, 0x80, 0x81, 0x84};
+  song.exclusiveTemplate[2] = {0x41, 0xF0, 0x10, 0xF7};
+  song.exclusiveTemplate[5] = {0x82, 0xF7};
+  return song;
+}
 
 std::vector<Case> cases() {
   std::vector<Case> all;
@@ -197,6 +219,52 @@ std::vector<Case> cases() {
        0,
        conductor({"0: FF 51 05 16 15", "12: FF 51 04 DE AC", "14: FF 51 04 AB CA", "16: FF 51 04 7C E5",
                   "18: FF 51 07 A1 20", "106: FF 2F"})});
+  all.push_back({"both ports: every track names its port, a channel change may move it",
+                 bothPorts(),
+                 1,
+                 {"0: FF 03", "0: FF 21 00", "0: 90 3C 64", "5: 90 3C 00", "10: FF 21 01", "10: 91 3C 64",
+                  "15: 91 3C 00", "20: FF 2F"}});
+  all.push_back({"both ports: an exclusive's channel counts both ports' channels",
+                 bothPorts(),
+                 2,
+                 {"0: FF 03", "0: FF 21 01", textMeta(0, 1, "Part"), "0: F0 41 10 42 12 40 11 19 64 32 F7",
+                  "4: FF 2F"}});
+  all.push_back(
+      {"user exclusives with their memos; a bad template or value sends nothing",
+       userExclusives(0x00, {{0x90, 1, 0, 0},
+                             {0x91, 1, 0x7F, 0x01},
+                             {0x92, 1, 0, 0},
+                             {0x93, 1, 0, 0},
+                             {0x94, 1, 0x80, 0},
+                             {0x95, 1, 0, 0},
+                             kEnd}),
+       1,
+       {"0: FF 03", textMeta(0, 1, "GS Reset"), "0: F0 41 10 42 12 40 00 7F 00 41 F7", textMeta(1, 1, "Zero"),
+        "1: F0 7F 01 00 F7", "3: FF 01", "3: F0 F7", "5: FF 01", "5: F0 00 F7", "6: FF 2F"}});
+  all.push_back(
+      {"a track without a channel sends exclusives but no notes, nor the channel",
+       userExclusives(0xFF, {{0x3C, 1, 1, 0x64}, {0x90, 1, 0, 0}, {0x95, 1, 0, 0}, kEnd}),
+       1,
+       {"0: FF 03", textMeta(1, 1, "GS Reset"), "1: F0 41 10 42 12 40 00 7F 00 41 F7", "3: FF 2F"}});
+  PlaybackSongSpec shifted;
+  shifted.tracks.push_back(track({{0x3C, 4, 2, 0x64}, kEnd}));
+  shifted.tracks.push_back(track({{0x3E, 1, 4, 0x64}, {0x40, 3, 1, 0x64}, kEnd}));
+  shifted.tracks[0].startShift = 5;
+  shifted.tracks[1].startShift = 0xFE;  // -2: what falls before the start sounds at tick 0, in order
+  all.push_back(
+      {"a positive start shift", shifted, 1, {"0: FF 03", "5: 90 3C 64", "7: 90 3C 00", "9: FF 2F"}});
+  all.push_back({"a negative start shift",
+                 shifted,
+                 2,
+                 {"0: FF 03", "0: 90 3E 64", "0: 90 40 64", "0: 90 40 00", "2: 90 3E 00", "2: FF 2F"}});
+  PlaybackSongSpec leftOut;
+  leftOut.tracks.push_back(track({{0x3C, 4, 2, 0x64}, kEnd}));
+  leftOut.tracks[0].mode = 0x01;
+  leftOut.tracks.push_back(track({kEnd}));
+  leftOut.tracks.push_back(track({kMeasureEnd, kEnd}));
+  leftOut.tracks[2].comment = "Three";
+  all.push_back(
+      {"muted and empty tracks are left out", leftOut, 1, {textMeta(0, 3, "Three"), "0: FF 2F"}, 2});
   return all;
 }
 
@@ -207,6 +275,9 @@ TEST(SongEvents, EachCaseRendersExactly) {
     ASSERT_TRUE(listing.valid);
     ASSERT_GT(listing.tracks.size(), c.track);
     EXPECT_EQ(listing.tracks[c.track], c.expected);
+    if (c.trackCount != 0) {
+      EXPECT_EQ(listing.tracks.size(), c.trackCount);
+    }
   }
 }
 
