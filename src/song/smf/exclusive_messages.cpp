@@ -60,7 +60,7 @@ Bytes rolandDataSet(std::uint8_t device, std::uint8_t model, std::span<const std
                     std::span<const std::uint8_t> data) {
   Bytes message = {kExclusiveStart, kRoland, device, model, kDataSet};
   std::size_t checked = message.size();
-  message.insert(message.end(), address.begin(), address.end());
+  for (std::uint8_t byte : address) message.push_back(byte);
   for (std::uint8_t byte : data) message.push_back(low7(byte));
   message.push_back(rolandChecksum(std::span(message).subspan(checked)));
   message.push_back(kExclusiveEnd);
@@ -74,7 +74,7 @@ std::optional<Bytes> deviceParameterMessage(std::uint8_t command, int channel, s
   std::uint8_t v = low7(second);
   auto yamaha = [&](std::initializer_list<std::uint8_t> body) {
     Bytes message = {kExclusiveStart, kYamaha};
-    message.insert(message.end(), body);
+    for (std::uint8_t byte : body) message.push_back(byte);
     message.push_back(kExclusiveEnd);
     return message;
   };

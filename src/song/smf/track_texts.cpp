@@ -37,7 +37,7 @@ std::string_view trimmedBlanks(const std::uint8_t* text, std::size_t size) {
 
 Bytes externalCommandText(std::uint8_t kind, const Bytes& text) {
   Bytes out = bytesOf(kind == 0 ? "MCI: " : kind == 1 ? "RUN: " : "???: ");
-  out.insert(out.end(), text.begin(), text.end());
+  for (std::uint8_t byte : text) out.push_back(byte);
   return out;
 }
 
