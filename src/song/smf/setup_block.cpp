@@ -37,8 +37,9 @@ std::vector<ImageArea> imageAreas() {
   for (std::size_t i = 0; i < 8; ++i) areas.push_back({0x0284 + 0xF6 * i, 0xF6, pageAddress(0x04, 0xF6 * i)});
   for (std::uint8_t i = 0; i < 8; ++i) areas.push_back({0x0A34 + 0x80u * i, 0x80, {0x05, i, 0x00}});
   areas.push_back({0x4E34, 0x7E, {0x50, 0x00, 0x00}});  // PCM patch temporary area
-  for (std::size_t i = 0; i < 16; ++i)
+  for (std::size_t i = 0; i < 16; ++i) {
     areas.push_back({0x4EB2 + 0x98 * i, 0x98, pageAddress(0x51, 0x98 * i)});
+  }
   areas.push_back({0x5832, 0x11, {0x52, 0x00, 0x00}});  // PCM system area
   return areas;
 }
@@ -62,17 +63,22 @@ std::vector<Bytes> setupMessages(std::span<const std::uint8_t> image) {
 
 SetupBlock timeSetupBlock(std::vector<Bytes> messages, int timebase, std::uint8_t headerNumerator,
                           std::uint8_t headerDenominator, std::uint32_t songTempo) {
+  SetupBlock block;
+  if (messages.empty() || timebase <= 0) return block;
   std::int64_t beat = timebase;
   std::int64_t measure =
-      headerDenominator == 1 && headerNumerator > 0 ? 4 * headerNumerator * beat : 4 * beat;
+      headerDenominator == 1 && headerNumerator > 0 ? 4 * std::int64_t{headerNumerator} * beat : 4 * beat;
   auto count = static_cast<std::int64_t>(messages.size());
   std::int64_t length = measure;
   while (length < 4 * beat || length < count) length += measure;
 
   std::vector<std::int64_t> times;
+  times.reserve(messages.size());
   std::int64_t total = 0;
   for (const Bytes& message : messages) total += times.emplace_back(microsecondsFor(message));
+  if (total <= 0) return block;  // every message takes some time
   std::vector<std::int64_t> ticks;
+  ticks.reserve(times.size());
   for (std::int64_t time : times) ticks.push_back(std::max<std::int64_t>(1, time * length / total));
   auto perBeat = [&](std::size_t i) { return times[i] * beat / ticks[i]; };
   auto sum = [&] {
@@ -105,7 +111,6 @@ SetupBlock timeSetupBlock(std::vector<Bytes> messages, int timebase, std::uint8_
     all += static_cast<std::int64_t>(neediest.size());
   }
 
-  SetupBlock block;
   block.length = length;
   std::int64_t slowest = 0;
   for (std::size_t i = 0; i < messages.size(); ++i) {

@@ -61,8 +61,9 @@ Bytes setupTrack(const SetupBlock& block) {
 }
 
 void appendBigEndian(Bytes& out, std::uint32_t value, int bytes) {
-  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
     out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
 }
 
 }  // namespace
@@ -93,9 +94,11 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   std::vector<std::vector<std::uint64_t>> measures;
   std::vector<ConductorMeta> timed;
   std::vector<TempoRequest> tempoRequests;
+  measures.reserve(tracks.size());
   for (TrackPerformance& track : tracks) measures.push_back(std::move(track.measures));
-  if (setup && setup->tempo > songTempo)
+  if (setup && setup->tempo > songTempo) {
     timed.push_back({setup->messagesEnd, kMetaTempo, tempoData(songTempo)});
+  }
   TimeSignature signature = headerSignature(song.header[kBeatsPerMeasure], song.header[kBeatUnit]);
   for (ConductorMeta& meta :
        signatureChanges(agreedMeasures(measures), song.timebase, signature, playback.setupTicks)) {
@@ -116,8 +119,9 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
 
   SmfTrackWriter conductor;
   writeConductorOpening(conductor, song, signature, setup ? setup->tempo : songTempo);
-  for (const ConductorMeta& meta : conductorEvents)
+  for (const ConductorMeta& meta : conductorEvents) {
     conductor.meta(meta.tick, meta.type, meta.data.data(), meta.data.size());
+  }
 
   std::vector<Bytes> chunks = {conductor.finish(songEnd)};
   if (setup) chunks.push_back(setupTrack(*setup));

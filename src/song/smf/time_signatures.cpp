@@ -54,7 +54,7 @@ std::vector<std::uint64_t> agreedMeasures(const std::vector<std::vector<std::uin
 }
 
 std::optional<TimeSignature> signatureOfLength(std::uint64_t ticks, int timebase, int unit) {
-  auto whole = static_cast<std::uint64_t>(4 * timebase);
+  auto whole = 4 * static_cast<std::uint64_t>(timebase);
   for (int denominator = unit; denominator <= std::max(unit, kLargestBeatUnit); denominator *= 2) {
     std::uint64_t scaled = ticks * static_cast<std::uint64_t>(denominator);
     if (scaled % whole == 0) {

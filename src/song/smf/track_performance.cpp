@@ -251,8 +251,9 @@ class TrackPlayer {
       default:
         if ((command >= 0xC0 && command <= 0xCF) || command == 0xDC) {
           if (channel_) {
-            if (auto message = deviceParameterMessage(command, *channel_, b2, b3))
+            if (auto message = deviceParameterMessage(command, *channel_, b2, b3)) {
               writer_.sysex(tick(), *message);
+            }
           }
           if (command != 0xC4) return event[1];
         }
