@@ -1,6 +1,7 @@
 // Writes the bundled example: a small song made for a CM-64 setup (DEMO.RCP), the setup it names
-// (DEMO.CM6) and a conversion table for it (DEMO.TBL). Run as: make_example [directory], by default
-// "examples". Stands alone: it knows the two file layouts by their offsets.
+// (DEMO.CM6), a conversion table for it (DEMO.TBL) and part data to embed in front of it (DEMO.PRT).
+// Run as: make_example [directory], by default "examples". Stands alone: it knows the file layouts by
+// their offsets.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -136,6 +137,12 @@ Bytes setup() {
     bytes[entry] = static_cast<std::uint8_t>(64 + key % 63), bytes[entry + 1] = 90;
     bytes[entry + 2] = 7, bytes[entry + 3] = 1;
   }
+  // The drum kit's usual keys: bass drum, snare, closed and open hi-hat, crash cymbal (rhythm
+  // sounds 0, 1, 6, 7 and 8).
+  const int kitKeys[5][2] = {{36, 0}, {38, 1}, {42, 6}, {46, 7}, {49, 8}};
+  for (const auto& [note, sound] : kitKeys) {
+    bytes[kRhythmSetup + 4 * static_cast<std::size_t>(note - 24)] = static_cast<std::uint8_t>(64 + sound);
+  }
   for (int p = 0; p < 128; ++p) {  // program p plays timbre p % 64 of group A (64..127: group B)
     std::size_t patch = kLaPatchMemory + 8 * static_cast<std::size_t>(p);
     bytes[patch] = static_cast<std::uint8_t>(p / 64), bytes[patch + 1] = static_cast<std::uint8_t>(p % 64);
@@ -158,6 +165,24 @@ Bytes setup() {
     bytes[patch + 1] = static_cast<std::uint8_t>(p), bytes[patch + 2] = 12, bytes[patch + 3] = 50;
     bytes[patch + 10] = 64, bytes[patch + 11] = 64;
   }
+  return bytes;
+}
+
+// Part data: "EMBDA", one unused byte, the length of the events (16-bit word at offset 6), the events.
+constexpr std::size_t kPartHeaderSize = 8;
+constexpr std::size_t kPartLength = 6;
+
+// A two-measure introduction: a rising arpeggio, then a held chord note.
+Bytes partData() {
+  std::vector<Event> events = quarters(48, 52, 55, 60, 90);
+  events.push_back(note(64, 192, 180, 80));
+  events.push_back(measureEnd());
+  Bytes bytes(kPartHeaderSize, 0);
+  putText(bytes, 0, "EMBDA");
+  for (const Event& e : events) bytes.insert(bytes.end(), {e.command, e.step, e.gate, e.velocity});
+  std::size_t length = bytes.size() - kPartHeaderSize;
+  bytes[kPartLength] = static_cast<std::uint8_t>(length & 0xFF);
+  bytes[kPartLength + 1] = static_cast<std::uint8_t>(length >> 8);
   return bytes;
 }
 
@@ -191,10 +216,12 @@ int main(int argc, char** argv) {
   std::string directory = argc > 1 ? argv[1] : "examples";
   Bytes demoSong = song();
   Bytes demoSetup = setup();
+  Bytes demoPart = partData();
   std::string table = kTable;
   bool ok = writeFile(directory + "/DEMO.RCP", demoSong.data(), demoSong.size()) &&
             writeFile(directory + "/DEMO.CM6", demoSetup.data(), demoSetup.size()) &&
-            writeFile(directory + "/DEMO.TBL", table.data(), table.size());
+            writeFile(directory + "/DEMO.TBL", table.data(), table.size()) &&
+            writeFile(directory + "/DEMO.PRT", demoPart.data(), demoPart.size());
   if (!ok) {
     std::fprintf(stderr, "make_example: cannot write the example files in %s\n", directory.c_str());
     return 1;

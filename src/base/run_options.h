@@ -1,16 +1,11 @@
 // The run's settings, set by the command line, the job and the setup reading, read by every stage.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-namespace tonex {
+#include "base/channel.h"
 
-// Channel numbers index every per-channel array: 0 = no channel, 1..16 = the MPU port's channels
-// (printed M1..M16), 17..32 = the RS port's (printed R1..R16). Arrays have 34 entries; 1..32 are used.
-inline constexpr int kChannelCount = 34;
-inline constexpr int kLastChannel = 32;
-using ChannelFlags = std::array<std::uint8_t, kChannelCount>;
+namespace tonex {
 
 // Target sound modules (targetModule).
 inline constexpr std::uint8_t kTargetCm300 = 0;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/ascii_case.h"
-#include "base/clean_text.h"
 #include "base/file_name.h"
 #include "base/format.h"
 #include "base/program_exit.h"
@@ -19,26 +18,13 @@
 namespace tonex {
 namespace {
 
-// Bytes of the character at `i`: 2 for a lead byte followed by a trail byte, else 1. So the second
-// byte of a double-byte character (which may be 0x5C, the backslash) is never a separator, while
-// '/' (0x2F, never a trail byte) always is.
-std::size_t characterLength(std::string_view text, std::size_t i) {
-  bool pair = isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
-              isTrailByte(static_cast<unsigned char>(text[i + 1]));
-  return pair ? 2 : 1;
-}
-
-bool isSeparatorAt(std::string_view text, std::size_t i) {
-  return characterLength(text, i) == 1 && (text[i] == '\\' || text[i] == '/');
-}
-
 // Equal names, ignoring the case of single-byte letters; double-byte characters must match exactly
 // (their second byte may look like a letter).
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size();) {
-    std::size_t length = characterLength(a, i);
-    if (length != characterLength(b, i)) return false;
+    std::size_t length = nameCharacterLength(a, i);
+    if (length != nameCharacterLength(b, i)) return false;
     bool same = length == 2 ? a.substr(i, 2) == b.substr(i, 2) : toUpperAscii(a[i]) == toUpperAscii(b[i]);
     if (!same) return false;
     i += length;
@@ -74,13 +60,13 @@ DosPathPieces splitDosPath(std::string_view name) {
   std::size_t start = 0;
   bool lastWasSeparator = false;
   for (std::size_t i = 0; i < name.size();) {
-    lastWasSeparator = isSeparatorAt(name, i);
+    lastWasSeparator = isNameSeparatorAt(name, i);
     if (lastWasSeparator) {
       if (i == 0) pieces.absolute = true;
       if (i > start) pieces.components.push_back(name.substr(start, i - start));
       start = i + 1;
     }
-    i += characterLength(name, i);
+    i += nameCharacterLength(name, i);
   }
   if (start < name.size()) pieces.components.push_back(name.substr(start));
   pieces.trailingSlash = lastWasSeparator && !pieces.components.empty();
@@ -152,10 +138,7 @@ std::string makeFullPath(std::string_view name) {
   std::string drive = splitFileName(name).drive;
   if (!drive.empty()) fail(formatText(texts::kDriveUnreachable, drive.c_str()));
 
-  std::size_t finalStart = 0;  // just after the last separator
-  for (std::size_t i = 0; i < name.size(); i += characterLength(name, i)) {
-    if (isSeparatorAt(name, i)) finalStart = i + 1;
-  }
+  std::size_t finalStart = finalComponentStart(name);
   std::string directory = finalStart == 0 ? "." : resolveDosPath(name.substr(0, finalStart));
   std::string_view finalName = name.substr(finalStart);
   if (finalName == "." || finalName == "..") {  // the name is a directory itself

@@ -43,13 +43,13 @@ bool isSameFile(const std::string& fullPathA, const std::string& fullPathB);
 // directory is no file that can be opened. Null when it cannot be opened.
 std::FILE* openFileForReading(std::string_view name);
 
-// Creates (or empties) the file `name` names for writing, without line-end translation. A file
-// without any write permission is read-only, as a DOS file with the read-only attribute is, also for
-// a user whom the system would let write it anyway; it and a directory cannot be opened. Null when
-// the file cannot be opened.
+// Creates (or empties) the file `name` names for writing, without line-end translation. A read-only
+// file (isReadOnlyFile) and a directory cannot be opened. Null when the file cannot be opened.
 std::FILE* openFileForWriting(std::string_view name);
 
-// True when `path` (a path on this system) exists and has no write permission at all.
+// True when `path` (a path on this system) exists and has no write permission at all. Such a file is
+// read-only, as a DOS file with the read-only attribute is, also for a user whom the system would let
+// write it anyway: nothing of this program writes over it or replaces it.
 bool isReadOnlyFile(const std::string& path);
 
 // The directory of the running program, with a trailing slash: from /proc/self/exe, else from argv0.

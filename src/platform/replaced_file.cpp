@@ -42,8 +42,7 @@ ReplacedFile::ReplacedFile(const std::string& name) : name_(name), path_(resolve
   // A file that could not be opened for writing is refused as the plain open would have refused it.
   // A file without any write permission is read-only for everyone, as the read-only attribute of a
   // DOS file is, also for a user whom the system would let write it anyway.
-  if (exists &&
-      (S_ISDIR(existing.st_mode) || (existing.st_mode & 0222) == 0 || ::access(path_.c_str(), W_OK) != 0)) {
+  if (exists && (S_ISDIR(existing.st_mode) || isReadOnlyFile(path_) || ::access(path_.c_str(), W_OK) != 0)) {
     fail(formatText(texts::kOpenFailed, name_.c_str()));
   }
   int fd = createTemporary(path_, temporary_);

@@ -10,9 +10,13 @@
 #include "platform/file_access.h"
 #include "platform/log_file.h"
 #include "platform/replaced_file.h"
+#include "report/log_header.h"
+#include "report/mapping_listing.h"
+#include "report/run_summary.h"
 #include "run/setup_name.h"
 #include "run/smf_output.h"
 #include "setup/cm6_reader.h"
+#include "song/part_data.h"
 #include "song/prescan.h"
 #include "song/track_conversion.h"
 #include "table/table_loader.h"
@@ -49,8 +53,8 @@ void runConversionJob(RunState& state) {
   if (state.options.targetModule == kTargetCm300) {
     std::fill_n(state.outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
   }
-  // Part data (with /I): read here once its stage exists.
-  // Console summary: shown here once its stage exists.
+  if (!state.names.partFileName.empty()) loadPartData(state);
+  showRunSummary(state);
   loadTableFile(state);
 
   std::optional<ReplacedFile> output;
@@ -63,10 +67,10 @@ void runConversionJob(RunState& state) {
     writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), *song);
   }
   LogFile log = LogFile::create(logFileName(state.names));
-  // LOG header and initial part values: written here once their stage exists.
+  writeLogHeader(state, log);
   prescanSong(state, input);
   convertTracks(state, input, song, log);
-  // Timbre mapping listing (unless the source is not for a CM-64): written here once it exists.
+  if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
   if (smf) smf->finish(state, *output);
 
   log.close();

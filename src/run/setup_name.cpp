@@ -35,15 +35,10 @@ std::string setupFieldName(const RcpHeader& header) {
 }
 
 std::string finalNameComponent(const std::string& name) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    auto b = static_cast<unsigned char>(name[i]);
-    if (isLeadByte(b) && i + 1 < name.size() && isTrailByte(static_cast<unsigned char>(name[i + 1]))) {
-      ++i;  // the second byte of a double-byte character is never a separator
-    } else if (b == '\\' || b == '/' || b == ':') {
-      start = i + 1;
-    }
-  }
+  std::size_t start = finalComponentStart(name);
+  // Every ':' is a character of its own, so the last one ends a drive or directory part too.
+  std::size_t colon = name.rfind(':');
+  if (colon != std::string::npos && colon >= start) start = colon + 1;
   return name.substr(start);
 }
 

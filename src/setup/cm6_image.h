@@ -29,6 +29,7 @@ inline constexpr std::size_t kLaPatchMemory = 2612;  // 128 x 8: LA patch of pro
 inline constexpr std::size_t kLaPatchSize = 8;
 inline constexpr std::size_t kLaTimbreMemory = 3636;  // 64 x 256: first 10 bytes are the name
 inline constexpr std::size_t kLaTimbreMemorySize = 256;
+inline constexpr std::size_t kLaTimbreMemoryCount = 64;
 inline constexpr std::size_t kPcmPatchTemp = 20020;  // 6 x 21: current patch of PCM parts 1..6
 inline constexpr std::size_t kPcmPatchTempSize = 21;
 inline constexpr std::size_t kPcmPatchMemory = 20146;  // 128 x 19: PCM patch of programs 0..127
@@ -45,9 +46,34 @@ inline constexpr std::size_t kPcmPartProgram = 22595;  // 6
 // Within an LA patch (memory: 8 bytes; temporary: 16 bytes of the same layout).
 inline constexpr std::size_t kTimbreGroup = 0;   // 0 A, 1 B, 2 I (memory), 3 R (rhythm)
 inline constexpr std::size_t kTimbreNumber = 1;  // 0..63
+inline constexpr std::size_t kLaKeyShift = 2;    // 24 = no shift
+inline constexpr std::size_t kLaFineTune = 3;    // 50 = no detune
+inline constexpr std::size_t kLaBenderRange = 4;
+inline constexpr std::size_t kLaAssignMode = 5;    // 0..3, printed + 1
+inline constexpr std::size_t kLaReverbSwitch = 6;  // nonzero = on
+inline constexpr std::size_t kLaOutputLevel = 8;   // temporary area only
+inline constexpr std::size_t kLaPanpot = 9;        // temporary area only: 0..14, 7 = centre
 // Within a PCM patch (memory: 19 bytes; temporary: 21 bytes).
 inline constexpr std::size_t kToneMedia = 0;  // 0 I (internal), nonzero C (card)
 inline constexpr std::size_t kToneNumber = 1;
+inline constexpr std::size_t kPcmKeyShift = 2;  // 12 = no shift
+inline constexpr std::size_t kPcmFineTune = 3;  // 50 = no detune
+inline constexpr std::size_t kPcmBenderRange = 4;
+inline constexpr std::size_t kPcmAssignMode = 7;        // printed + 1
+inline constexpr std::size_t kPcmReverbSwitch = 8;      // nonzero = on
+inline constexpr std::size_t kPcmVelocitySense = 9;     // patch memory listing
+inline constexpr std::size_t kPcmEnvelopeAttack = 10;   // 64 = unchanged
+inline constexpr std::size_t kPcmEnvelopeRelease = 11;  // 64 = unchanged
+inline constexpr std::size_t kPcmPanpot = 19;           // temporary area only, printed as a number
+inline constexpr std::size_t kPcmOutputLevel = 20;      // temporary area only
+
+// Rhythm key setup (4 bytes per note 24..108).
+inline constexpr std::size_t kRhythmTimbre = 0;  // 0..63 memory timbre; 64..127 rhythm sound + 64
+inline constexpr std::size_t kRhythmOutputLevel = 1;
+inline constexpr std::size_t kRhythmPanpot = 2;  // 0..14, 7 = centre
+inline constexpr std::size_t kRhythmReverbSwitch = 3;
+inline constexpr int kFirstRhythmKey = 24;
+inline constexpr int kLastRhythmKey = 108;
 }  // namespace cm6
 
 struct Cm6Image {

@@ -13,7 +13,7 @@ constexpr std::uint8_t kReceivesNothing = 16;  // receive channel values 16+ tak
 // Flags the channel that receive channel value `value` stands for, when it stands for one.
 void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
   int channel = value + 1 + shift;
-  if (value < kReceivesNothing && channel <= kLastChannel) flags[channel] = 1;
+  if (value < kReceivesNothing && namesChannel(channel)) flags[channel] = 1;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void fillPartChannels(RunOptions& options, const Cm6Image& setup) {
       flagChannel(options.pcmChannels, bytes[cm6::kPcmMidiChannel + part], shift);
     }
   }
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     if (options.pcmChannels[channel] != 0) options.laChannels[channel] = 0;
   }
 }

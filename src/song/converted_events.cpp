@@ -18,4 +18,10 @@ void ConvertedEvents::append(const std::uint8_t* event) {
   written_ += kEventSize;
 }
 
+void ConvertedEvents::appendEvents(const std::uint8_t* events, std::size_t length) {
+  if (written_ + length > kMaxConvertedEvents) fail(asLine(texts::kTrackTooLarge));
+  std::copy(events, events + length, buffer_.begin() + static_cast<std::ptrdiff_t>(written_));
+  written_ += length;
+}
+
 }  // namespace tonex

@@ -16,10 +16,8 @@ using EventBytes = std::array<std::uint8_t, kEventSize>;
 // with its end-of-track event (so that its size, 44 bytes more, fits 16 bits).
 class ConvertedEvents {
  public:
-  // `placed`: bytes already at the start of the buffer (embedded part data). REQUIRES: the buffer
-  // holds kTrackBufferSize bytes and placed <= kMaxConvertedEvents.
-  explicit ConvertedEvents(std::vector<std::uint8_t>& buffer, std::size_t placed = 0)
-      : buffer_(buffer), written_(placed) {}
+  // REQUIRES: the buffer holds kTrackBufferSize bytes.
+  explicit ConvertedEvents(std::vector<std::uint8_t>& buffer) : buffer_(buffer) {}
 
   // Ends the run with "\n\nデータが大きくなりすぎました。変更できません。\n" (as a line), status 1,
   // unless one more event fits.
@@ -28,12 +26,15 @@ class ConvertedEvents {
   // requireRoom(), then writes the event after those written so far.
   void append(const std::uint8_t* event);
   void append(const EventBytes& event) { append(event.data()); }
+  // Writes `length` bytes of whole events (a multiple of 4) after those written so far; ends the run
+  // as requireRoom() does when they would take the converted events past 65488 bytes.
+  void appendEvents(const std::uint8_t* events, std::size_t length);
 
   std::size_t written() const { return written_; }
 
  private:
   std::vector<std::uint8_t>& buffer_;
-  std::size_t written_;
+  std::size_t written_ = 0;
 };
 
 }  // namespace tonex

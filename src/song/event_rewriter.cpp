@@ -1,5 +1,6 @@
 #include "song/event_rewriter.h"
 
+#include "song/part_data_embedding.h"
 #include "song/track_reader.h"
 #include "song/track_rewrite.h"
 
@@ -8,14 +9,13 @@ namespace {
 
 constexpr EventBytes kEndOfTrackEvent = {kCmdEndOfTrack, kCmdEndOfTrack, kCmdEndOfTrack, kCmdEndOfTrack};
 
-// From a channel change on, the track plays on its channel; a channel that is a table channel
-// (1..32) is moved through the channel map, in the input buffer itself. Channel 0 and channels above
-// 32 stay as they are.
+// From a channel change on, the track plays on its channel; a change to a number that names a
+// channel is moved through the channel map, in the input buffer itself. A change to 0 or above 32
+// stays as it is.
 void rewriteChannelChange(TrackRewrite& rewrite, std::uint8_t* event) {
   rewrite.channel = event[2];
   rewrite.label = channelLabel(rewrite.channel);
-  int channel = rewrite.tableChannel();
-  if (channel > 0) event[2] = rewrite.state.table.channelMap[channel];
+  if (rewrite.onChannel()) event[2] = rewrite.state.table.channelMap[rewrite.channel];
   rewrite.out.append(event);
 }
 
@@ -33,9 +33,7 @@ TrackRewrite::TrackRewrite(RunState& runState, LogFile& logFile, int trackNumber
       channel(sourceChannel),
       label(channelLabel(sourceChannel)) {}
 
-bool TrackRewrite::holdsFirstNote() const {
-  return channel >= 1 && channel <= kLastChannel && state.firstNotes[channel].track == track;
-}
+bool TrackRewrite::holdsFirstNote() const { return onChannel() && state.firstNotes[channel].track == track; }
 
 void TrackRewrite::insertEvent(const EventBytes& event) {
   out.append(event);
@@ -50,9 +48,9 @@ void TrackRewrite::insertInitialBank() {
 
 void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
   EventBytes note = {event[0], event[1], event[2], event[3]};
-  int channel = rewrite.tableChannel();
+  int channel = rewrite.channel;
   // A note without gate or velocity does not sound: it is copied as it is and starts nothing.
-  if (note[2] != 0 && note[3] != 0 && channel >= 0) {
+  if (note[2] != 0 && note[3] != 0 && rewrite.onChannel()) {
     const ConversionTable& table = rewrite.state.table;
     if (rewrite.holdsFirstNote()) {
       if (rewrite.initialBankDone[channel] == 0 && table.initialBankSet[channel] != 0) {
@@ -80,8 +78,9 @@ void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
 std::size_t rewriteTrack(RunState& state, int track, int sourceChannel, std::size_t eventLength,
                          LogFile& log) {
   TrackRewrite rewrite(state, log, track, sourceChannel, eventLength);
-  // Embedded part data is placed at the start of the output here (and shifts the same-measure
-  // events) by the part data stage, once it exists; without part data nothing goes first.
+  // A track whose first event ends it holds no events; one without a whole event neither.
+  bool holdsEvents = wholeEvents(eventLength) > 0 && rewrite.events[0] != kCmdEndOfTrack;
+  embedPartData(state.part, track, holdsEvents, rewrite.shifter, rewrite.out);
   for (; rewrite.index < rewrite.count; ++rewrite.index) {
     rewrite.out.requireRoom();
     std::uint8_t* event = rewrite.events + rewrite.index * kEventSize;

@@ -20,8 +20,8 @@ void prescanSong(RunState& state, DataFile& input) {
 
 void prescanTrack(RunState& state, int track, std::size_t eventLength) {
   int channel = channelNumberOfByte(state.tracks.header[kTrackChannelOffset]);
-  // Off (0) takes no part; a channel byte of 32..254 names no channel at all and is passed over too.
-  if (channel == 0 || channel > kLastChannel) return;
+  // A track that is off (0), or whose channel byte of 32..254 names no channel, is passed over.
+  if (!namesChannel(channel)) return;
   FirstNote& first = state.firstNotes[channel];
   // The counts are 16-bit signed, and so are the comparisons: a measure's steps wrap past 32767.
   std::int16_t measure = 1;

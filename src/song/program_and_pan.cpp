@@ -13,17 +13,17 @@ constexpr int kProgramCount = 128;
 // setup's part channels) under the default mode 1.
 bool reversesPan(const TrackRewrite& rewrite) {
   if (rewrite.state.options.panMode == 2) return true;
-  int channel = rewrite.tableChannel();
-  return channel >= 0 && rewrite.state.table.selectedChannels[channel] != 0;
+  return rewrite.onChannel() && rewrite.state.table.selectedChannels[rewrite.channel] != 0;
 }
 
 }  // namespace
 
 void rewriteControlChange(TrackRewrite& rewrite, const std::uint8_t* event) {
   EventBytes change = {event[0], event[1], event[2], event[3]};
-  int channel = rewrite.tableChannel();
   std::uint8_t controller = change[2];
-  if (controller == kControllerBankSelect && channel >= 0) rewrite.initialBankDone[channel] = 1;
+  if (controller == kControllerBankSelect && rewrite.onChannel()) {
+    rewrite.initialBankDone[rewrite.channel] = 1;
+  }
   if (controller == kControllerPan && rewrite.state.options.panMode != 0) {
     int value = change[3];
     rewrite.log.write(formatText(texts::kLogPanOld, static_cast<int>(rewrite.measure), rewrite.label.letter,
@@ -46,10 +46,9 @@ void rewriteProgramChange(TrackRewrite& rewrite, const std::uint8_t* event) {
   int program = change[2];
   rewrite.log.write(formatText(texts::kLogProgramOld, static_cast<int>(rewrite.measure), rewrite.label.letter,
                                rewrite.label.number, program));
-  int channel = rewrite.tableChannel();
-  // A channel that is no table channel has no map and no flags: the change is listed with an empty
-  // NEW column and copied as it is.
-  if (channel < 0) {
+  // A number that names no channel has no map and no flags: the change is listed with an empty NEW
+  // column and copied as it is.
+  if (!rewrite.onChannel()) {
     rewrite.log.write(texts::kLogProgramUnmapped);
     rewrite.out.append(change);
     return;
@@ -58,6 +57,7 @@ void rewriteProgramChange(TrackRewrite& rewrite, const std::uint8_t* event) {
   // it counts as an unmapped program, so it sets no used flag and is copied as it is, but like any
   // program change it still takes the initial bank in front of it and stands for the initial program.
   const bool inMaps = program < kProgramCount;
+  const int channel = rewrite.channel;
   RunState& state = rewrite.state;
   if (inMaps && state.options.laChannels[channel] != 0) {
     state.used.laPrograms[program] = 1;

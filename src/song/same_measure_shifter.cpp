@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "song/rcp_layout.h"
 
 namespace tonex {
@@ -21,11 +24,15 @@ void SameMeasureShifter::findLargestNumbers() {
 }
 
 void SameMeasureShifter::shiftNumbers(int measures) {
+  // largestFrom_[0] is -1 when the track holds no same-measure event: nothing can outgrow 10 bits.
+  if (largestFrom_[0] >= 0 && largestFrom_[0] + measures >= kMeasureNumbers) {
+    fail(asLine(texts::kTrackTooLarge));
+  }
   pending_ = false;
   for (std::size_t i = 0; i < count_; ++i) {
     std::uint8_t* event = events_ + i * kEventSize;
     if (event[0] != kCmdSameMeasure) continue;
-    setSameMeasureNumber(event, sameMeasureNumber(event) + measures);  // keeps the low 10 bits
+    setSameMeasureNumber(event, sameMeasureNumber(event) + measures);
     pending_ = true;
   }
   findLargestNumbers();

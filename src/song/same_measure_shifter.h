@@ -5,10 +5,17 @@
 // while measure m is being converted adds its length to the position of every later same-measure
 // event whose measure number is m or more. Walking the rest of the track for every insertion would be
 // quadratic in a long track with many insertions; this keeps the insertions as pending shifts instead
-// and settles each same-measure event once, when the conversion reaches it. The positions are the
-// same as those of the walks, including their short-cut: once an insertion finds nothing to adjust,
-// no later one of the track can (the measure only grows and the walks start later), so the walks
-// stop.
+// and settles each same-measure event once, when the conversion reaches it.
+//
+// The result is that of the walks: an event is settled just before it is copied, so it receives
+// exactly the shifts of the insertions made in front of it, each when the shift's measure is at most
+// its number (the walk's own test); the numbers never change meanwhile, as every shift is a multiple
+// of 4 and leaves alone the two low bits of the position word that hold the number's high bits, and a
+// sum modulo 65536 equals the additions one by one. The walks' short-cut changes nothing either: a
+// walk adjusts nothing only when no same-measure event from its start on has a number of its measure
+// or more, and every later insertion starts no earlier with a measure no lower (the count only grows
+// and cannot wrap in fewer than 16384 events), so its walk would adjust nothing; pending() is exactly
+// that walk's answer.
 #pragma once
 
 #include <array>
@@ -25,9 +32,10 @@ class SameMeasureShifter {
   SameMeasureShifter(std::uint8_t* events, std::size_t count);
 
   // Adds `measures` to the measure number of every same-measure event (embedded part data puts its
-  // measures in front of the song's). Measure numbers that no longer fit 10 bits keep their low 10
-  // bits: the event has no room for more. Afterwards pending() tells whether any same-measure event
-  // exists at all. REQUIRES: no shift recorded yet.
+  // measures in front of the song's). A number that would no longer fit its 10 bits ends the run
+  // with "\n\nデータが大きくなりすぎました。変更できません。\n" as a line, before any number changes:
+  // a wrapped number would name the wrong measure. Afterwards pending() tells whether any
+  // same-measure event exists at all. REQUIRES: no shift recorded yet.
   void shiftNumbers(int measures);
 
   // `bytes` (a multiple of 4) were inserted in front of input event `fromEvent` while measure count

@@ -29,7 +29,7 @@ struct UsedFlags {
 // Part data from a .PRT file; all empty without /I.
 struct PartData {
   std::array<std::uint8_t, 8> header{};
-  std::uint16_t length = 0;          // 0: no part data held
+  std::uint16_t length = 0;          // the events before the file's first end of track; 0: none held
   std::vector<std::uint8_t> events;  // length bytes, then four 0xFE bytes
   std::vector<std::uint8_t> filler;  // fillerLength bytes of rests, then four 0xFE bytes
   std::uint16_t fillerLength = 0;

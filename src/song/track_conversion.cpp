@@ -31,8 +31,9 @@ void convertTracks(RunState& state, DataFile& input, DataFile* output, LogFile& 
     std::size_t length = readTrack(state, input, position);
     std::fill(state.tracks.output.begin(), state.tracks.output.end(), kCmdEndOfTrack);
     int sourceChannel = channelNumberOfByte(header[kTrackChannelOffset]);
-    // A channel byte of 32..254 names no channel: it has no map entry and is written back as it is.
-    if (sourceChannel <= kLastChannel) {
+    // A track that is off, or whose channel byte of 32..254 names no channel, has no map entry and
+    // keeps its channel byte.
+    if (namesChannel(sourceChannel)) {
       header[kTrackChannelOffset] = channelByteOfNumber(state.table.channelMap[sourceChannel]);
     }
     log.write(trackSectionHead(track, sourceChannel, header));

@@ -15,13 +15,12 @@ struct TrackRewrite {
   TrackRewrite(RunState& runState, LogFile& logFile, int trackNumber, int sourceChannel,
                std::size_t eventLength);
 
-  // The current channel as an index of the per-channel tables: 0..32, or -1 when it names no channel
-  // (a header byte of 32..254 or a channel change above 32). Such a channel has no map, gets nothing
-  // inserted and sets no flag; its events are copied as they are.
-  int tableChannel() const { return channel >= 0 && channel <= kLastChannel ? channel : -1; }
+  // True when the current channel names a channel (see namesChannel): only then do its events meet
+  // the per-channel tables and flags.
+  bool onChannel() const { return namesChannel(channel); }
 
-  // True when the initial bank and program of the current channel belong in this track: the channel
-  // is a real one (1..32) and the pre-scan found its earliest sounding note here.
+  // True when the initial bank and program of the current channel belong in this track: it names a
+  // channel and the pre-scan found that channel's earliest sounding note here.
   bool holdsFirstNote() const;
 
   // Writes an inserted event (step 0) in front of the current input event and moves the same-measure
@@ -39,7 +38,7 @@ struct TrackRewrite {
   ConvertedEvents out;
   SameMeasureShifter shifter;
   std::int16_t measure = 1;           // counts every same-measure and measure-end event of the input
-  int channel;                        // the current channel before the channel map
+  int channel;                        // the current channel number before the channel map
   ChannelLabel label;                 // how the LOG shows it
   ChannelFlags initialBankDone{};     // 1: no initial bank select is inserted any more
   ChannelFlags initialProgramDone{};  // 1: no initial program change is inserted any more

@@ -2,7 +2,8 @@
 //
 // Set up by the reset and /S, filled only while the table file is read, read afterwards by the event
 // rewriting and the mapping listing. Per-channel arrays are indexed by the song's own channel number
-// (before the channel map), 0..32.
+// (before the channel map); only numbers that name a channel (namesChannel) are ever set, entry 0
+// stays empty.
 #pragma once
 
 #include <array>

@@ -11,7 +11,7 @@ constexpr std::uint32_t kHighestValue = 127;  // programs, banks and notes
 constexpr std::uint32_t kSecondPortShift = 16;
 
 bool anySelected(const ChannelFlags& flags) {
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     if (flags[channel] != 0) return true;
   }
   return false;
@@ -25,7 +25,7 @@ bool shiftsToSecondPort(const TableContext& context) {
 
 int setInitialProgram(TableContext& context, std::string_view text) {
   std::uint32_t channel = 0;
-  if (!readNumberInRange(text, 1, kLastChannel, channel, text)) return kLineMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, channel, text)) return kLineMalformed;
   ProgramValue value;
   if (!readProgramValue(text, value)) return kLineMalformed;
   if (!value.store) return kLineAccepted;
@@ -41,7 +41,7 @@ int setInitialProgram(TableContext& context, std::string_view text) {
 
 int setInitialBank(TableContext& context, std::string_view text) {
   std::uint32_t channel = 0;
-  if (!readNumberInRange(text, 1, kLastChannel, channel, text)) return kLineMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, channel, text)) return kLineMalformed;
   ConversionTable& table = context.table;
   // The first bank given for a channel stays; only a later "IP" with a bank replaces it.
   if (table.initialBankSet[channel] != 0) return kLineAccepted;
@@ -55,8 +55,8 @@ int setInitialBank(TableContext& context, std::string_view text) {
 int setChannelMap(TableContext& context, std::string_view text) {
   std::uint32_t from = 0;
   std::uint32_t to = 0;
-  if (!readNumberInRange(text, 1, kLastChannel, from, text)) return kLineMalformed;
-  if (!readNumberInRange(text, 1, kLastChannel, to, text)) return kLineMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, from, text)) return kLineMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, to, text)) return kLineMalformed;
   context.table.channelMap[from] = static_cast<std::uint8_t>(to);
   return kLineAccepted;
 }
@@ -111,7 +111,7 @@ int selectSetupSection(TableContext& context, std::string_view section) {
 
 int deselectChannel(TableContext& context, std::string_view text) {
   std::uint32_t channel = 0;
-  if (!readNumberInRange(text, 1, kLastChannel, channel, text)) return kLineMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, channel, text)) return kLineMalformed;
   if (shiftsToSecondPort(context) && channel <= 16) channel += kSecondPortShift;
   ConversionTable& table = context.table;
   table.selectedChannels[channel] = 0;

@@ -25,7 +25,7 @@ namespace {
 // the table left behind. The pan correction works on these.
 void rebuildSetupChannels(ConversionTable& table, const RunOptions& options) {
   table.selectedChannels = options.laChannels;
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     if (options.rhythmChannels[channel] != 0 || options.pcmChannels[channel] != 0) {
       table.selectedChannels[channel] = 1;
     }

@@ -34,7 +34,7 @@ int mapProgram(TableContext& context, std::string_view text) {
   if (!readProgramValue(text, value)) return kLineMalformed;
   if (!value.store) return kLineAccepted;
   ConversionTable& table = context.table;
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     if (isSelected(table, channel)) table.programMap[channel][source] = programEntry(value);
   }
   return kLineAccepted;
@@ -49,7 +49,7 @@ int mapNote(TableContext& context, std::string_view text) {
   std::uint32_t newNote = leadingNumberValue(replacement.view());
   if (newNote > kHighestValue) return kLineMalformed;
   ConversionTable& table = context.table;
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     if (!isSelected(table, channel)) continue;
     NoteMapEntry& entry = table.noteMap[channel][source];
     entry.mapped = 1;
@@ -94,7 +94,7 @@ void applyTimbreMapping(TableContext& context, std::uint8_t section, std::uint32
         context.setup.bytes[record + numberByte] != number) {
       continue;
     }
-    for (int channel = 1; channel <= kLastChannel; ++channel) {
+    for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
       ProgramMapEntry& entry = table.programMap[channel][patch];
       if (isSelected(table, channel) && entry.mapped == 0) entry = programEntry(value);
     }

@@ -56,17 +56,21 @@ TEST(ConversionFaults, EndTheRunWithTheirMessageAndLeaveNoOutputSong) {
   tooSmall.sizeOverride = 44;
   fixture::Track belowHeader;
   belowHeader.sizeOverride = 10;
-  const std::string firstTracks = std::string(texts::kPrescanStart) + " 1  2  3 ";
+  const std::string summary = e2e::songSummary();
+  const std::string firstTracks = summary + std::string(texts::kPrescanStart) + " 1  2  3 ";
   const std::vector<Case> cases = {
       {"a song shorter than its header", cut(good, 1413), readFailed},
       {"a signature byte differs", withByte(good, 31, 1), formatText(texts::kNotRcpFile, "SONG.RCP")},
       {"a signature letter differs", withByte(good, 0, 'r'), formatText(texts::kNotRcpFile, "SONG.RCP")},
       {"a track of size 44", songWithTrack(3, tooSmall).bytes(), firstTracks + readFailed},
       {"a track size below 44", songWithTrack(3, belowHeader).bytes(), firstTracks + readFailed},
-      {"a song cut short in its last track", cut(good, good.size() - 1), prescanConsole() + readFailed},
-      {"a song cut short in a track header", cut(good, 1414 + 48 * 17 + 20), prescanConsole() + readFailed},
+      {"a song cut short in its last track", cut(good, good.size() - 1),
+       summary + prescanConsole() + readFailed},
+      {"a song cut short in a track header", cut(good, 1414 + 48 * 17 + 20),
+       summary + prescanConsole() + readFailed},
       {"a track that grows too large", songWithTrack(1, fullTrack()).bytes(),
-       prescanConsole() + std::string(texts::kConvertStart) + " 1 " + asLine(texts::kTrackTooLarge)},
+       summary + prescanConsole() + std::string(texts::kConvertStart) + " 1 " +
+           asLine(texts::kTrackTooLarge)},
   };
   for (const Case& c : cases) {
     for (bool outputExists : {false, true}) {
@@ -106,8 +110,9 @@ TEST(ConversionFaults, TheLogKeepsWhatWasWrittenBeforeAFault) {
   RunResult result = ws.run({"SONG", "OUT"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ws.read("OUT.LOG"),
-            e2e::logOf({e2e::sectionHead(1, 'M', 1, "") + "   1 M 1 PROGRAM    3         \n",
-                        e2e::sectionHead(2, 'M', 1, "")}));
+            e2e::partSetupLog({e2e::sectionHead(1, 'M', 1, "") + "   1 M 1 PROGRAM    3         \n",
+                               e2e::sectionHead(2, 'M', 1, "")},
+                              "SONG.RCP", "OUT.RCP", ""));
   EXPECT_FALSE(ws.exists("OUT.RCP"));
 }
 
@@ -119,8 +124,8 @@ TEST(ConversionFaults, AnOutputThatCannotBeWrittenIsRefusedWhenItWouldBeOpened) 
   ::chmod((ws.path() / "OUT.RCP").c_str(), 0444);
   RunResult result = ws.run({"SONG", "OUT"}, "y");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out,
-            formatText(texts::kAskOverwrite, "OUT.RCP") + "\n" + formatText(texts::kOpenFailed, "OUT.RCP"));
+  EXPECT_EQ(result.out, formatText(texts::kAskOverwrite, "OUT.RCP") + "\n" + e2e::songSummary() +
+                            formatText(texts::kOpenFailed, "OUT.RCP"));
   EXPECT_EQ(ws.read("OUT.RCP"), kOldOutput);
   EXPECT_FALSE(ws.exists("OUT.LOG"));
 }
@@ -141,7 +146,7 @@ TEST(ConversionFaults, ALogThatCannotBeCreatedEndsTheRun) {
     }
     RunResult result = ws.run({"SONG", "OUT"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, formatText(texts::kLogNotCreated, "OUT.LOG"));
+    EXPECT_EQ(result.out, e2e::songSummary() + formatText(texts::kLogNotCreated, "OUT.LOG"));
     EXPECT_FALSE(ws.exists("OUT.RCP"));
     if (readOnlyFile) {
       EXPECT_EQ(ws.read("OUT.LOG"), "the old LOG");

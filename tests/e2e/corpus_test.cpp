@@ -65,7 +65,9 @@ TEST(Corpus, SongsPassUnchangedWithoutATable) {
       if (notForCm64) args.insert(args.begin(), "/E");
       RunResult result = ws.run(args);
       ASSERT_EQ(result.status, 0) << result.out;
-      EXPECT_EQ(result.out, e2e::finishedConsole());
+      // The summary names the song's own setup and title; the stages follow it.
+      EXPECT_TRUE(result.out.starts_with(asLine(texts::kSummaryBanner))) << result.out;
+      EXPECT_TRUE(result.out.ends_with(e2e::finishedConsole(""))) << result.out;
       EXPECT_EQ(ws.read("OUT.RCP"), unchangedConversion(song, !notForCm64));
       std::string log = ws.read("OUT.LOG");
       std::size_t sections = 0;

@@ -13,16 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Example, ConvertsWithTheReadmeCommand) {
-  const fs::path examples = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
-  if (!fs::exists(examples / "DEMO.RCP")) GTEST_SKIP() << "no example at " << examples;
-  fixture::Workspace ws;
+const fs::path kExamples = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+
+// The example files in the workspace's examples/ folder.
+void copyExamples(const fixture::Workspace& ws) {
   fs::create_directory(ws.path() / "examples");
-  for (const char* name : {"DEMO.RCP", "DEMO.CM6", "DEMO.TBL"}) {
-    std::ifstream file(examples / name, std::ios::binary);
+  for (const char* name : {"DEMO.RCP", "DEMO.CM6", "DEMO.TBL", "DEMO.PRT"}) {
+    std::ifstream file(kExamples / name, std::ios::binary);
     ws.write(std::string("examples/") + name,
              std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
   }
+}
+
+TEST(Example, ConvertsWithTheReadmeCommand) {
+  if (!fs::exists(kExamples / "DEMO.RCP")) GTEST_SKIP() << "no example at " << kExamples;
+  fixture::Workspace ws;
+  copyExamples(ws);
   fixture::RunResult result = ws.run({"/Fexamples/DEMO", "examples/DEMO", "examples/DEMOOUT"});
   ASSERT_EQ(result.status, 0) << result.out;
   std::string out = ws.read("examples/DEMOOUT.RCP");
@@ -32,6 +38,32 @@ TEST(Example, ConvertsWithTheReadmeCommand) {
   std::string log = ws.read("examples/DEMOOUT.LOG");
   EXPECT_NE(log.find("   1 M 3 PROGRAM   48    2: 49\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("   1 M11 PROGRAM    5    8: 34\r\n"), std::string::npos) << log;
+  // The header names the files and shows the setup's parts; the listing ends the LOG with what the
+  // table made of each timbre.
+  EXPECT_TRUE(
+      log.starts_with("---  TONEX.EXE  Ver 1.01   LOG File  ---\r\n\r\n input file:EXAMPLES/DEMO.RCP\r\n"
+                      "output file:EXAMPLES/DEMOOUT.RCP\r\n  tone file:DEMO.CM6\r\n"))
+      << log;
+  EXPECT_NE(log.find("\r\n 1     2    0  A 0  Acou Piano 100  C0  ON   0    0    1   12    3\r\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\r\n        42  R 6  Clsd HiHat   ON   90  C0   44\r\n"), std::string::npos);
+  EXPECT_TRUE(
+      log.ends_with("\r\n      5  I005 A.Piano 6   OFF   0    0    1    0    0     0     0    8: 34\r\n"));
+}
+
+TEST(Example, EmbedsItsPartDataWithTheReadmeCommand) {
+  if (!fs::exists(kExamples / "DEMO.PRT")) GTEST_SKIP() << "no example at " << kExamples;
+  fixture::Workspace ws;
+  copyExamples(ws);
+  fixture::RunResult result =
+      ws.run({"/Fexamples/DEMO", "/Iexamples/DEMO", "examples/DEMO", "examples/DEMOINTRO"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  std::string out = ws.read("examples/DEMOINTRO.RCP");
+  std::string part = ws.read("examples/DEMO.PRT").substr(8);
+  EXPECT_EQ(e2e::trackOf(out, 1).substr(44, part.size()), part);
+  // Two measures of rests open the strings' track.
+  EXPECT_EQ(e2e::trackOf(out, 2).substr(44, 16),
+            std::string("\x3C\xC0\x00\x00\xFD\x00\x00\x00\x3C\xC0\x00\x00\xFD\x00\x00\x00", 16));
 }
 
 }  // namespace

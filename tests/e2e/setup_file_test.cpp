@@ -74,7 +74,8 @@ TEST(SetupFile, IsReadWholeOrNotAtAll) {
     RunResult result = ws.run({"SONGS/SONG", "OUT"});
     if (c.loads) {
       EXPECT_EQ(result.status, 0);
-      EXPECT_EQ(result.out, e2e::finishedConsole());
+      EXPECT_EQ(result.out,
+                e2e::finishedConsole(e2e::summaryConsole("SONGS/SONG.RCP", "OUT.RCP", "Song.Cm6")));
     } else {
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.out, formatText(texts::kReadFailed, "SONGS/Song.Cm6"));

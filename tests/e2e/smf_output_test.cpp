@@ -49,7 +49,9 @@ TEST(SmfOutput, RenderedFromTheConvertedSongBesideIt) {
   // /S moves track 1 to the second port, so the MIDI file shows the converted song, not the input.
   fixture::RunResult run = workspace.run({"--smf", "/E", "/S", "song", "out"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, e2e::finishedConsole());
+  Workspace plain;  // the console is the same as without --smf
+  plain.write("SONG.RCP", playable(noteSong()));
+  EXPECT_EQ(run.out, plain.run({"/E", "/S", "song", "out"}).out);
   std::string midi = workspace.read("OUT.MID");
   std::string song = workspace.read("OUT.RCP");
   auto expected = smf::renderSmf(std::vector<std::uint8_t>(song.begin(), song.end()), {});

@@ -38,6 +38,7 @@ TEST(SetupName, IsChosenFromTheCommandLineOrTheSongHeader) {
       {"", "A:\\SETUP.CM6", 0, "SETUP.CM6", 0},
       {"", "/ETC/X.CM6", 0, "X.CM6", 0},
       {"", "C:X.CM6", 0, "X.CM6", 0},
+      {"", "SUB\\:X.CM6", 0, "X.CM6", 0},  // a colon right after a separator ends the directory part too
       {"", "SUB\\", 0, "", 1},
       {"", "\x95\x5C.CM6", 0, "\x95\x5C.CM6", 0},  // 0x5C as a second byte is no separator
       {"", "\x07\x82/X.CM6", 0, "X.CM6", 0},       // 0x82 0x2F is no double-byte character

@@ -173,14 +173,16 @@ TEST(RewriteTrack, ListsEventsWithTheChannelBeforeTheMapAndTheMeasureCount) {
     h.state->table.channelMap[j + 16] = static_cast<std::uint8_t>(j);
   }
   h.state->table.programMap[17][9] = {1, 0, 10, 0};
-  auto result = h.rewrite({programChange(1), measureEnd(), channelChange(17), programChange(9),
-                           sameMeasure(0, 44), channelChange(0), programChange(2), channelChange(40),
-                           programChange(3), channelChange(3), programChange(4)},
-                          1, 1);
+  auto result =
+      h.rewrite({programChange(1), measureEnd(), channelChange(17), programChange(9), sameMeasure(0, 44),
+                 channelChange(0), programChange(2), channelChange(40), programChange(3), channelChange(3),
+                 programChange(4), channelChange(1), channelChange(32)},
+                1, 1);
   EXPECT_EQ(result.events,
             (std::vector<Event>{programChange(1), measureEnd(), channelChange(1), programChange(10),
                                 sameMeasure(0, 44), channelChange(0), programChange(2), channelChange(40),
-                                programChange(3), channelChange(19), programChange(4), kEnd}));
+                                programChange(3), channelChange(19), programChange(4), channelChange(17),
+                                channelChange(16), kEnd}));
   EXPECT_EQ(result.log, crlf("   1 M 1 PROGRAM    1         \n"
                              "   2 R 1 PROGRAM    9       10\n"
                              "   3 M 0 PROGRAM    2         \n"

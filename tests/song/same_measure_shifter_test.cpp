@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "song/rcp_layout.h"
 #include "song/track_reader.h"
 
@@ -62,12 +66,21 @@ TEST(SameMeasureShifter, MovesThePositionOfLaterMeasuresOnly) {
   EXPECT_EQ(sameMeasureNumber(events.data()), 308);
 }
 
-TEST(SameMeasureShifter, MeasureNumbersThatOutgrowTenBitsKeepTheirLowBits) {
-  std::vector<std::uint8_t> events = {0xFC, 0xFE, 0x07, 0x10};  // measure 1022, high gate bits 000001
-  SameMeasureShifter shifter(events.data(), 1);
-  shifter.shiftNumbers(3);  // 1025 -> 1
-  EXPECT_EQ(sameMeasureNumber(events.data()), 1);
-  EXPECT_EQ(events[2] & 0xFC, 0x04);  // the position bits of the gate byte are kept
+TEST(SameMeasureShifter, RaisedMeasureNumbersThatOutgrowTenBitsEndTheRun) {
+  std::vector<std::uint8_t> events = {0xFC, 0xFE, 0x07, 0x10, 0xFC, 0x05, 0x00, 0x00};  // 1022 and 5
+  std::vector<std::uint8_t> fits = events;
+  SameMeasureShifter(fits.data(), 2).shiftNumbers(1);
+  EXPECT_EQ(sameMeasureNumber(fits.data()), 1023);
+  EXPECT_EQ(fits[2] & 0xFC, 0x04);  // the position bits of the gate byte are kept
+  EXPECT_EQ(sameMeasureNumber(fits.data() + 4), 6);
+  try {
+    SameMeasureShifter(events.data(), 2).shiftNumbers(2);  // 1024 would wrap to measure 0
+    FAIL() << "no fault";
+  } catch (const ProgramExit& end) {
+    EXPECT_EQ(end.status(), 1);
+    EXPECT_EQ(end.message(), asLine(texts::kTrackTooLarge));
+  }
+  EXPECT_EQ(sameMeasureNumber(events.data() + 4), 5);  // nothing was changed
 }
 
 // One random event: many same-measure events with numbers near the measure count, so that walks
@@ -96,7 +109,13 @@ TEST(SameMeasureShifter, GivesThePositionsOfTheWalksOnRandomTracks) {
   std::mt19937 random(20240611);
   for (int round = 0; round < 3000; ++round) {
     std::size_t total = std::uniform_int_distribution<std::size_t>(0, 120)(random);
+    // Part data: measure numbers raised first (as embedding does), then its bytes in front of all.
+    // The raised numbers still fit 10 bits (a number that would not ends the run).
+    int partMeasures = 0;
+    if (round % 4 == 1)
+      partMeasures = std::uniform_int_distribution<int>(1, round % 8 == 1 ? 1000 : 3)(random);
     int numberRange = round % 3 == 0 ? 1023 : std::uniform_int_distribution<int>(1, 40)(random);
+    numberRange = std::min(numberRange, 1023 - partMeasures);
     std::vector<std::uint8_t> fast(total * kEventSize);
     for (std::size_t i = 0; i < total; ++i) randomEvent(random, fast.data() + i * kEventSize, numberRange);
     std::vector<std::uint8_t> slow = fast;
@@ -105,10 +124,7 @@ TEST(SameMeasureShifter, GivesThePositionsOfTheWalksOnRandomTracks) {
     std::size_t count = eventsBeforeEnd(fast.data(), total);
     SameMeasureShifter shifter(fast.data(), count);
     ReferenceShifter reference(slow.data(), total);
-    // Part data: measure numbers raised first (as embedding does), then its bytes in front of all.
-    int partMeasures = 0;
-    if (round % 4 == 1) {
-      partMeasures = std::uniform_int_distribution<int>(1, round % 8 == 1 ? 1000 : 3)(random);
+    if (partMeasures != 0) {
       shifter.shiftNumbers(partMeasures);
       reference.shiftNumbers(partMeasures);
       int partBytes = 4 * std::uniform_int_distribution<int>(1, 20000)(random);

@@ -117,6 +117,9 @@ void SetupImage::setPcmPatch(int program, std::uint8_t media, std::uint8_t numbe
   set(20146 + 19 * static_cast<std::size_t>(program) + 1, number);
 }
 void SetupImage::set(std::size_t offset, std::uint8_t value) { bytes.at(offset) = value; }
+void SetupImage::set(std::size_t offset, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) set(offset + i, static_cast<std::uint8_t>(text[i]));
+}
 
 std::vector<std::uint8_t> partDataBytes(const std::vector<Event>& events) {
   std::vector<std::uint8_t> out = {'E', 'M', 'B', 'D', 'A', 0, 0, 0};

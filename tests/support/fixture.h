@@ -62,6 +62,7 @@ struct SetupImage {
   void setLaPatch(int program, std::uint8_t group, std::uint8_t number);
   void setPcmPatch(int program, std::uint8_t media, std::uint8_t number);
   void set(std::size_t offset, std::uint8_t value);
+  void set(std::size_t offset, std::string_view bytes);
 };
 
 // A part data file: "EMBDA", one unread byte, the length word, then the event bytes.

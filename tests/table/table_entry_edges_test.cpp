@@ -49,6 +49,15 @@ TEST(TableEntries, EdgeCases) {
       {"IP 0 5", {"IP 0 5"}, true, nullptr},
       {"IP 33 5", {"IP 33 5"}, true, nullptr},
       {"IP 1 128", {"IP 1 128"}, true, nullptr},
+      {"127, the highest program and note, and program and note 0",
+       {"IP 1 127", "CHSEL 1", "P 0 127", "N 60 127", "N 0 1"},
+       false,
+       [](auto& t) {
+         EXPECT_EQ(t.initialProgram[1], 127);
+         EXPECT_EQ(program(t, 1, 0), (std::vector<int>{1, 0, 127, 0}));
+         EXPECT_EQ(note(t, 1, 60), (std::vector<int>{1, 127}));
+         EXPECT_EQ(note(t, 1, 0), (std::vector<int>{1, 1}));
+       }},
       {"IP 1 128:5", {"IP 1 128:5"}, true, nullptr},
       {"IP 1 :5 has no bank",
        {"IP 1 :5"},
@@ -60,6 +69,7 @@ TEST(TableEntries, EdgeCases) {
       {"IP 1 X", {"IP 1 X"}, true, nullptr},
       {"CH 3", {"CH 3"}, true, nullptr},
       {"CH 3 33", {"CH 3 33"}, true, nullptr},
+      {"CH 5 0", {"CH 5 0"}, true, nullptr},
       {"later CH wins", {"CH 3 4", "CH 3 7 junk"}, false, [](auto& t) { EXPECT_EQ(t.channelMap[3], 7); }},
       // /R shifts CHSEL ranges within 1..16 and NOSEL channels, nothing else.
       {"CHSEL 1 16 with /R",

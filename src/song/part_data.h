@@ -1,0 +1,43 @@
+// Part data: the events of a .PRT file that open track 1 of the converted song, and the rests of the
+// same length that open every other track holding events.
+//
+// A .PRT file: "EMBDA" (5 bytes), one byte that is not read, the length of the event data (16-bit word
+// at offset 6), then that many bytes of 4-byte events whose measures close with measure ends (0xFD).
+// Nothing after the event data is read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "run/run_state.h"
+#include "song/rcp_layout.h"
+#include "song/song_state.h"
+
+namespace tonex {
+
+inline constexpr std::size_t kPartHeaderSize = 8;
+inline constexpr std::array<std::uint8_t, 5> kPartMagic = {'E', 'M', 'B', 'D', 'A'};
+inline constexpr std::size_t kPartLengthOffset = 6;
+// Part data or its filler must leave room for a track's end-of-track event.
+inline constexpr std::size_t kMaxPartLength = kMaxConvertedEvents - kEventSize;
+
+// Reads the part data file named by state.names.partFileName, whose extension becomes ".PRT" in the
+// name itself, into state.part, and builds its filler. The part data held (and embedded) is the
+// events before the first end-of-track event (0xFE), when the file has one; the header keeps the
+// file's own length. Faults, each ending the run with status 1:
+// a file that cannot be opened, a header of fewer than 8 bytes or fewer event bytes than its length
+// (a length of 0 included): the open or read message; other magic or a length that is no multiple of
+// 4 (no whole events): "\n[%s]はＰＲＴファイルではありません\n"; a length above 65484 or a filler
+// that grows beyond it: "\n\nデータが大きくなりすぎました。変更できません。\n" as a line.
+void loadPartData(RunState& state);
+
+// Builds part.filler, part.fillerLength and part.measures from part.events (which end with four 0xFE
+// bytes). Every event that moves the time is replaced by rests, notes 60 with gate and velocity 0:
+// a rest of 192 steps as soon as the time passes 192 (once per event), the time left at a measure end
+// (kept, and counted) or at the end, in rests of at most 192 steps. Commands that move no time
+// (0xF5, 0xF8..0xFC, 0xFF) are left out. The walk ends at the first 0xFE. A filler longer than 65484
+// bytes ends the run with the too-large message.
+void buildPartFiller(PartData& part);
+
+}  // namespace tonex

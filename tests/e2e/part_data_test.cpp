@@ -1,0 +1,165 @@
+// Part data embedded with /I, seen from the outside: the output song byte for byte, the LOG, and
+// every fault of the part data file with its message, its status and no output song left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/conversion_support.h"
+
+namespace tonex {
+namespace {
+
+using e2e::finishedConsole;
+using e2e::sectionHead;
+using e2e::track;
+using fixture::Event;
+using fixture::measureEnd;
+using fixture::note;
+using fixture::programChange;
+using fixture::RunResult;
+using fixture::sameMeasure;
+using fixture::Workspace;
+
+// Two measures of part data (20 bytes) and the rests that stand for them in other tracks (16 bytes).
+const std::vector<Event> kPart = {note(60, 96, 90, 100), note(62, 96, 90, 100), measureEnd(),
+                                  note(64, 192, 180, 100), measureEnd()};
+const std::vector<Event> kFiller = {note(60, 192, 0, 0), measureEnd(), note(60, 192, 0, 0), measureEnd()};
+
+std::vector<Event> operator+(std::vector<Event> a, const std::vector<Event>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The program beside its CM6 setup, and the song.
+void prepare(const Workspace& ws, const fixture::Song& song) {
+  ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
+  ws.write("SONG.RCP", song.bytes());
+}
+
+TEST(PartData, OpensTrackOneAndDelaysEveryOtherTrackThatHoldsEvents) {
+  fixture::Song song;
+  song.tracks[0] = track(0, {programChange(5), note(67, 48, 40, 100), measureEnd(), sameMeasure(5, 44)});
+  song.tracks[1] = track(1, {note(48, 48, 40, 100), measureEnd(), programChange(6), sameMeasure(5, 48)});
+  Workspace ws;
+  prepare(ws, song);
+  ws.write("PART.PRT", fixture::partDataBytes(kPart));
+  RunResult result = ws.run({"/Ipart", "SONG", "OUT"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(result.out, finishedConsole(e2e::songSummary()));
+  // Measure 5 reads 7 after the two measures; its position grows by what stands in front.
+  fixture::Song expected = song;
+  expected.tracks[0].events =
+      kPart + std::vector<Event>{programChange(5), note(67, 48, 40, 100), measureEnd(), sameMeasure(7, 64)};
+  expected.tracks[1].events =
+      kFiller + std::vector<Event>{note(48, 48, 40, 100), measureEnd(), programChange(6), sameMeasure(7, 64)};
+  EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
+  // The LOG counts the song's own measures and lists none of the part data.
+  std::vector<std::string> sections = e2e::emptySections();
+  sections[0] += "   1 M 1 PROGRAM    5         \n";
+  sections[1] = sectionHead(2, 'M', 2, "") + "   2 M 2 PROGRAM    6         \n";
+  const std::string laRows =
+      "      5  A 0  AcouPiano1  OFF -24  -50    1    0        5\n"
+      "      6  A 0  AcouPiano1  OFF -24  -50    1    0        6\n";
+  EXPECT_EQ(ws.read("OUT.LOG"),
+            e2e::partSetupLog(sections, "SONG.RCP", "OUT.RCP", e2e::listingOf("", laRows, "")));
+}
+
+TEST(PartData, TakesThePrtExtensionAndFillsAnEmptyFirstTrack) {
+  fixture::Song song;
+  song.tracks[2] = track(0, {note(48, 48, 40, 100)});
+  Workspace ws;
+  prepare(ws, song);
+  ws.write("SETUP.PRT", fixture::partDataBytes(kPart));
+  ws.write("SETUP.DAT", std::string("not read"));
+  RunResult result = ws.run({"/ISETUP.DAT", "SONG", "OUT"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  fixture::Song expected = song;
+  expected.tracks[0].events = kPart;
+  expected.tracks[2].events = kFiller + std::vector<Event>{note(48, 48, 40, 100)};
+  EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
+}
+
+// An end of track copied into track 1 would hide the song's own events behind it.
+TEST(PartData, EndsAtItsFirstEndOfTrack) {
+  fixture::Song song;
+  song.tracks[0] = track(0, {note(67, 48, 40, 100)});
+  song.tracks[1] = track(0, {note(48, 48, 40, 100)});
+  Workspace ws;
+  prepare(ws, song);
+  ws.write("PART.PRT", fixture::partDataBytes(kPart + std::vector<Event>{fixture::endOfTrack(), kPart[0]}));
+  RunResult result = ws.run({"/IPART", "SONG", "OUT"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  fixture::Song expected = song;
+  expected.tracks[0].events = kPart + std::vector<Event>{note(67, 48, 40, 100)};
+  expected.tracks[1].events = kFiller + std::vector<Event>{note(48, 48, 40, 100)};
+  EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
+}
+
+TEST(PartData, AMeasureNumberThatNoLongerFitsEndsTheRun) {
+  fixture::Song song;
+  song.tracks[1] = track(0, {note(48, 48, 40, 100), sameMeasure(1021, 44)});
+  Workspace ws;
+  prepare(ws, song);
+  ws.write("PART.PRT", fixture::partDataBytes(kPart));
+  RunResult fits = ws.run({"/IPART", "SONG", "OUT"});  // 1023: the largest measure number
+  ASSERT_EQ(fits.status, 0) << fits.out;
+  ws.write("PART.PRT", fixture::partDataBytes(kPart + std::vector<Event>{measureEnd()}));
+  ws.write("OUT.RCP", std::string("the old output song"));
+  RunResult result = ws.run({"/IPART", "SONG", "OUT"}, "y");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, formatText(texts::kAskOverwrite, "OUT.RCP") + "\n" + e2e::songSummary() +
+                            e2e::prescanConsole() + std::string(texts::kConvertStart) + " 1  2 " +
+                            asLine(texts::kTrackTooLarge));
+  EXPECT_EQ(ws.read("OUT.RCP"), "the old output song");
+}
+
+std::vector<std::uint8_t> prtHeader(const char* magic, std::uint16_t length) {
+  std::vector<std::uint8_t> bytes(magic, magic + 5);
+  bytes.insert(bytes.end(),
+               {0, static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)});
+  return bytes;
+}
+std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(PartData, AFaultyFileEndsTheRunBeforeAnyOutput) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;  // empty: no file
+    std::string console;
+  };
+  const std::string readFailed = formatText(texts::kReadFailed, "PART.PRT");
+  const std::string notPrt = formatText(texts::kNotPrtFile, "PART.PRT");
+  const std::string tooLarge = asLine(texts::kTrackTooLarge);
+  const std::vector<std::uint8_t> fourBytes = {0x3C, 0, 0, 0};
+  const std::vector<Case> cases = {
+      {"no file", {}, formatText(texts::kOpenFailed, "PART.PRT")},
+      {"a header of 7 bytes", {'E', 'M', 'B', 'D', 'A', 0, 4}, readFailed},
+      {"a length of 0", prtHeader("EMBDA", 0) + fourBytes, readFailed},
+      {"fewer event bytes than the length", prtHeader("EMBDA", 8) + fourBytes, readFailed},
+      {"other magic", prtHeader("EMBDB", 4) + fourBytes, notPrt},
+      {"other magic before a short file", prtHeader("embda", 0), notPrt},
+      {"a length of no whole events", prtHeader("EMBDA", 6) + fourBytes + fourBytes, notPrt},
+      {"a length above 65484, before any event is read", prtHeader("EMBDA", 65488), tooLarge},
+      {"a filler beyond 65484 bytes",
+       fixture::partDataBytes(std::vector<Event>(12327, note(64, 255, 90, 100))), tooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    prepare(ws, fixture::Song{});
+    if (!c.file.empty()) ws.write("PART.PRT", c.file);
+    RunResult result = ws.run({"/Ipart.x", "SONG", "OUT"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.console);
+    EXPECT_FALSE(ws.exists("OUT.RCP"));
+    EXPECT_FALSE(ws.exists("OUT.LOG"));
+  }
+}
+
+}  // namespace
+}  // namespace tonex
