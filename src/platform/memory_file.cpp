@@ -17,10 +17,9 @@ MemoryFile::~MemoryFile() {
   std::free(buffer_);  // NOLINT(cppcoreguidelines-no-malloc): the memory stream's own buffer
 }
 
-std::vector<std::uint8_t> MemoryFile::bytes() {
+std::span<const std::uint8_t> MemoryFile::bytes() {
   if (std::fflush(file_.get()) != 0) throw std::bad_alloc();
-  const auto* begin = reinterpret_cast<const std::uint8_t*>(buffer_);
-  return {begin, begin + size_};
+  return {reinterpret_cast<const std::uint8_t*>(buffer_), size_};
 }
 
 }  // namespace tonex

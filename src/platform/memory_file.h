@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "platform/file_access.h"
 
@@ -19,8 +19,8 @@ class MemoryFile {
 
   // The stream to write through writeBlock.
   DataFile& file() { return file_; }
-  // Everything written so far.
-  std::vector<std::uint8_t> bytes();
+  // Everything written so far; valid until the next write.
+  std::span<const std::uint8_t> bytes();
 
  private:
   char* buffer_ = nullptr;

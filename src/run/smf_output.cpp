@@ -16,7 +16,7 @@ std::string smfFileName(const FileNames& names) { return withExtension(names.out
 SmfOutput::SmfOutput(const RunState& state) : name_(smfFileName(state.names)), file_(name_) {}
 
 void SmfOutput::finish(const RunState& state, ReplacedFile& songFile) {
-  std::vector<std::uint8_t> song = song_.bytes();
+  std::span<const std::uint8_t> song = song_.bytes();
   writeBlock(song.size(), state.names.outputName, song.data(), songFile.file());
   // The setup the song names is the one this run read (the header keeps its name for the targets
   // that use one).

@@ -128,7 +128,10 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   for (TrackPerformance& track : tracks) {
     if (track.written) chunks.push_back(std::move(track.chunk));
   }
+  std::size_t size = 14;
+  for (const Bytes& chunk : chunks) size += chunk.size();
   Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+  file.reserve(size);
   appendBigEndian(file, static_cast<std::uint32_t>(chunks.size()), 2);
   appendBigEndian(file, static_cast<std::uint32_t>(song.timebase), 2);
   for (const Bytes& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());

@@ -4,6 +4,11 @@
 #include <array>
 
 namespace tonex::smf {
+namespace {
+
+constexpr std::size_t kChunkHeadSize = 8;
+
+}  // namespace
 
 void appendVariableLength(Bytes& out, std::uint64_t value) {
   std::array<std::uint8_t, 10> groups{};
@@ -18,7 +23,12 @@ void appendVariableLength(Bytes& out, std::uint64_t value) {
 
 void SmfTrackWriter::delta(std::int64_t tick) {
   tick = std::max(tick, lastTick_);
-  appendVariableLength(body_, static_cast<std::uint64_t>(tick - lastTick_));
+  auto gap = static_cast<std::uint64_t>(tick - lastTick_);
+  if (gap < 0x80) {
+    body_.push_back(static_cast<std::uint8_t>(gap));  // most events: one byte
+  } else {
+    appendVariableLength(body_, gap);
+  }
   lastTick_ = tick;
 }
 
@@ -58,11 +68,10 @@ void SmfTrackWriter::sysex(std::int64_t tick, const Bytes& message) {
 
 Bytes SmfTrackWriter::finish(std::int64_t tick) {
   meta(tick, kMetaEndOfTrack, nullptr, 0);
-  Bytes chunk = {'M', 'T', 'r', 'k'};
-  std::uint32_t size = static_cast<std::uint32_t>(body_.size());
-  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(size >> shift));
-  chunk.insert(chunk.end(), body_.begin(), body_.end());
-  return chunk;
+  auto size = static_cast<std::uint32_t>(body_.size() - kChunkHeadSize);
+  for (int i = 0; i < 4; ++i)
+    body_[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+  return std::move(body_);
 }
 
 }  // namespace tonex::smf

@@ -28,6 +28,8 @@ void appendVariableLength(Bytes& out, std::uint64_t value);
 // message's is written without it; a meta or SysEx in between cancels that.
 class SmfTrackWriter {
  public:
+  // Makes room for about `bytes` of events.
+  void reserve(std::size_t bytes) { body_.reserve(body_.size() + bytes); }
   void channelMessage(std::int64_t tick, std::uint8_t status, std::uint8_t first);
   void channelMessage(std::int64_t tick, std::uint8_t status, std::uint8_t first, std::uint8_t second);
   void meta(std::int64_t tick, std::uint8_t type, const std::uint8_t* data, std::size_t size);
@@ -42,7 +44,7 @@ class SmfTrackWriter {
  private:
   void delta(std::int64_t tick);
 
-  Bytes body_;
+  Bytes body_ = {'M', 'T', 'r', 'k', 0, 0, 0, 0};  // the chunk head, its length set at the end
   std::int64_t lastTick_ = 0;
   std::uint8_t runningStatus_ = 0;  // 0: none
 };

@@ -47,6 +47,7 @@ class TrackPlayer {
     } else {
       transpose_ = std::nullopt;
     }
+    writer_.reserve(8 * track.eventCount);  // a note and its end take about eight bytes
     writer_.meta(0, kMetaTrackName, trimmedBlanks(track.header + kTrackComment, kTrackCommentSize));
     if (playback.mixedPorts) portMeta(headerPort(track));
   }
@@ -121,8 +122,8 @@ class TrackPlayer {
   // order, then placed by time). Without a channel no note can be ended, so their remaining times wait.
   void advance(int step) {
     if (channel_ && (sounding_[0] | sounding_[1]) != 0) {
-      std::array<std::pair<int, std::uint8_t>, 128> ends{};
       std::size_t count = 0;
+      auto& ends = endingNotes_;
       for (int word = 0; word < 2; ++word) {
         for (std::uint64_t keys = sounding_[word]; keys != 0; keys &= keys - 1) {
           int key = 64 * word + std::countr_zero(keys);
@@ -135,8 +136,11 @@ class TrackPlayer {
           }
         }
       }
-      std::stable_sort(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(count),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      // By time, keys in order within one tick: an insertion sort, as few notes end at once.
+      for (std::size_t i = 1; i < count; ++i) {
+        for (std::size_t j = i; j > 0 && ends[j].first < ends[j - 1].first; --j)
+          std::swap(ends[j], ends[j - 1]);
+      }
       for (std::size_t i = 0; i < count; ++i) {
         writer_.channelMessage(std::max<std::int64_t>(time_ + ends[i].first, 0),
                                static_cast<std::uint8_t>(kNoteOn | *channel_), ends[i].second, 0);
@@ -288,9 +292,10 @@ class TrackPlayer {
   std::int64_t time_;
   std::optional<int> channel_;  // 0..15 while the track has a channel
   int port_ = 0;
-  std::optional<int> transpose_;             // empty: the track is never transposed
-  std::array<int, 128> remaining_{};         // ticks each sounding key still sounds; 0: silent
-  std::array<std::uint64_t, 2> sounding_{};  // bit k: key k's remaining time is not 0
+  std::optional<int> transpose_;      // empty: the track is never transposed
+  std::array<int, 128> remaining_{};  // ticks each sounding key still sounds; 0: silent
+  std::array<std::pair<int, std::uint8_t>, 128> endingNotes_{};  // room for one step's note ends
+  std::array<std::uint64_t, 2> sounding_{};                      // bit k: key k's remaining time is not 0
   std::array<std::uint8_t, 2> rolandDevice_ = {0x10, 0x16};
   std::array<std::uint8_t, 2> rolandBase_ = {0x00, 0x10};
   std::array<std::uint8_t, 2> yamahaDevice_ = {0x10, 0x4C};
