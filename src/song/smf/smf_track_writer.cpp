@@ -69,8 +69,9 @@ void SmfTrackWriter::sysex(std::int64_t tick, const Bytes& message) {
 Bytes SmfTrackWriter::finish(std::int64_t tick) {
   meta(tick, kMetaEndOfTrack, nullptr, 0);
   auto size = static_cast<std::uint32_t>(body_.size() - kChunkHeadSize);
-  for (int i = 0; i < 4; ++i)
-    body_[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+  for (std::size_t i = 0; i < 4; ++i) {
+    body_[4 + i] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+  }
   return std::move(body_);
 }
 

@@ -138,8 +138,9 @@ class TrackPlayer {
       }
       // By time, keys in order within one tick: an insertion sort, as few notes end at once.
       for (std::size_t i = 1; i < count; ++i) {
-        for (std::size_t j = i; j > 0 && ends[j].first < ends[j - 1].first; --j)
+        for (std::size_t j = i; j > 0 && ends[j].first < ends[j - 1].first; --j) {
           std::swap(ends[j], ends[j - 1]);
+        }
       }
       for (std::size_t i = 0; i < count; ++i) {
         writer_.channelMessage(std::max<std::int64_t>(time_ + ends[i].first, 0),
