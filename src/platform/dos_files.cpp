@@ -1,6 +1,7 @@
 #include "platform/dos_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,23 +74,41 @@ DosPathPieces splitDosPath(std::string_view name) {
   return pieces;
 }
 
-// The canonical form of an existing directory that can be entered and read; ends the run silently
-// for any other.
+// The canonical form of an existing directory that can be entered; ends the run silently for any
+// other. Entering is all that is needed: a directory that cannot be listed (mode 0333) still holds
+// files that can be named, opened and created.
 std::string canonicalDirectory(const std::string& directory) {
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(directory.c_str(), nullptr), &std::free);
   if (real == nullptr) failSilently();
   struct stat info {};
-  if (::stat(real.get(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(real.get(), R_OK | X_OK) != 0) {
+  if (::stat(real.get(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(real.get(), X_OK) != 0) {
     failSilently();
   }
   return std::string(real.get());
 }
 
+// Opens `path` with `flags` without ever waiting: O_NONBLOCK keeps the open of a FIFO from blocking
+// and is cleared again once the file is open. -1 when it cannot be opened.
+int openWithoutWaiting(const std::string& path, int flags) {
+  if (path.empty()) return -1;
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::FILE* streamOf(int fd, const char* mode) {
+  std::FILE* file = ::fdopen(fd, mode);
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+}  // namespace
+
 // The target of a symbolic link, or empty when it cannot be read.
-std::string readLink(const char* path) {
+std::string readLinkTarget(const std::string& path) {
   for (std::size_t size = 256; size <= 65536; size *= 2) {
     std::string target(size, '\0');
-    ssize_t length = ::readlink(path, target.data(), target.size());
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
     if (length < 0) return std::string();
     if (static_cast<std::size_t>(length) < target.size()) {
       target.resize(static_cast<std::size_t>(length));
@@ -98,8 +117,6 @@ std::string readLink(const char* path) {
   }
   return std::string();
 }
-
-}  // namespace
 
 std::string findEntryIgnoringCase(const std::string& directory, std::string_view name) {
   struct stat info {};
@@ -149,6 +166,18 @@ std::string makeFullPath(std::string_view name) {
   return withTrailingSlash(canonical) + findEntryIgnoringCase(canonical, finalName);
 }
 
+bool namesSameFile(std::string_view nameA, std::string_view nameB) {
+  std::string a = resolveDosPath(nameA);
+  std::string b = resolveDosPath(nameB);
+  if (a.empty() || b.empty()) return false;
+  struct stat infoA {};
+  struct stat infoB {};
+  if (::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0) {
+    return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  }
+  return a == b;
+}
+
 bool isSameFile(const std::string& fullPathA, const std::string& fullPathB) {
   if (fullPathA == fullPathB) return true;
   struct stat a {};
@@ -158,7 +187,7 @@ bool isSameFile(const std::string& fullPathA, const std::string& fullPathB) {
 }
 
 std::string programDirectory(const char* argv0) {
-  std::string executable = readLink("/proc/self/exe");
+  std::string executable = readLinkTarget("/proc/self/exe");
   if (!executable.empty() && executable.front() == '/') {
     return executable.substr(0, executable.rfind('/') + 1);
   }
@@ -171,10 +200,18 @@ std::string programDirectory(const char* argv0) {
 }
 
 std::FILE* openFileForReading(std::string_view name) {
+  // Only a regular file is read: a FIFO, device or socket could block the run or never end. It is
+  // looked at before the open (a device is never opened) and again, open, in case it changed.
   std::string path = resolveDosPath(name);
   struct stat info {};
-  if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
-  return std::fopen(path.c_str(), "rb");
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  int fd = openWithoutWaiting(path, O_RDONLY);
+  if (fd < 0) return nullptr;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return streamOf(fd, "rb");
 }
 
 bool isReadOnlyFile(const std::string& path) {
@@ -188,7 +225,9 @@ std::FILE* openFileForWriting(std::string_view name) {
   if (path.empty() || isReadOnlyFile(path) || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
     return nullptr;
   }
-  return std::fopen(path.c_str(), "wb");
+  // A FIFO without a reader is refused at once instead of waiting for one.
+  int fd = openWithoutWaiting(path, O_WRONLY | O_CREAT | O_TRUNC);
+  return fd < 0 ? nullptr : streamOf(fd, "wb");
 }
 
 }  // namespace tonex

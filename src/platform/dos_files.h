@@ -31,7 +31,8 @@ bool findRegularFile(std::string_view name);
 
 // The absolute, canonical path of the file `name` names (its directory resolved through links; the
 // file itself need not exist). A name with a drive prefix ends the run with the drive message for
-// that drive; a directory that does not exist or cannot be read ends it with status 1 and no message.
+// that drive; a directory that does not exist or cannot be entered ends it with status 1 and no
+// message (one that can be entered but not listed is fine).
 // The current directory is not changed.
 std::string makeFullPath(std::string_view name);
 
@@ -39,18 +40,27 @@ std::string makeFullPath(std::string_view name);
 // same device and inode (hard links, case-insensitive mounts).
 bool isSameFile(const std::string& fullPathA, const std::string& fullPathB);
 
-// Opens the file `name` names for reading, without line-end translation, as DOS would open it: a
-// directory is no file that can be opened. Null when it cannot be opened.
+// True when the two names lead to the same file: both exist with the same device and inode (through
+// symbolic and hard links), or neither exists and they resolve to the same path.
+bool namesSameFile(std::string_view nameA, std::string_view nameB);
+
+// Opens the file `name` names for reading, without line-end translation. Only a regular file is
+// opened, and the open never waits: a directory, FIFO, device or socket gives null at once, as does
+// any file that cannot be opened.
 std::FILE* openFileForReading(std::string_view name);
 
 // Creates (or empties) the file `name` names for writing, without line-end translation. A read-only
-// file (isReadOnlyFile) and a directory cannot be opened. Null when the file cannot be opened.
+// file (isReadOnlyFile) and a directory cannot be opened. Null when the file cannot be opened. The
+// open never waits: a FIFO without a reader gives null at once.
 std::FILE* openFileForWriting(std::string_view name);
 
 // True when `path` (a path on this system) exists and has no write permission at all. Such a file is
 // read-only, as a DOS file with the read-only attribute is, also for a user whom the system would let
 // write it anyway: nothing of this program writes over it or replaces it.
 bool isReadOnlyFile(const std::string& path);
+
+// The target of the symbolic link `path` as written in the link, or empty when it cannot be read.
+std::string readLinkTarget(const std::string& path);
 
 // The directory of the running program, with a trailing slash: from /proc/self/exe, else from argv0.
 std::string programDirectory(const char* argv0);

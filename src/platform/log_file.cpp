@@ -11,7 +11,17 @@ LogFile LogFile::create(const std::string& name) {
   // The LOG is written in binary: write() makes its CR LF line ends itself, on every system.
   std::FILE* file = openFileForWriting(name);
   if (file == nullptr) fail(formatText(texts::kLogNotCreated, name.c_str()));
-  return LogFile(file);
+  return LogFile(file, name);
+}
+
+LogFile::~LogFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void LogFile::put(const char* bytes, std::size_t count) {
+  if (count != 0 && std::fwrite(bytes, 1, count, file_) != count) {
+    fail(formatText(texts::kWriteFailed, name_.c_str()));
+  }
 }
 
 void LogFile::write(std::string_view text) {
@@ -20,16 +30,19 @@ void LogFile::write(std::string_view text) {
   while (start < text.size()) {
     std::size_t lineEnd = text.find('\n', start);
     std::size_t stop = lineEnd == std::string_view::npos ? text.size() : lineEnd;
-    std::fwrite(text.data() + start, 1, stop - start, file_);
+    put(text.data() + start, stop - start);
     if (lineEnd == std::string_view::npos) break;
-    std::fwrite("\r\n", 1, 2, file_);
+    put("\r\n", 2);
     start = lineEnd + 1;
   }
 }
 
 void LogFile::close() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ == nullptr) return;
+  bool flushed = std::fflush(file_) == 0;
+  bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
+  if (!flushed || !closed) fail(formatText(texts::kWriteFailed, name_.c_str()));
 }
 
 }  // namespace tonex

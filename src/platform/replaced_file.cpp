@@ -1,80 +1,232 @@
 #include "platform/replaced_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "platform/dos_files.h"
+#include "platform/temporary_files.h"
 
 namespace tonex {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr int kLinkHops = 40;  // as many symbolic links as the system itself follows
 
 std::string directoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Creates a new file beside `path` that no one else has: open with O_EXCL, so an existing file is
-// never taken over. Mode 0666 less the umask, as for any new file. Returns -1 when none can be made.
-int createTemporary(const std::string& path, std::string& temporary) {
+// The file that `path` leads to through the symbolic links of its final name (it need not exist: a
+// dangling link leads to the file it names). False for a loop of links or an unreadable link.
+bool followLinks(std::string path, std::string& target) {
+  for (int hop = 0; hop < kLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target = path;
+      return true;
+    }
+    std::string link = readLinkTarget(path);
+    if (link.empty()) return false;
+    if (link.front() == '/') {
+      path = link;
+    } else {
+      path = directoryOf(path);
+      path += link;
+    }
+  }
+  return false;
+}
+
+bool canCreateIn(const std::string& directory) {
+  const char* path = directory.empty() ? "." : directory.c_str();
+  struct stat info {};
+  return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode) && ::access(path, W_OK | X_OK) == 0;
+}
+
+// A new file beside `path` that no one else has, registered for removal on an interrupt; -1 when
+// none can be made.
+int createTemporaryBeside(const std::string& path, std::string& temporary) {
   std::string stem = directoryOf(path) + ".tonex-" + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary = stem + std::to_string(attempt) + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = createRegisteredTemporary(temporary);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
+// Gives the new file `fd` the owner, group and mode of `old`; false when the system does not let
+// this user give all three (the kernel may also drop a set-group-ID bit silently: looked at after).
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return false;
+  if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    return false;
+  }
+  if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &made) != 0) return false;
+  return made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+         (made.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// True when the file has extended attributes (an access list, attributes of the user's) that a new
+// file would not get. The security label that some systems put on every file is left out: a new
+// file gets its directory's, as the old one did.
+bool hasExtendedAttributes(const std::string& path) {
+  ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+  if (size <= 0) return false;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = ::listxattr(path.c_str(), names.data(), names.size());
+  if (size < 0) return true;  // changed meanwhile: the safe answer
+  names.resize(static_cast<std::size_t>(size));
+  for (std::size_t start = 0; start < names.size();) {
+    std::size_t end = names.find('\0', start);
+    if (end == std::string::npos) end = names.size();
+    if (names.compare(start, end - start, "security.selinux") != 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// True when `size` bytes fit under the file size limit and, where the file system can reserve
+// room, that room is there: a write in place then cannot stop halfway for either reason.
+bool roomFor(int fd, std::size_t size) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
+    return false;
+  }
+  if (size == 0) return true;
+  int result;
+  do {
+    result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
 }  // namespace
 
-ReplacedFile::ReplacedFile(const std::string& name) : name_(name), path_(resolveDosPath(name)) {
+ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
+  std::string path = resolveDosPath(name);
+  if (path.empty() || !followLinks(path, target_)) fail(formatText(texts::kOpenFailed, name_.c_str()));
+  // A file is refused as a plain open for writing would refuse it. A file without any write
+  // permission is read-only for everyone, as the read-only attribute of a DOS file is, also for a
+  // user whom the system would let write it anyway.
   struct stat existing {};
-  bool exists = ::stat(path_.c_str(), &existing) == 0;
-  // A file that could not be opened for writing is refused as the plain open would have refused it.
-  // A file without any write permission is read-only for everyone, as the read-only attribute of a
-  // DOS file is, also for a user whom the system would let write it anyway.
-  if (exists && (S_ISDIR(existing.st_mode) || isReadOnlyFile(path_) || ::access(path_.c_str(), W_OK) != 0)) {
-    fail(formatText(texts::kOpenFailed, name_.c_str()));
+  bool refused;
+  if (::stat(target_.c_str(), &existing) == 0) {
+    refused = !S_ISREG(existing.st_mode) || isReadOnlyFile(target_) || ::access(target_.c_str(), W_OK) != 0;
+  } else {
+    refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
   }
-  int fd = createTemporary(path_, temporary_);
-  if (fd < 0) {
-    temporary_.clear();
-    fail(formatText(texts::kOpenFailed, name_.c_str()));
-  }
-  if (exists) ::fchmod(fd, existing.st_mode & 07777);
-  std::FILE* stream = ::fdopen(fd, "wb");
-  if (stream == nullptr) {
-    ::close(fd);
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-    fail(formatText(texts::kOpenFailed, name_.c_str()));
-  }
-  file_ = DataFile(stream);
+  if (refused) fail(formatText(texts::kOpenFailed, name_.c_str()));
+  std::FILE* stream = ::open_memstream(&bytes_, &size_);
+  if (stream == nullptr) fail(formatText(texts::kOpenFailed, name_.c_str()));
+  memory_ = DataFile(stream);
 }
 
 ReplacedFile::~ReplacedFile() {
-  if (temporary_.empty()) return;
-  file_.close();
-  ::unlink(temporary_.c_str());
+  memory_.close();  // first: closing the stream still updates bytes_
+  if (!temporary_.empty()) removeRegisteredTemporary(temporary_);
+  std::free(bytes_);
 }
 
-void ReplacedFile::commit() {
-  std::FILE* stream = file_.get();
-  bool written = stream != nullptr && std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
-  written = file_.close() && written;
-  if (!written || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor removes the temporary file
+void ReplacedFile::commit() { commitTogether({this}); }
+
+std::span<const std::uint8_t> ReplacedFile::bytes() {
+  if (std::fflush(memory_.get()) != 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  return {reinterpret_cast<const std::uint8_t*>(bytes_), size_};
+}
+
+void ReplacedFile::finishMemory() {
+  if (!memory_.close()) fail(formatText(texts::kWriteFailed, name_.c_str()));
+}
+
+// Writes the bytes to a temporary file that is to be renamed over the target, or marks the target
+// to be written in place when a rename would change something else about it.
+void ReplacedFile::stage() {
+  finishMemory();
+  struct stat old {};
+  bool exists = ::stat(target_.c_str(), &old) == 0;
+  inPlace_ = exists && (old.st_nlink > 1 || hasExtendedAttributes(target_));
+  if (inPlace_) return;
+  std::string temporary;
+  int fd = createTemporaryBeside(target_, temporary);
+  if (fd < 0) {
+    inPlace_ = exists;
+    if (!exists) fail(formatText(texts::kWriteFailed, name_.c_str()));
+    return;
   }
+  temporary_ = temporary;
+  if (exists && !takeOwnerAndMode(fd, old)) {
+    ::close(fd);
+    removeRegisteredTemporary(temporary_);
+    temporary_.clear();
+    inPlace_ = true;
+    return;
+  }
+  bool written = writeAll(fd, bytes_, size_) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor removes it
+}
+
+void ReplacedFile::writeInPlace() {
+  int fd = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  struct stat info {};
+  bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && roomFor(fd, size_);
+  if (written) {
+    InterruptHold hold;
+    written =
+        writeAll(fd, bytes_, size_) && ::ftruncate(fd, static_cast<off_t>(size_)) == 0 && ::fsync(fd) == 0;
+  }
+  written = ::close(fd) == 0 && written;
+  if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));
+}
+
+// Renames the staged temporary file over the target; a refused rename (a directory that lets no one
+// replace another user's file) writes the target in place instead.
+void ReplacedFile::moveIntoPlace() {
+  if (temporary_.empty()) return;
+  if (renameRegisteredTemporary(temporary_, target_)) {
+    temporary_.clear();
+    return;
+  }
+  removeRegisteredTemporary(temporary_);
   temporary_.clear();
+  writeInPlace();
+}
+
+void commitTogether(std::initializer_list<ReplacedFile*> files) {
+  for (ReplacedFile* file : files) {
+    if (file != nullptr) file->stage();
+  }
+  for (ReplacedFile* file : files) {
+    if (file != nullptr && file->inPlace_) file->writeInPlace();
+  }
+  for (ReplacedFile* file : files) {
+    if (file != nullptr) file->moveIntoPlace();
+  }
 }
 
 }  // namespace tonex

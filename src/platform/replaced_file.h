@@ -1,11 +1,33 @@
-// An output file that replaces its name only once it is complete.
+// An output file that is touched only once its whole content is known.
 //
-// The bytes go to a new temporary file in the same directory as the output. commit() flushes,
-// syncs and closes it and then renames it over the output name; until then an output file that
-// existed before is left exactly as it was. When a ReplacedFile goes away without a commit (a fault
-// unwinding the run) the temporary file is removed, so no half-written output is ever left.
+// The bytes are kept in memory (a song is at most 18 tracks of 65,536 bytes and its header) and the
+// file is written only by the commit, after every stage of the conversion has finished, so a fault
+// during the conversion never changes an old file and never leaves a new one. The commit keeps what
+// the user had:
+//
+// - A symbolic link stays a link: the file it leads to (through every link) gets the new bytes.
+// - The file gets them through a new temporary file in its own directory that is renamed over it,
+//   when that changes nothing else: when the name is new, or the old file has one link, no extended
+//   attributes (such as an access list), and the temporary file can be given its owner, group and
+//   mode. An interrupt meanwhile removes the temporary file; a failed write leaves the old file
+//   exactly as it was.
+// - Otherwise (several hard links, a directory the user cannot write to, an owner the user cannot
+//   give away, a rename that is refused) the old file is written in place: its size limit and free
+//   space are checked first (the room is reserved where the file system can), then its bytes are
+//   overwritten from the start and it is cut to the new length, with interrupts held until that is
+//   done. Only a write that the system refuses after the check (an input/output error, a disk that
+//   fills up where room cannot be reserved) can then leave the old file partly overwritten; the run
+//   ends with the write-failure message naming it.
+//
+// Several outputs of one run are committed together: each is first written to its temporary file,
+// then those to be written in place are written, then the temporary files are renamed; a fault up
+// to the renames leaves every file that takes the rename path as it was.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 
 #include "platform/file_access.h"
@@ -14,27 +36,42 @@ namespace tonex {
 
 class ReplacedFile {
  public:
-  // Starts the replacement of the DOS-style `name`. The run ends with "\n[%s]がオープンできません。\n"
-  // naming `name` when the file could not be written: an existing file without write permission (a
-  // read-only file), or a directory where no new file can be made. The new file gets the
-  // permissions of the file it replaces, or those of any newly created file.
+  // Starts the output `name` (a DOS-style name). The run ends with "\n[%s]がオープンできません。\n"
+  // naming `name` when a plain open for writing would fail or the file is read-only: an existing file
+  // without write permission (for anyone, or for this user), one that is not a regular file, a
+  // directory where the user cannot create the file.
   explicit ReplacedFile(const std::string& name);
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
-  ~ReplacedFile();  // removes the temporary file unless committed
+  ~ReplacedFile();  // forgets the bytes; a temporary file of a failed commit is removed
 
-  // The stream to write through writeBlock (messages naming `name`).
-  DataFile& file() { return file_; }
+  // The stream to write through writeBlock (messages naming `name`); it writes to memory.
+  DataFile& file() { return memory_; }
+  // The bytes written so far; valid until the next write or the commit.
+  std::span<const std::uint8_t> bytes();
 
-  // Flushes, syncs and closes the file, then puts it in place of the output. Any failure ends the
-  // run with "\n[%s]が書き込めません\n" naming `name`, and the output is left as it was.
+  // Writes the output as described above. Any failure ends the run with "\n[%s]が書き込めません\n"
+  // naming `name`.
   void commit();
 
  private:
+  friend void commitTogether(std::initializer_list<ReplacedFile*> files);
+  void finishMemory();
+  void stage();
+  void writeInPlace();
+  void moveIntoPlace();
+
   std::string name_;       // as the user named it, for messages
-  std::string path_;       // the output's path on this system
-  std::string temporary_;  // the file being written; empty once committed or removed
-  DataFile file_;
+  std::string target_;     // the file that gets the bytes, every symbolic link followed
+  char* bytes_ = nullptr;  // the content, filled through memory_
+  std::size_t size_ = 0;
+  DataFile memory_;
+  std::string temporary_;  // the staged temporary file; empty when there is none
+  bool inPlace_ = false;
 };
+
+// Commits several outputs as described above: all of them or, up to the renames, none of those that
+// take the rename path. Null entries (an output that this run does not make) are passed over.
+void commitTogether(std::initializer_list<ReplacedFile*> files);
 
 }  // namespace tonex

@@ -15,6 +15,7 @@
 #include "report/run_summary.h"
 #include "run/setup_name.h"
 #include "run/smf_output.h"
+#include "run/written_files_check.h"
 #include "setup/cm6_reader.h"
 #include "song/part_data.h"
 #include "song/prescan.h"
@@ -40,9 +41,9 @@ std::string logFileName(const FileNames& names) {
 
 }  // namespace
 
-// The stages run in this order; a fault anywhere ends the run. The output song is written to a file
-// of its own and takes the output's name only when every stage has finished, so a fault never leaves
-// a partial song behind and an existing output stays as it was. The LOG keeps what was written.
+// The stages run in this order; a fault anywhere ends the run. The output song is built in memory and
+// written only when every stage has finished and the LOG is closed whole, so a fault never leaves a
+// partial song behind and an existing output stays as it was. The LOG keeps what was written.
 void runConversionJob(RunState& state) {
   DataFile input = openDataFile(FileMode::Read, state.names.inputName);
   readSongHeader(state, input);
@@ -57,25 +58,25 @@ void runConversionJob(RunState& state) {
   showRunSummary(state);
   loadTableFile(state);
 
+  const std::string logName = logFileName(state.names);
+  refuseWritingReadFiles(state, logName);
   std::optional<ReplacedFile> output;
-  std::optional<SmfOutput> smf;  // with --smf the song is first made in memory
-  DataFile* song = nullptr;
+  std::optional<ReplacedFile> smf;  // with --smf, beside the output song
   if (state.options.logOnly == 0) {
     output.emplace(state.names.outputName);
-    if (state.options.writeSmf != 0) smf.emplace(state);
-    song = smf ? &smf->songStream() : &output->file();
-    writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), *song);
+    if (state.options.writeSmf != 0) smf.emplace(smfFileName(state.names));
+    writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }
-  LogFile log = LogFile::create(logFileName(state.names));
+  LogFile log = LogFile::create(logName);
   writeLogHeader(state, log);
   prescanSong(state, input);
-  convertTracks(state, input, song, log);
+  convertTracks(state, input, output ? &output->file() : nullptr, log);
   if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
-  if (smf) smf->finish(state, *output);
+  if (smf) writeSmfFile(state, output->bytes(), *smf);
 
   log.close();
-  if (output) output->commit();
-  if (smf) smf->commit();
+  // Both files or, up to the final renames, neither.
+  commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr});
   input.close();
 }
 

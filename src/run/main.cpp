@@ -6,10 +6,12 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "platform/console.h"
+#include "platform/interrupt_cleanup.h"
 #include "run/run_driver.h"
 #include "run/run_state.h"
 
 int main(int argc, char** argv) {
+  tonex::installInterruptCleanup();
   tonex::Console console(tonex::Console::standardOutputFd(), tonex::Console::standardOutputWantsUtf8());
   try {
     auto state = std::make_unique<tonex::RunState>(console);

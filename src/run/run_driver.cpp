@@ -36,7 +36,6 @@ void settleOutput(RunState& state) {
   if (state.options.writeSmf != 0) {
     std::string smfName = smfFileName(names);
     if (findRegularFile(smfName)) askYesNo(state, formatText(texts::kAskOverwrite, smfName.c_str()));
-    if (isSameFile(names.inputFullPath, makeFullPath(smfName))) fail(asLine(texts::kSameFile));
   }
 }
 

@@ -1,5 +1,7 @@
 // The one record that holds a run's state. It is created by the run driver and passed by reference
-// to every stage; there is no other mutable state.
+// to every stage; there is no other mutable state, except the names of the temporary files that the
+// interrupt handlers remove (platform/interrupt_cleanup.cpp), which a signal handler cannot be
+// handed.
 #pragma once
 
 #include "base/file_names.h"

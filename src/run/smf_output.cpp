@@ -1,8 +1,5 @@
 #include "run/smf_output.h"
 
-#include <span>
-#include <vector>
-
 #include "base/file_name.h"
 #include "base/format.h"
 #include "base/program_exit.h"
@@ -13,18 +10,14 @@ namespace tonex {
 
 std::string smfFileName(const FileNames& names) { return withExtension(names.outputName, ".MID"); }
 
-SmfOutput::SmfOutput(const RunState& state) : name_(smfFileName(state.names)), file_(name_) {}
-
-void SmfOutput::finish(const RunState& state, ReplacedFile& songFile) {
-  std::span<const std::uint8_t> song = song_.bytes();
-  writeBlock(song.size(), state.names.outputName, song.data(), songFile.file());
+void writeSmfFile(const RunState& state, std::span<const std::uint8_t> song, ReplacedFile& file) {
   // The setup the song names is the one this run read (the header keeps its name for the targets
   // that use one).
   std::span<const std::uint8_t> setup;
   if (state.setup.loaded) setup = state.setup.bytes;
   auto smf = smf::renderSmf(song, setup);
   if (!smf) fail(formatText(texts::kSmfTimingUnknown, state.names.inputName.c_str()));
-  writeBlock(smf->size(), name_, smf->data(), file_.file());
+  writeBlock(smf->size(), smfFileName(state.names), smf->data(), file.file());
 }
 
 }  // namespace tonex

@@ -110,6 +110,19 @@ TEST(SmfOutput, AnExistingMidiFileIsAskedAbout) {
   }
 }
 
+TEST(SmfOutput, AMidiFileThatIsAFileTheRunReadsIsRefused) {
+  Workspace workspace;
+  workspace.write("SONG.RCP", playable(noteSong()));
+  std::filesystem::create_hard_link(workspace.path() / "SONG.RCP", workspace.path() / "OUT.MID");
+  fixture::RunResult run = workspace.run({"--smf", "/E", "SONG", "OUT"}, "Y");
+  EXPECT_EQ(run.status, 1);
+  std::string message = asLine(texts::kSameFile);
+  ASSERT_GE(run.out.size(), message.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - message.size()), message);
+  EXPECT_EQ(workspace.read("OUT.MID"), fixture::asString(playable(noteSong())));
+  EXPECT_FALSE(workspace.exists("OUT.RCP"));
+}
+
 TEST(SmfOutput, SetupBlockWhenTheConvertedSongNamesTheSetupRead) {
   struct Case {
     const char* target;

@@ -149,6 +149,24 @@ TEST_F(DosFilesTest, SameFileByTextOrByInode) {
   EXPECT_FALSE(isSameFile(root + "/song.rcp", root + "/NEW.RCP"));
 }
 
+TEST_F(DosFilesTest, NamesOfTheSameFileThroughLinksAndSpellings) {
+  ASSERT_EQ(::link("song.rcp", "hard.rcp"), 0);
+  ASSERT_EQ(::symlink("songs/deep/song.rcp", "soft.rcp"), 0);
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"SONG.RCP", "HARD.RCP", true},
+      {"SONG.RCP", "./song.rcp", true},
+      {"SOFT.RCP", "LINK\\DEEP\\SONG.RCP", true},
+      {"NEW.RCP", "NEW.RCP", true},  // neither exists: the same path
+      {"SONG.RCP", "SOFT.RCP", false},
+      {"SONG.RCP", "B:SONG.RCP", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(namesSameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
 TEST(ProgramDirectory, IsTheDirectoryOfTheRunningProgram) {
   std::string directory = programDirectory("elsewhere/tonex");
   ASSERT_FALSE(directory.empty());

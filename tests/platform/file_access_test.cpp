@@ -73,11 +73,16 @@ TEST_F(FileAccess, AShortOrEmptyReadEndsTheRun) {
 
 TEST_F(FileAccess, WhatCannotBeOpenedEndsTheRunNamingIt) {
   ASSERT_EQ(::chmod((scratch_.path() + "/song.rcp").c_str(), 0444), 0);
+  // Only regular files are read; a FIFO without a writer would block the open, and one with a writer
+  // or a device could give bytes without end.
+  ASSERT_EQ(::mkfifo((scratch_.path() + "/pipe.rcp").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (scratch_.path() + "/ZERO.RCP").c_str()), 0);
   struct Case {
     FileMode mode;
     const char* name;
   } cases[] = {
       {FileMode::Read, "MISSING.RCP"}, {FileMode::Read, "DIR.RCP"},
+      {FileMode::Read, "PIPE.RCP"},    {FileMode::Read, "ZERO.RCP"},
       {FileMode::Read, "B:SONG.RCP"},  // a drive cannot be reached
       {FileMode::Write, "B:SONG.RCP"}, {FileMode::Write, "NODIR\\OUT.RCP"},
       {FileMode::Write, "SONG.RCP"},  // read-only, also for a user whom the system would let write it

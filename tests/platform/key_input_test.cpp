@@ -10,10 +10,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/interrupt_cleanup.h"
+#include "platform/temporary_files.h"
+#include "temp_directory.h"
 
 namespace tonex {
 namespace {
@@ -129,10 +134,15 @@ TEST_F(PseudoTerminal, LoneEscapeIsEscape) {
 // Runs the reader in a child process (so a signal can end it) and waits for it to finish.
 class ReaderProcess {
  public:
-  explicit ReaderProcess(int terminal, bool ignoreHangUp) {
+  // With a `temporary` name, the program's interrupt cleanup is installed and that file is made.
+  explicit ReaderProcess(int terminal, bool ignoreHangUp, const std::string& temporary = "") {
     child_ = ::fork();
     if (child_ == 0) {
       if (ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
+      if (!temporary.empty()) {
+        installInterruptCleanup();
+        if (createRegisteredTemporary(temporary) < 0) ::_exit(254);
+      }
       Key key = readKeyWithoutEcho(terminal);
       ::_exit(key.kind == KeyKind::Character ? key.byte : 255);
     }
@@ -155,15 +165,21 @@ class ReaderProcess {
 };
 
 TEST_F(PseudoTerminal, SignalWhileWaitingEndsTheProgramWithEchoRestored) {
+  testing::TempDirectory dir;
+  const std::string temporary = dir.path() + "/song.tmp";
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    ReaderProcess reader(terminal_, false);
-    ASSERT_GT(reader.pid(), 0);
-    ASSERT_TRUE(waitForKeyMode());
-    ::kill(reader.pid(), signal);
-    int status = reader.waitStatus();
-    ASSERT_TRUE(WIFSIGNALED(status)) << signal;
-    EXPECT_EQ(WTERMSIG(status), signal);
-    expectTerminalRestored();
+    for (bool cleanup : {false, true}) {
+      SCOPED_TRACE(cleanup ? "with the interrupt cleanup and a temporary file" : "default actions");
+      ReaderProcess reader(terminal_, false, cleanup ? temporary : "");
+      ASSERT_GT(reader.pid(), 0);
+      ASSERT_TRUE(waitForKeyMode());
+      ::kill(reader.pid(), signal);
+      int status = reader.waitStatus();
+      ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+      EXPECT_EQ(WTERMSIG(status), signal);
+      expectTerminalRestored();
+      EXPECT_FALSE(std::filesystem::exists(temporary));
+    }
   }
 }
 

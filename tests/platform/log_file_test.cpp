@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/format.h"
@@ -32,6 +33,24 @@ TEST(LogFile, ThatCannotBeCreatedEndsTheRun) {
   } catch (const ProgramExit& end) {
     EXPECT_EQ(end.status(), 1);
     EXPECT_EQ(end.message(), formatText(texts::kLogNotCreated, name.c_str()));
+  }
+}
+
+TEST(LogFile, ThatCannotBeWrittenWholeEndsTheRunWithTheWriteMessage) {
+  fixture::Workspace ws;
+  std::filesystem::create_symlink("/dev/full", ws.path() / "OUT.LOG");
+  std::string name = (ws.path() / "OUT.LOG").string();
+  for (std::size_t size : {std::size_t{10}, std::size_t{1} << 20}) {  // failing at the close, or at a write
+    SCOPED_TRACE(size);
+    try {
+      LogFile log = LogFile::create(name);
+      log.write(std::string(size, 'x'));
+      log.close();
+      ADD_FAILURE() << "written";
+    } catch (const ProgramExit& end) {
+      EXPECT_EQ(end.status(), 1);
+      EXPECT_EQ(end.message(), formatText(texts::kWriteFailed, name.c_str()));
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -31,6 +33,29 @@ unsigned modeOf(const fs::path& path) {
   ::stat(path.c_str(), &info);
   return info.st_mode & 07777;
 }
+
+// Sets a file size limit of `bytes` for its lifetime; a write past it then fails as on a full disk
+// (the signal that the system sends for it is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit small = previous_;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
 
 void writeText(ReplacedFile& file, const std::string& text) {
   writeBlock(text.size(), "OUT.RCP", reinterpret_cast<const std::uint8_t*>(text.data()), file.file());
@@ -87,31 +112,131 @@ TEST(ReplacedFile, RefusesWhatCannotBeWrittenWithTheOpenMessage) {
   std::string name = (ws.path() / "OUT.RCP").string();
   EXPECT_EQ(messageOf([&] { ReplacedFile file(name); }), formatText(texts::kOpenFailed, name.c_str()));
   EXPECT_EQ(ws.read("OUT.RCP"), "old song");
-  std::string missing = (ws.path() / "NO" / "OUT.RCP").string();
-  EXPECT_EQ(messageOf([&] { ReplacedFile file(missing); }), formatText(texts::kOpenFailed, missing.c_str()));
-  EXPECT_EQ(entryCount(ws), 1u);
+  fs::create_directory(ws.path() / "DIR.RCP");
+  ::mkfifo((ws.path() / "FIFO.RCP").c_str(), 0666);
+  for (std::string refused : {"NO/OUT.RCP", "DIR.RCP", "FIFO.RCP"}) {
+    std::string path = (ws.path() / refused).string();
+    EXPECT_EQ(messageOf([&] { ReplacedFile file(path); }), formatText(texts::kOpenFailed, path.c_str()));
+  }
+  EXPECT_EQ(entryCount(ws), 3u);
 }
 
-TEST(ReplacedFile, AWriteThatFailsOnTheFinalFlushEndsTheRunAndKeepsTheOldFile) {
+TEST(ReplacedFile, AWriteThatFailsEndsTheRunAndKeepsTheOldFile) {
   fixture::Workspace ws;
   ws.write("OUT.RCP", std::string("old song"));
-  std::string name = (ws.path() / "OUT.RCP").string();
-  // A file size limit makes the flush fail as a full disk would (the buffered write itself succeeds).
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit before{};
-  ::getrlimit(RLIMIT_FSIZE, &before);
-  rlimit small = before;
-  small.rlim_cur = 16;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  std::string message = messageOf([&] {
-    ReplacedFile file(name);
-    writeText(file, std::string(100, 'x'));
+  ws.write("LINKED.RCP", std::string("old song"));
+  fs::create_hard_link(ws.path() / "LINKED.RCP", ws.path() / "SECOND.RCP");  // written in place
+  for (const char* file : {"OUT.RCP", "LINKED.RCP"}) {
+    SCOPED_TRACE(file);
+    std::string name = (ws.path() / file).string();
+    std::string message = messageOf([&] {
+      ReplacedFile output(name);
+      writeText(output, std::string(100, 'x'));
+      FileSizeLimit limit(16);
+      output.commit();
+    });
+    EXPECT_EQ(message, formatText(texts::kWriteFailed, name.c_str()));
+    EXPECT_EQ(ws.read(file), "old song");
+  }
+  EXPECT_EQ(entryCount(ws), 3u);
+}
+
+TEST(ReplacedFile, ASymbolicLinkStaysALinkAndTheFileItLeadsToGetsTheBytes) {
+  fixture::Workspace ws;
+  fs::create_directory(ws.path() / "songs");
+  ws.write("songs/REAL.RCP", std::string("old song"));
+  fs::create_symlink("REAL.RCP", ws.path() / "songs" / "HOP.RCP");
+  fs::create_symlink("songs/HOP.RCP", ws.path() / "OUT.RCP");  // two hops, each relative to its place
+  fs::create_symlink("songs/NEW.RCP", ws.path() / "DANGLING.RCP");
+  for (const char* name : {"OUT.RCP", "DANGLING.RCP"}) {
+    ReplacedFile file((ws.path() / name).string());
+    writeText(file, std::string("new song of ") + name);
     file.commit();
+  }
+  EXPECT_TRUE(fs::is_symlink(ws.path() / "OUT.RCP"));
+  EXPECT_TRUE(fs::is_symlink(ws.path() / "songs" / "HOP.RCP"));
+  EXPECT_TRUE(fs::is_symlink(ws.path() / "DANGLING.RCP"));
+  EXPECT_EQ(ws.read("songs/REAL.RCP"), "new song of OUT.RCP");
+  EXPECT_EQ(ws.read("songs/NEW.RCP"), "new song of DANGLING.RCP");
+  EXPECT_EQ(entryCount(ws), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(ws.path() / "songs"), fs::directory_iterator()), 3);
+}
+
+TEST(ReplacedFile, HardLinksOwnerAndModeAreKept) {
+  fixture::Workspace ws;
+  ws.write("OUT.RCP", std::string("a longer old song"));
+  fs::create_hard_link(ws.path() / "OUT.RCP", ws.path() / "OTHER.RCP");
+  ::chmod((ws.path() / "OUT.RCP").c_str(), 0604);
+  {
+    ReplacedFile file((ws.path() / "OUT.RCP").string());
+    writeText(file, "new song");
+    file.commit();
+  }
+  EXPECT_EQ(ws.read("OUT.RCP"), "new song");
+  EXPECT_EQ(ws.read("OTHER.RCP"), "new song");
+  EXPECT_EQ(fs::hard_link_count(ws.path() / "OUT.RCP"), 2u);
+  EXPECT_EQ(modeOf(ws.path() / "OUT.RCP"), 0604u);
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+  ws.write("THEIRS.RCP", std::string("old song"));
+  ASSERT_EQ(::chown((ws.path() / "THEIRS.RCP").c_str(), 65534, 65534), 0);
+  {
+    ReplacedFile file((ws.path() / "THEIRS.RCP").string());
+    writeText(file, "new song");
+    file.commit();
+  }
+  struct stat info {};
+  ::stat((ws.path() / "THEIRS.RCP").c_str(), &info);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(ws.read("THEIRS.RCP"), "new song");
+}
+
+TEST(ReplacedFile, ExtendedAttributesAreKept) {
+  fixture::Workspace ws;
+  ws.write("OUT.RCP", std::string("old song"));
+  std::string path = (ws.path() / "OUT.RCP").string();
+  if (::setxattr(path.c_str(), "user.tonex", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no user attributes";
+  }
+  {
+    ReplacedFile file(path);
+    writeText(file, "new song");
+    file.commit();
+  }
+  char value[8] = {};
+  EXPECT_EQ(::getxattr(path.c_str(), "user.tonex", value, sizeof value), 4);
+  EXPECT_EQ(std::string(value), "kept");
+  EXPECT_EQ(ws.read("OUT.RCP"), "new song");
+}
+
+TEST(ReplacedFile, OutputsCommittedTogetherAreAllWrittenOrNoneIs) {
+  fixture::Workspace ws;
+  ws.write("OUT.RCP", std::string("old song"));
+  ws.write("OUT.MID", std::string("old other"));
+  std::string song = (ws.path() / "OUT.RCP").string();
+  std::string other = (ws.path() / "OUT.MID").string();
+  std::string message = messageOf([&] {
+    ReplacedFile first(song);
+    ReplacedFile second(other);
+    writeText(first, "new");
+    writeText(second, std::string(100, 'x'));  // past the limit below
+    FileSizeLimit limit(16);
+    commitTogether({&first, &second});
   });
-  ::setrlimit(RLIMIT_FSIZE, &before);
-  EXPECT_EQ(message, formatText(texts::kWriteFailed, name.c_str()));
+  EXPECT_EQ(message, formatText(texts::kWriteFailed, other.c_str()));
   EXPECT_EQ(ws.read("OUT.RCP"), "old song");
-  EXPECT_EQ(entryCount(ws), 1u);
+  EXPECT_EQ(ws.read("OUT.MID"), "old other");
+  EXPECT_EQ(entryCount(ws), 2u);
+  {
+    ReplacedFile first(song);
+    ReplacedFile second(other);
+    writeText(first, "new song");
+    writeText(second, "new other");
+    commitTogether({&first, &second});
+  }
+  EXPECT_EQ(ws.read("OUT.RCP"), "new song");
+  EXPECT_EQ(ws.read("OUT.MID"), "new other");
+  EXPECT_EQ(entryCount(ws), 2u);
 }
 
 }  // namespace

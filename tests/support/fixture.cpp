@@ -167,12 +167,18 @@ void Workspace::writeProgramFile(const std::string& name, const std::vector<std:
 }
 
 RunResult Workspace::run(const std::vector<std::string>& args, const std::string& input) const {
+  return runThrough({}, args, input);
+}
+
+RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
+                                const std::vector<std::string>& args, const std::string& input) const {
   const fs::path inPath = root_ / "prog" / "stdin";
   const fs::path outPath = root_ / "prog" / "stdout";
   const fs::path errPath = root_ / "prog" / "stderr";
   writeFile(inPath, input.data(), input.size());
   const std::string program = programPath().string();
-  std::vector<std::string> argStore = {program};
+  std::vector<std::string> argStore = launcher;
+  argStore.push_back(program);
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStore) argv.push_back(a.data());
@@ -188,7 +194,7 @@ RunResult Workspace::run(const std::vector<std::string>& args, const std::string
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    ::execv(program.c_str(), argv.data());
+    ::execv(argStore.front().c_str(), argv.data());
     ::_exit(127);
   }
   int waitStatus = 0;

@@ -94,6 +94,10 @@ class Workspace {
 
   // Runs the program with `args`; standard input holds `input`, then ends.
   RunResult run(const std::vector<std::string>& args, const std::string& input = "") const;
+  // The same, started through `launcher` (a program given by its full path and its arguments, such
+  // as setpriv or prlimit), which is handed the program's path and `args`.
+  RunResult runThrough(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                       const std::string& input = "") const;
 
  private:
   std::filesystem::path root_;

@@ -1,0 +1,14 @@
+// What an interrupted run leaves behind: nothing. SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove the
+// temporary output files that exist at that moment (platform/temporary_files.h) and then end the
+// program with the signal's usual status: the signal is raised again with its default action. A
+// question that waits for a key has restored the terminal before such a signal takes effect
+// (key_input holds these signals while the terminal is without echo).
+#pragma once
+
+namespace tonex {
+
+// Installs the handlers, once, at the program's start; a signal that is ignored when the program
+// starts (as under nohup) stays ignored.
+void installInterruptCleanup();
+
+}  // namespace tonex

@@ -1,0 +1,38 @@
+// The temporary files of the platform layer: created and registered so that the interrupt handlers
+// (platform/interrupt_cleanup.h) can remove them, and forgotten once removed or renamed. Only the
+// platform layer uses these.
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+
+namespace tonex {
+
+// Creates the new file `path` (O_EXCL, mode 0666 less the umask) and registers it for removal by
+// the handlers, with the signals held in between, so that a signal never removes a file that is not
+// the program's. Returns the open descriptor, or -1 (errno set) when the file cannot be made or the
+// register is full.
+int createRegisteredTemporary(const std::string& path);
+
+// Removes the registered file `path` and forgets it.
+void removeRegisteredTemporary(const std::string& path);
+
+// Renames the registered file `path` to `target` and forgets it; false (the file still registered)
+// when the rename fails.
+bool renameRegisteredTemporary(const std::string& path, const std::string& target);
+
+// Holds SIGINT, SIGTERM, SIGHUP and SIGXFSZ for its lifetime: what is done meanwhile (a write in
+// place, a rename with its bookkeeping) is finished before an interrupt takes effect.
+class InterruptHold {
+ public:
+  InterruptHold();
+  ~InterruptHold();
+  InterruptHold(const InterruptHold&) = delete;
+  InterruptHold& operator=(const InterruptHold&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+}  // namespace tonex

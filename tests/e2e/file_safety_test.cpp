@@ -1,0 +1,323 @@
+// A run never destroys, truncates or leaves behind a file, whatever the names, links, file kinds
+// and signals: the LOG and the output song are never files that the run reads, a LOG that cannot be
+// written whole is a fault, an interrupt removes the temporary song, only regular files are read,
+// and a replaced output keeps its links, owner and mode.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/format.h"
+#include "base/texts.h"
+#include "e2e/conversion_support.h"
+#include "e2e/file_safety_support.h"
+#include "support/fixture.h"
+
+namespace tonex {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::RunResult;
+using fixture::Workspace;
+
+const std::string kOldOutput = "the old output song";
+
+// The files of most runs: the song, the program's setup, a table and part data.
+void writeInputs(const Workspace& ws) {
+  fixture::Song song;
+  song.tracks[0] = e2e::track(0, {fixture::programChange(5), fixture::note(60, 48, 40, 100)});
+  ws.write("SONG.RCP", song.bytes());
+  ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
+  ws.write("TAB.TBL", "CH 1 2\n");
+  ws.write("PART.PRT", fixture::partDataBytes({fixture::measureEnd()}));
+  ws.write("SET.CM6", e2e::partSetup().bytes);
+}
+
+// The console of the same run over plain files, up to where the song pre-scan begins.
+std::string consoleBeforeWriting(const std::vector<std::string>& args, bool outputExists) {
+  Workspace plain;
+  writeInputs(plain);
+  if (outputExists) plain.write("OUT.RCP", kOldOutput);
+  RunResult result = plain.run(args, "y");
+  std::size_t end = result.out.find(texts::kPrescanStart);
+  EXPECT_NE(end, std::string::npos) << result.out;
+  return result.out.substr(0, end);
+}
+
+void hardLink(const Workspace& ws, const std::string& existing, const std::string& name) {
+  fs::create_hard_link(ws.path() / existing, ws.path() / name);
+}
+void softLink(const Workspace& ws, const std::string& target, const std::string& name) {
+  fs::create_symlink(target, ws.path() / name);
+}
+
+TEST(FileSafety, TheLogAndTheOutputAreNeverFilesThatTheRunReads) {
+  struct Case {
+    const char* title;
+    std::vector<std::string> args;
+    std::function<void(const Workspace&)> link;
+    bool outputExists;  // the overwrite question is asked (and answered Y)
+  };
+  const std::vector<Case> cases = {
+      {"LOG linked to the song",
+       {"SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "SONG.RCP", "OUT.LOG"); },
+       false},
+      {"LOG-only LOG, a hard link of the song",
+       {"SONG"},
+       [](auto& ws) { hardLink(ws, "SONG.RCP", "SONG.LOG"); },
+       false},
+      {"LOG, a hard link of the setup",
+       {"SONG", "OUT"},
+       [](auto& ws) { hardLink(ws, "prog/TONEX.CM6", "OUT.LOG"); },
+       false},
+      {"LOG linked to the /T setup",
+       {"/TSET", "SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "SET.CM6", "OUT.LOG"); },
+       false},
+      {"LOG linked to the table",
+       {"/FTAB", "SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "TAB.TBL", "OUT.LOG"); },
+       false},
+      {"LOG, a hard link of the part data",
+       {"/IPART", "SONG", "OUT"},
+       [](auto& ws) { hardLink(ws, "PART.PRT", "OUT.LOG"); },
+       false},
+      {"output linked to the setup",
+       {"SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "prog/TONEX.CM6", "OUT.RCP"); },
+       true},
+      {"output, a hard link of the table",
+       {"/FTAB", "SONG", "OUT"},
+       [](auto& ws) { hardLink(ws, "TAB.TBL", "OUT.RCP"); },
+       true},
+      {"output linked to the part data",
+       {"/IPART", "SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "PART.PRT", "OUT.RCP"); },
+       true},
+      {"output and LOG, one file",
+       {"SONG", "OUT"},
+       [](auto& ws) {
+         ws.write("OUT.RCP", kOldOutput);
+         hardLink(ws, "OUT.RCP", "OUT.LOG");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Workspace ws;
+    writeInputs(ws);
+    c.link(ws);
+    auto before = e2e::snapshot(ws);
+    RunResult result = ws.run(c.args, "y");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, consoleBeforeWriting(c.args, c.outputExists) + asLine(texts::kSameFile));
+    EXPECT_EQ(e2e::snapshot(ws), before);
+  }
+}
+
+TEST(FileSafety, ALogThatCannotBeWrittenWholeEndsTheRunAndNoSongIsWritten) {
+  for (bool outputExists : {false, true}) {
+    SCOPED_TRACE(outputExists ? "over an existing output" : "a new output");
+    Workspace plain;
+    writeInputs(plain);
+    if (outputExists) plain.write("OUT.RCP", kOldOutput);
+    std::string finished = plain.run({"SONG", "OUT"}, "y").out;
+    std::string ending = asLine(texts::kLineEnd);
+    ASSERT_EQ(finished.substr(finished.size() - ending.size()), ending);
+
+    Workspace ws;
+    writeInputs(ws);
+    if (outputExists) ws.write("OUT.RCP", kOldOutput);
+    softLink(ws, "/dev/full", "OUT.LOG");
+    auto before = e2e::snapshot(ws);
+    RunResult result = ws.run({"SONG", "OUT"}, "y");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, finished.substr(0, finished.size() - ending.size()) +
+                              formatText(texts::kWriteFailed, "OUT.LOG"));
+    EXPECT_EQ(e2e::snapshot(ws), before);
+  }
+}
+
+// A file size limit below the song's size: the write of the temporary song raises SIGXFSZ, whose
+// handler removes the file and ends the program with that signal. An output that is written in
+// place (a hard link) is checked against the limit before it is touched: a write fault instead.
+TEST(FileSafety, AnInterruptedWriteLeavesNoTemporarySongAndTheOldOutputAsItWas) {
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is needed to limit the file size";
+  fixture::Song song;
+  for (int i = 0; i < 1500; ++i) song.tracks[0].events.push_back(fixture::note(60, 1, 1, 100));
+  struct Case {
+    const char* title;
+    std::function<void(const Workspace&)> prepare;
+    int status;
+  } cases[] = {
+      {"a new output", [](auto&) {}, 128 + SIGXFSZ},
+      {"an existing output", [](auto& ws) { ws.write("OUT.RCP", kOldOutput); }, 128 + SIGXFSZ},
+      {"an output with two names",
+       [](auto& ws) {
+         ws.write("OUT.RCP", kOldOutput);
+         hardLink(ws, "OUT.RCP", "SECOND.RCP");
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Workspace ws;
+    ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
+    ws.write("SONG.RCP", song.bytes());
+    c.prepare(ws);
+    auto before = e2e::snapshot(ws);
+    // Room for the LOG of an empty song (the notes are not listed), not for the song of 7,000 bytes.
+    RunResult result = ws.runThrough({"/usr/bin/prlimit", "--fsize=5000"}, {"SONG", "OUT"}, "y");
+    EXPECT_EQ(result.status, c.status) << result.out;
+    if (c.status == 1) {
+      std::string message = formatText(texts::kWriteFailed, "OUT.RCP");
+      EXPECT_EQ(result.out.substr(result.out.size() - message.size()), message);
+    }
+    before.erase("OUT.LOG");  // the LOG was written whole
+    auto after = e2e::snapshot(ws);
+    after.erase("OUT.LOG");
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST(FileSafety, OnlyRegularFilesAreReadAndNoneBlocksTheRun) {
+  struct Case {
+    const char* title;
+    std::vector<std::string> args;
+    const char* special;  // made a FIFO, or a link to a device
+    std::string message;  // after the console of the run up to the file
+    bool tableRead;
+  } cases[] = {
+      {"a FIFO as the song",
+       {"PIPE", "OUT"},
+       "PIPE.RCP",
+       formatText(texts::kInputNotFound, "PIPE.RCP"),
+       false},
+      {"a FIFO as the setup",
+       {"/TPIPE", "SONG", "OUT"},
+       "PIPE.CM6",
+       formatText(texts::kOpenFailed, "PIPE.CM6"),
+       false},
+      {"a device as the setup",
+       {"/TZERO", "SONG", "OUT"},
+       "ZERO.CM6",
+       formatText(texts::kOpenFailed, "ZERO.CM6"),
+       false},
+      {"a FIFO as the part data",
+       {"/IPIPE", "SONG", "OUT"},
+       "PIPE.PRT",
+       formatText(texts::kOpenFailed, "PIPE.PRT"),
+       false},
+      {"a FIFO as the table",
+       {"/FPIPE", "SONG", "OUT"},
+       "PIPE.TBL",
+       formatText(texts::kTableNotAccessible, "PIPE.TBL"),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Workspace ws;
+    writeInputs(ws);
+    std::string special = c.special;
+    if (special.rfind("ZERO", 0) == 0) {
+      softLink(ws, "/dev/zero", special);
+    } else {
+      ASSERT_EQ(::mkfifo((ws.path() / special).c_str(), 0666), 0);
+    }
+    auto before = e2e::snapshot(ws);
+    RunResult result = ws.run(c.args);
+    EXPECT_EQ(result.status, 1);
+    std::string expected = c.message;
+    if (c.tableRead) expected = consoleBeforeWriting({"SONG", "OUT"}, false) + expected;
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(e2e::snapshot(ws), before);
+  }
+}
+
+// The converted song of the plain run, to compare the replaced outputs with.
+std::string convertedSong() {
+  Workspace plain;
+  writeInputs(plain);
+  EXPECT_EQ(plain.run({"SONG", "NEW"}).status, 0);
+  return plain.read("NEW.RCP");
+}
+
+unsigned modeOf(const Workspace& ws, const std::string& name) {
+  struct stat info {};
+  ::stat((ws.path() / name).c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+TEST(FileSafety, AReplacedOutputKeepsItsLinksAndMode) {
+  const std::string song = convertedSong();
+  Workspace ws;
+  writeInputs(ws);
+  fs::create_directory(ws.path() / "KEPT");
+  ws.write("KEPT/REAL.RCP", kOldOutput);
+  softLink(ws, "KEPT/REAL.RCP", "OUT.RCP");
+  ws.write("TWO.RCP", kOldOutput);
+  hardLink(ws, "TWO.RCP", "KEPT/OTHER.RCP");
+  ws.write("MODE.RCP", kOldOutput);
+  ::chmod((ws.path() / "MODE.RCP").c_str(), 0604);
+  for (const char* output : {"OUT", "TWO", "MODE"}) {
+    ASSERT_EQ(ws.run({"SONG", output}, "y").status, 0) << output;
+  }
+  EXPECT_TRUE(fs::is_symlink(ws.path() / "OUT.RCP"));
+  EXPECT_EQ(ws.read("KEPT/REAL.RCP"), song);
+  EXPECT_EQ(ws.read("TWO.RCP"), song);
+  EXPECT_EQ(ws.read("KEPT/OTHER.RCP"), song);
+  EXPECT_EQ(modeOf(ws, "MODE.RCP"), 0604u);
+  EXPECT_EQ(ws.read("MODE.RCP"), song);
+  EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
+}
+
+// Run as a user who may write the old files but not the directory (written in place), may create
+// files in a directory but not give them to the old file's owner (written in place, owner kept),
+// or may enter a directory but not list it (the song is found and made there).
+TEST(FileSafety, AnUnprivilegedUserNeedsOnlyWhatAPlainOpenNeeds) {
+  const std::string song = convertedSong();
+  Workspace ws;
+  auto launcher = e2e::unprivilegedLauncher(ws);
+  if (!launcher) GTEST_SKIP() << "running as root without setpriv: no unprivileged user to run as";
+  writeInputs(ws);
+  for (const char* dir : {"LOCKED", "SHARED", "HIDDEN"}) fs::create_directory(ws.path() / dir);
+  for (const char* name : {"LOCKED/SONG.RCP", "HIDDEN/SONG.RCP"}) ws.write(name, ws.read("SONG.RCP"));
+  for (const char* name : {"LOCKED/OUT.RCP", "LOCKED/OUT.LOG", "SHARED/OUT.RCP"}) {
+    ws.write(name, kOldOutput);
+    fs::permissions(ws.path() / name, fs::perms(0666));
+  }
+  fs::permissions(ws.path() / "LOCKED", fs::perms(0555));
+  fs::permissions(ws.path() / "SHARED", fs::perms(0777));
+  fs::permissions(ws.path() / "HIDDEN", fs::perms(0333));
+  bool otherOwner = ::geteuid() == 0;  // as root, the old files belong to another user than the run's
+
+  for (const char* dir : {"LOCKED", "SHARED", "HIDDEN"}) {
+    std::string prefix = std::string(dir) + "\\";
+    std::string input = std::string(dir) == "SHARED" ? "SONG" : prefix + "SONG";
+    RunResult result = ws.runThrough(*launcher, {input, prefix + "OUT"}, "y");
+    EXPECT_EQ(result.status, 0) << dir << ": " << result.out;
+    fs::permissions(ws.path() / dir, fs::perms(0755));  // to look inside
+    EXPECT_EQ(ws.read(std::string(dir) + "/OUT.RCP"), song) << dir;
+    EXPECT_TRUE(e2e::temporaryFiles(ws).empty()) << dir;
+  }
+  for (const char* name : {"LOCKED/OUT.RCP", "SHARED/OUT.RCP"}) {
+    struct stat info {};
+    ::stat((ws.path() / name).c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0666u) << name;
+    if (otherOwner) {
+      EXPECT_EQ(info.st_uid, 0u) << name;
+    }
+  }
+  struct stat made {};
+  ::stat((ws.path() / "HIDDEN" / "OUT.RCP").c_str(), &made);
+  EXPECT_EQ(made.st_uid, ::geteuid() == 0 ? 65534u : ::geteuid());  // the run was the other user's
+}
+
+}  // namespace
+}  // namespace tonex

@@ -1,0 +1,88 @@
+// An interrupt removes the temporary files that exist at that moment and ends the program with the
+// signal's own status; each case runs in a child process that the signal ends.
+#include "platform/interrupt_cleanup.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/temporary_files.h"
+#include "temp_directory.h"
+
+namespace tonex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The wait status of a child process that runs `action` and then exits with status 0.
+int statusOfChild(const std::function<void()>& action) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    action();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(InterruptCleanup, EachSignalRemovesTheTemporaryFilesAndEndsTheProgramWithItsStatus) {
+  testing::TempDirectory dir;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+    SCOPED_TRACE(signal);
+    std::string first = dir.path() + "/first.tmp";
+    std::string second = dir.path() + "/second.tmp";
+    int status = statusOfChild([&] {
+      installInterruptCleanup();
+      if (createRegisteredTemporary(first) < 0 || createRegisteredTemporary(second) < 0) ::_exit(3);
+      ::raise(signal);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+  }
+}
+
+TEST(InterruptCleanup, ARenamedOrRemovedFileIsForgottenAndAnExistingOneNeverTaken) {
+  testing::TempDirectory dir;
+  std::string temporary = dir.path() + "/song.tmp";
+  std::string target = dir.path() + "/SONG.RCP";
+  dir.makeFile("other.tmp", "someone else's");
+  int status = statusOfChild([&] {
+    installInterruptCleanup();
+    // A name that exists is not the program's: it is neither taken nor removed by the signal.
+    if (createRegisteredTemporary(dir.path() + "/other.tmp") >= 0) ::_exit(3);
+    if (createRegisteredTemporary(temporary) < 0 || !renameRegisteredTemporary(temporary, target)) ::_exit(4);
+    if (createRegisteredTemporary(temporary) < 0) ::_exit(5);
+    removeRegisteredTemporary(temporary);
+    dir.makeFile("song.tmp", "made by someone else after the removal");
+    ::raise(SIGTERM);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_TRUE(fs::exists(temporary));
+  EXPECT_TRUE(fs::exists(dir.path() + "/other.tmp"));
+}
+
+TEST(InterruptCleanup, ASignalIgnoredAtTheStartStaysIgnored) {
+  testing::TempDirectory dir;
+  std::string temporary = dir.path() + "/song.tmp";
+  int status = statusOfChild([&] {
+    ::signal(SIGHUP, SIG_IGN);
+    installInterruptCleanup();
+    if (createRegisteredTemporary(temporary) < 0) ::_exit(3);
+    ::raise(SIGHUP);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(temporary));
+}
+
+}  // namespace
+}  // namespace tonex
