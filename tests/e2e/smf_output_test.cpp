@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "base/texts.h"
 #include "e2e/conversion_support.h"
+#include "e2e/file_safety_support.h"
 #include "song/smf/smf_renderer.h"
 #include "support/fixture.h"
 #include "support/smf_reader.h"
@@ -121,6 +122,70 @@ TEST(SmfOutput, AMidiFileThatIsAFileTheRunReadsIsRefused) {
   EXPECT_EQ(run.out.substr(run.out.size() - message.size()), message);
   EXPECT_EQ(workspace.read("OUT.MID"), fixture::asString(playable(noteSong())));
   EXPECT_FALSE(workspace.exists("OUT.RCP"));
+}
+
+// Songs damaged where playing them is steered: lying sizes, channels out of range, tracks without an
+// end, loops that would play without end. Each run ends with a finished song and a well-formed MIDI
+// file beside it, or with its fault's message and neither file, and never a temporary file.
+TEST(SmfOutput, HostileSongsGiveAWellFormedFileOrTheirMessage) {
+  using fixture::Event;
+  using fixture::note;
+  fixture::Song rich;
+  rich.tracks[0] = e2e::track(
+      0, {fixture::programChange(5), note(60, 48, 40, 100), fixture::measureEnd(), note(62, 48, 60, 100),
+          fixture::sameMeasure(0, 44), fixture::channelChange(19), note(64, 48, 40, 100)});
+  rich.tracks[1] = e2e::track(9, {note(36, 24, 20, 90), fixture::measureEnd(), fixture::sameMeasure(0, 44)});
+  rich.tracks[2] = e2e::track(255, {Event{0xF6, 0, 'h', 'i'}, Event{0xF7, 0, ' ', ' '}, note(60, 1, 1, 1)});
+  std::vector<Event> timeless(5, Event{0xF9, 0, 0, 0});
+  timeless.push_back(note(60, 0, 1, 100));
+  timeless.insert(timeless.end(), 5, Event{0xF8, 255, 0, 0});
+  rich.tracks[3] = e2e::track(1, timeless);
+  std::vector<fixture::Song> songs;
+  for (int size : {0, 43, 44, 45, 47, 60, 64, 4000, 65535}) {
+    fixture::Song lying = rich;
+    lying.tracks[0].sizeOverride = static_cast<std::uint16_t>(size);
+    lying.trailing = std::vector<std::uint8_t>(5000, 0xF8);
+    songs.push_back(lying);
+  }
+  for (int channel = 32; channel <= 254; channel += 37) {
+    fixture::Song song = rich;
+    song.tracks[0].channel = static_cast<std::uint8_t>(channel);
+    song.tracks[4] =
+        e2e::track(0, {fixture::channelChange(static_cast<std::uint8_t>(channel)), note(60, 1, 1, 1)});
+    songs.push_back(song);
+  }
+  for (int end : {0x00, 0xFF}) {
+    fixture::Song song = rich;
+    for (fixture::Track& t : song.tracks) {
+      t.endWithEndOfTrack = false;
+      if (end != 0) t.events.push_back(Event{0xFF, 0, 0, 0});
+    }
+    songs.push_back(song);
+  }
+  const std::vector<std::string> faults = {formatText(texts::kReadFailed, "SONG.RCP"),
+                                           asLine(texts::kTrackTooLarge),
+                                           formatText(texts::kSmfTimingUnknown, "SONG.RCP")};
+  int finished = 0;
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    SCOPED_TRACE(i);
+    Workspace workspace;
+    workspace.write("SONG.RCP", playable(songs[i]));
+    fixture::RunResult run = workspace.run({"--smf", "/E", "SONG", "OUT"});
+    EXPECT_TRUE(e2e::temporaryFiles(workspace).empty());
+    if (run.status == 0) {
+      ++finished;
+      EXPECT_TRUE(workspace.exists("OUT.RCP"));
+      EXPECT_TRUE(fixture::readSmf(workspace.read("OUT.MID")).valid);
+      continue;
+    }
+    ASSERT_EQ(run.status, 1);
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&](const std::string& fault) {
+      return run.out.size() >= fault.size() && run.out.substr(run.out.size() - fault.size()) == fault;
+    })) << run.out;
+    EXPECT_FALSE(workspace.exists("OUT.MID"));
+    EXPECT_FALSE(workspace.exists("OUT.RCP"));
+  }
+  EXPECT_GT(finished, 5);
 }
 
 TEST(SmfOutput, SetupBlockWhenTheConvertedSongNamesTheSetupRead) {
