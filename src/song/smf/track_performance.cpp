@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <optional>
 #include <string_view>
 
 #include "song/smf/event_expander.h"
 #include "song/smf/exclusive_messages.h"
+#include "song/smf/parameter_events.h"
+#include "song/smf/sounding_notes.h"
 #include "song/smf/track_texts.h"
 
 namespace tonex::smf {
@@ -70,7 +71,7 @@ class TrackPlayer {
     }
     if (command < 0x80) return playNote(event);
     if (command >= 0x90 && command <= 0x97) return userExclusive(event);
-    if (command == 0xFE) return advance(longestSounding());
+    if (command == 0xFE) return advance(notes_.longest());
     int step = commandStep(event);
     if (step >= 0) advance(step);
   }
@@ -103,48 +104,23 @@ class TrackPlayer {
     writer_.channelMessage(tick(), static_cast<std::uint8_t>(kind | *channel_), first, second);
   }
 
-  // A key struck while it sounds is not struck again: its note now ends `gate` ticks from here.
   void playNote(const Event& event) {
     int key = event[0] + transpose_.value_or(0);
     std::uint8_t gate = event[2];
     std::uint8_t velocity = event[3];
     if (channel_ && gate > 0 && velocity > 0 && is7Bit(velocity) && key >= 0 && key <= 0x7F) {
-      if (remaining_[key] == 0) channelMessage(kNoteOn, static_cast<std::uint8_t>(key), velocity);
-      remaining_[key] = gate;
-      sounding_[key / 64] |= std::uint64_t{1} << (key % 64);
+      if (notes_.strike(key, gate)) channelMessage(kNoteOn, static_cast<std::uint8_t>(key), velocity);
     }
     advance(event[1]);
   }
 
-  int longestSounding() const { return *std::max_element(remaining_.begin(), remaining_.end()); }
-
-  // Moves the track on by `step` ticks, ending the notes whose time runs out on the way (in key
-  // order, then placed by time). Without a channel no note can be ended, so their remaining times wait.
+  // Moves the track on by `step` ticks, ending the notes whose time runs out on the way. Without a
+  // channel no note can be ended, so their remaining times wait.
   void advance(int step) {
-    if (channel_ && (sounding_[0] | sounding_[1]) != 0) {
-      std::size_t count = 0;
-      auto& ends = endingNotes_;
-      for (int word = 0; word < 2; ++word) {
-        for (std::uint64_t keys = sounding_[word]; keys != 0; keys &= keys - 1) {
-          int key = 64 * word + std::countr_zero(keys);
-          if (remaining_[key] <= step) {
-            ends[count++] = {remaining_[key], static_cast<std::uint8_t>(key)};
-            remaining_[key] = 0;
-            sounding_[word] &= ~(std::uint64_t{1} << (key % 64));
-          } else {
-            remaining_[key] -= step;
-          }
-        }
-      }
-      // By time, keys in order within one tick: an insertion sort, as few notes end at once.
-      for (std::size_t i = 1; i < count; ++i) {
-        for (std::size_t j = i; j > 0 && ends[j].first < ends[j - 1].first; --j) {
-          std::swap(ends[j], ends[j - 1]);
-        }
-      }
-      for (std::size_t i = 0; i < count; ++i) {
-        writer_.channelMessage(std::max<std::int64_t>(time_ + ends[i].first, 0),
-                               static_cast<std::uint8_t>(kNoteOn | *channel_), ends[i].second, 0);
+    if (channel_) {
+      for (const auto& [offset, key] : notes_.pass(step)) {
+        writer_.channelMessage(std::max<std::int64_t>(time_ + offset, 0),
+                               static_cast<std::uint8_t>(kNoteOn | *channel_), key, 0);
       }
     }
     time_ += step;
@@ -196,29 +172,12 @@ class TrackPlayer {
     std::uint8_t b2 = event[2];
     std::uint8_t b3 = event[3];
     bool valid = is7Bit(b2) && is7Bit(b3);
+    std::optional<Bytes> message;
+    if (parameters_.play(event, channel_, message)) {
+      if (message) writer_.sysex(tick(), *message);
+      return event[1];
+    }
     switch (command) {
-      case 0xD0:
-        if (valid) yamahaBase_ = {b2, b3};
-        return event[1];
-      case 0xD1:
-        if (valid) yamahaDevice_ = {b2, b3};
-        return event[1];
-      case 0xDD:
-        if (valid) rolandBase_ = {b2, b3};
-        return event[1];
-      case 0xDF:
-        if (valid) rolandDevice_ = {b2, b3};
-        return event[1];
-      case 0xD2:
-      case 0xD3:
-        if (valid) yamahaParameter(command == 0xD2, b2, b3);
-        return event[1];
-      case 0xDE:
-        if (valid) {
-          std::array<std::uint8_t, 3> address = {rolandBase_[0], rolandBase_[1], b2};
-          writer_.sysex(tick(), rolandDataSet(rolandDevice_[0], rolandDevice_[1], address, std::array{b3}));
-        }
-        return event[1];
       case 0xE1:
       case 0xE2:
         if (valid && channel_) {
@@ -254,24 +213,8 @@ class TrackPlayer {
         out_.conductor.push_back({tick(), kMetaKeySignature, keySignatureData(event[1])});
         return -1;
       default:
-        if ((command >= 0xC0 && command <= 0xCF) || command == 0xDC) {
-          if (channel_) {
-            if (auto message = deviceParameterMessage(command, *channel_, b2, b3)) {
-              writer_.sysex(tick(), *message);
-            }
-          }
-          if (command != 0xC4) return event[1];
-        }
         return -1;  // unknown commands, stray continuations and measure ends take no time
     }
-  }
-
-  void yamahaParameter(bool withChecksum, std::uint8_t address, std::uint8_t data) {
-    Bytes message = {0xF0,           0x43,           yamahaDevice_[0], yamahaDevice_[1],
-                     yamahaBase_[0], yamahaBase_[1], address,          data};
-    if (withChecksum) message.push_back(rolandChecksum(std::span(message).subspan(4)));
-    message.push_back(0xF7);
-    writer_.sysex(tick(), message);
   }
 
   void changeChannel(std::uint8_t value) {
@@ -293,14 +236,9 @@ class TrackPlayer {
   std::int64_t time_;
   std::optional<int> channel_;  // 0..15 while the track has a channel
   int port_ = 0;
-  std::optional<int> transpose_;      // empty: the track is never transposed
-  std::array<int, 128> remaining_{};  // ticks each sounding key still sounds; 0: silent
-  std::array<std::pair<int, std::uint8_t>, 128> endingNotes_{};  // room for one step's note ends
-  std::array<std::uint64_t, 2> sounding_{};                      // bit k: key k's remaining time is not 0
-  std::array<std::uint8_t, 2> rolandDevice_ = {0x10, 0x16};
-  std::array<std::uint8_t, 2> rolandBase_ = {0x00, 0x10};
-  std::array<std::uint8_t, 2> yamahaDevice_ = {0x10, 0x4C};
-  std::array<std::uint8_t, 2> yamahaBase_ = {0x00, 0x00};
+  std::optional<int> transpose_;  // empty: the track is never transposed
+  SoundingNotes notes_;
+  ParameterEvents parameters_;
   std::optional<PendingContinuation> pending_;
 };
 
