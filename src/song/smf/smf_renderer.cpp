@@ -30,7 +30,8 @@ bool mixesPorts(const PlaybackSong& song) {
 }
 
 // The conductor's opening at tick 0: title, memo lines (all twelve, when any holds more than
-// blanks), the header's time signature and key, the first tempo.
+// blanks), the time signature (the header's, or the setup measures'), the header's key, the first
+// tempo.
 void writeConductorOpening(SmfTrackWriter& conductor, const PlaybackSong& song,
                            const TimeSignature& signature, std::uint32_t tempo) {
   const std::uint8_t* header = song.header.data();
@@ -99,7 +100,15 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   if (setup && setup->tempo > songTempo) {
     timed.push_back({setup->messagesEnd, kMetaTempo, tempoData(songTempo)});
   }
+  // The setup fills whole measures of its own (4/4, or n/1); the song's signature starts after it.
   TimeSignature signature = headerSignature(song.header[kBeatsPerMeasure], song.header[kBeatUnit]);
+  TimeSignature opening = signature;
+  if (setup) {
+    std::uint8_t beats = song.header[kBeatsPerMeasure];
+    opening = song.header[kBeatUnit] == 1 && beats > 0 ? TimeSignature{beats, 1} : TimeSignature{};
+    if (opening != signature)
+      timed.push_back({setup->length, kMetaTimeSignature, timeSignatureData(signature)});
+  }
   for (ConductorMeta& meta :
        signatureChanges(agreedMeasures(measures), song.timebase, signature, playback.setupTicks)) {
     timed.push_back(std::move(meta));
@@ -118,7 +127,7 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
              [](const auto& a, const auto& b) { return a.tick < b.tick; });
 
   SmfTrackWriter conductor;
-  writeConductorOpening(conductor, song, signature, setup ? setup->tempo : songTempo);
+  writeConductorOpening(conductor, song, opening, setup ? setup->tempo : songTempo);
   for (const ConductorMeta& meta : conductorEvents) {
     conductor.meta(meta.tick, meta.type, meta.data.data(), meta.data.size());
   }

@@ -181,6 +181,14 @@ TEST(SetupBlock, SetupSentBeforeTheSongInOneMeasureAtASlowerTempo) {
   EXPECT_EQ(listing.tracks[1].back(), "384: FF 2F");
   EXPECT_EQ(listing.tracks[2][1], "384: 90 3C 64");
 
+  // The setup measure is 4/4 whatever the song's signature, which starts after it.
+  song.numerator = 3;
+  song.denominator = 4;
+  listing = renderedListing(song.bytes(), image.bytes);
+  ASSERT_TRUE(listing.valid);
+  EXPECT_EQ(listing.tracks[0][1], "0: FF 58 04 02 18 08");
+  EXPECT_EQ(listing.tracks[0][5], "192: FF 58 03 02 18 08");
+
   // Without a setup name in the header there is no setup.
   song.setupName.clear();
   EXPECT_EQ(renderedListing(song.bytes(), image.bytes).tracks.size(), 2u);
