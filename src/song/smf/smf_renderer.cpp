@@ -106,8 +106,9 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   if (setup) {
     std::uint8_t beats = song.header[kBeatsPerMeasure];
     opening = song.header[kBeatUnit] == 1 && beats > 0 ? TimeSignature{beats, 1} : TimeSignature{};
-    if (opening != signature)
+    if (opening != signature) {
       timed.push_back({setup->length, kMetaTimeSignature, timeSignatureData(signature)});
+    }
   }
   for (ConductorMeta& meta :
        signatureChanges(agreedMeasures(measures), song.timebase, signature, playback.setupTicks)) {
