@@ -23,7 +23,7 @@ class TimingUnknown : public std::exception {
 
 // The most units one track may visit while it is played (every repetition counted). A song that
 // would go on longer ends there as if its end of track had come; no real song comes near.
-inline constexpr std::size_t kMaxPlayedUnits = std::size_t{1} << 21;
+inline constexpr std::size_t kMaxPlayedUnits = std::size_t{1} << 20;
 
 class EventExpander {
  public:

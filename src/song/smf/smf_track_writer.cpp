@@ -7,6 +7,7 @@ namespace tonex::smf {
 namespace {
 
 constexpr std::size_t kChunkHeadSize = 8;
+constexpr std::uint64_t kLongestDelta = 0x0FFFFFFF;
 
 }  // namespace
 
@@ -24,6 +25,12 @@ void appendVariableLength(Bytes& out, std::uint64_t value) {
 void SmfTrackWriter::delta(std::int64_t tick) {
   tick = std::max(tick, lastTick_);
   auto gap = static_cast<std::uint64_t>(tick - lastTick_);
+  // A delta time holds at most 28 bits: a longer silence is bridged by empty texts.
+  for (; gap > kLongestDelta; gap -= kLongestDelta) {
+    appendVariableLength(body_, kLongestDelta);
+    body_.insert(body_.end(), {0xFF, kMetaText, 0x00});
+    runningStatus_ = 0;
+  }
   if (gap < 0x80) {
     body_.push_back(static_cast<std::uint8_t>(gap));  // most events: one byte
   } else {

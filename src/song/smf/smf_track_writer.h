@@ -24,7 +24,8 @@ inline constexpr std::uint8_t kMetaKeySignature = 0x59;
 void appendVariableLength(Bytes& out, std::uint64_t value);
 
 // Events must come in tick order (ticks below 0 are written at 0; a tick below the last one written
-// is written at the last one). A channel message whose status equals the previous channel
+// is written at the last one; a gap too long for one delta time is bridged by empty text metas). A
+// channel message whose status equals the previous channel
 // message's is written without it; a meta or SysEx in between cancels that.
 class SmfTrackWriter {
  public:
