@@ -111,6 +111,20 @@ TEST(SmfOutput, AnExistingMidiFileIsAskedAbout) {
   }
 }
 
+TEST(SmfOutput, AMidiFileThatCannotBeWrittenLeavesNoSongEither) {
+  Workspace workspace;
+  workspace.write("SONG.RCP", playable(noteSong()));
+  workspace.write("OUT.MID", std::string("old midi"));
+  std::filesystem::permissions(workspace.path() / "OUT.MID", std::filesystem::perms::owner_read);
+  fixture::RunResult run = workspace.run({"--smf", "/E", "SONG", "OUT"}, "Y");
+  EXPECT_EQ(run.status, 1);
+  std::string message = formatText(texts::kOpenFailed, "OUT.MID");
+  ASSERT_GE(run.out.size(), message.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - message.size()), message);
+  EXPECT_EQ(workspace.read("OUT.MID"), "old midi");
+  EXPECT_FALSE(workspace.exists("OUT.RCP"));
+}
+
 TEST(SmfOutput, AMidiFileThatIsAFileTheRunReadsIsRefused) {
   Workspace workspace;
   workspace.write("SONG.RCP", playable(noteSong()));
