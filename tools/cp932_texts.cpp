@@ -1,7 +1,10 @@
-// Build-time tool: writes the header that holds every text of src/base/texts.def as code page 932 bytes.
+// Build-time tool: writes the header that holds every text of src/base/texts.def as code page 932 bytes,
+// with the English forms of src/base/texts_en.def and a catalog that pairs the two.
 //
 // Usage: cp932_texts OUTPUT_HEADER
-// Fails (exit status 1, nothing written) when a text has no exact code page 932 form.
+// Fails (exit status 1, nothing written) when a text has no exact code page 932 form, when an English
+// entry names no text of texts.def or names one twice, or when an English form's %-conversions are not
+// those of its original.
 #include <iconv.h>
 
 #include <cerrno>
@@ -10,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/format_pieces.h"
 
 namespace {
 
@@ -25,6 +30,48 @@ const std::vector<CatalogEntry>& catalog() {
 #undef TONEX_TEXT
   };
   return entries;
+}
+
+struct EnglishEntry {
+  const char* name;
+  bool shown;  // false: TONEX_NO_ENGLISH, a text that never reaches the console
+  bool same;   // TONEX_SAME_IN_ENGLISH: the original, which must be ASCII, is the English form too
+  std::string_view utf8;
+};
+
+const std::vector<EnglishEntry>& englishCatalog() {
+  static const std::vector<EnglishEntry> entries = {
+#define TONEX_ENGLISH(name, text) {#name, true, false, text},
+#define TONEX_SAME_IN_ENGLISH(name) {#name, true, true, ""},
+#define TONEX_NO_ENGLISH(name) {#name, false, false, ""},
+#include "base/texts_en.def"
+#undef TONEX_NO_ENGLISH
+#undef TONEX_SAME_IN_ENGLISH
+#undef TONEX_ENGLISH
+  };
+  return entries;
+}
+
+const EnglishEntry* englishOf(std::string_view name) {
+  for (const EnglishEntry& entry : englishCatalog()) {
+    if (name == entry.name) return &entry;
+  }
+  return nullptr;
+}
+
+// The English entries that name no text, or name one twice; empty when all are sound.
+std::string englishEntryFaults() {
+  std::string faults;
+  for (std::size_t i = 0; i < englishCatalog().size(); ++i) {
+    std::string_view name = englishCatalog()[i].name;
+    bool known = false;
+    for (const CatalogEntry& entry : catalog()) known = known || name == entry.name;
+    if (!known) faults += std::string(name) + " names no text of texts.def; ";
+    for (std::size_t j = 0; j < i; ++j) {
+      if (name == englishCatalog()[j].name) faults += std::string(name) + " has two English entries; ";
+    }
+  }
+  return faults;
 }
 
 bool toCp932(std::string_view utf8, std::string& out) {
@@ -61,19 +108,57 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: cp932_texts OUTPUT_HEADER\n");
     return 1;
   }
+  std::string faults = englishEntryFaults();
+  if (!faults.empty()) {
+    std::fprintf(stderr, "cp932_texts: %s\n", faults.c_str());
+    return 1;
+  }
   std::string header =
-      "// Generated from src/base/texts.def by tools/cp932_texts.cpp; do not edit.\n"
-      "#pragma once\n#include <string_view>\nnamespace tonex::texts {\n";
+      "// Generated from src/base/texts.def and src/base/texts_en.def by tools/cp932_texts.cpp; do not "
+      "edit.\n"
+      "#pragma once\n#include <string_view>\n#include \"base/text_forms.h\"\nnamespace tonex::texts {\n";
+  std::string englishHeader = "namespace tonex::texts_en {\n";
+  std::string table = "namespace tonex::texts {\ninline constexpr TextForms kTextCatalog[] = {\n";
   for (const CatalogEntry& entry : catalog()) {
     std::string bytes;
     if (!toCp932(entry.utf8, bytes)) {
       std::fprintf(stderr, "cp932_texts: %s has no code page 932 form\n", entry.name);
       return 1;
     }
-    header += "inline constexpr std::string_view " + std::string(entry.name) + "{" + cLiteral(bytes) + ", " +
+    std::string name(entry.name);
+    header += "inline constexpr std::string_view " + name + "{" + cLiteral(bytes) + ", " +
               std::to_string(bytes.size()) + "};\n";
+    const EnglishEntry* english = englishOf(name);
+    std::string use = english == nullptr ? "NoEnglishYet" : english->shown ? "Console" : "NotShown";
+    std::string englishName = "std::string_view()";
+    if (english != nullptr && english->shown) {
+      std::string_view englishUtf8 = english->same ? entry.utf8 : english->utf8;
+      bool ascii = true;
+      for (char c : englishUtf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+      if (english->same && !ascii) {
+        std::fprintf(stderr, "cp932_texts: %s is not ASCII, so it needs an English form of its own\n",
+                     entry.name);
+        return 1;
+      }
+      std::string englishBytes;
+      if (!toCp932(englishUtf8, englishBytes)) {
+        std::fprintf(stderr, "cp932_texts: the English %s has no code page 932 form\n", entry.name);
+        return 1;
+      }
+      if (tonex::conversionKinds(englishUtf8) != tonex::conversionKinds(entry.utf8)) {
+        std::fprintf(stderr, "cp932_texts: the English %s has other %%-conversions than the original\n",
+                     entry.name);
+        return 1;
+      }
+      englishHeader += "inline constexpr std::string_view " + name + "{" + cLiteral(englishBytes) + ", " +
+                       std::to_string(englishBytes.size()) + "};\n";
+      englishName = "texts_en::" + name;
+    }
+    table += "    {\"" + name + "\", texts::" + name + ", " + englishName + ", TextUse::" + use + "},\n";
   }
   header += "}  // namespace tonex::texts\n";
+  header += englishHeader + "}  // namespace tonex::texts_en\n";
+  header += table + "};\n}  // namespace tonex::texts\n";
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out << header;
   out.close();

@@ -2,6 +2,6 @@
 # The README's test command: build everything and run every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DTONEX_WERROR=ON
+cmake -S . -B build -G Ninja -DTONEX_WERROR=ON -DTONEX_BUILD_TESTS=ON
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/clean_text.h"
@@ -50,7 +51,8 @@ std::size_t convertCp932(iconv_t converter, std::string_view in, std::string& ou
 
 }  // namespace
 
-Console::Console(int fd, bool toUtf8) : fd_(fd), toUtf8_(toUtf8) {
+Console::Console(int fd, bool toUtf8, ConsoleLanguage language) : fd_(fd), toUtf8_(toUtf8) {
+  if (language == ConsoleLanguage::English) english_ = std::make_unique<const EnglishTexts>();
   if (toUtf8_) {
     iconv_t converter = ::iconv_open("UTF-8", "CP932");
     // iconv_open's failure value is (iconv_t)-1.
@@ -70,6 +72,10 @@ Console::~Console() {
 
 int Console::standardOutputFd() { return STDOUT_FILENO; }
 
+ConsoleLanguage Console::environmentLanguage() {
+  return consoleLanguageOf([](const char* name) { return std::getenv(name); });
+}
+
 bool Console::standardOutputWantsUtf8() {
   if (::isatty(STDOUT_FILENO) == 0) return false;
   const char* current = std::setlocale(LC_CTYPE, nullptr);
@@ -84,7 +90,11 @@ bool Console::standardOutputWantsUtf8() {
 }
 
 void Console::write(std::string_view cp932) {
-  pending_.append(cp932);
+  if (english_ != nullptr) {
+    pending_.append(english_->translate(cp932));
+  } else {
+    pending_.append(cp932);
+  }
   if (pending_.size() >= kFlushThreshold) flush();
 }
 

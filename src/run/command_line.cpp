@@ -104,6 +104,43 @@ void takeOption(RunState& state, std::string_view argument) {
   }
 }
 
+// The long options, compared after upper-casing (so --yes and --YES are the same). Each one acts on
+// its own and changes nothing about the meaning of any other argument.
+enum class LongOption { Help, Version, Yes, Smf };
+
+struct LongOptionName {
+  std::string_view name;
+  LongOption option;
+};
+
+constexpr LongOptionName kLongOptions[] = {
+    {"--HELP", LongOption::Help},
+    {"--VERSION", LongOption::Version},
+    {"--YES", LongOption::Yes},
+    {"--SMF", LongOption::Smf},
+};
+
+// Carries out `argument` when it is a long option and says whether it was one.
+bool takeLongOption(RunState& state, std::string_view argument) {
+  for (const LongOptionName& known : kLongOptions) {
+    if (argument != known.name) continue;
+    switch (known.option) {
+      case LongOption::Help:
+        throw ProgramExit(0, usageText());
+      case LongOption::Version:
+        throw ProgramExit(0, std::string(texts::kVersion));
+      case LongOption::Yes:
+        state.options.answerYes = 1;
+        break;
+      case LongOption::Smf:
+        state.options.writeSmf = 1;
+        break;
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void resetRunState(RunState& state) {
@@ -128,11 +165,7 @@ void parseCommandLine(RunState& state, int argc, char** argv) {
         optionsEnded = true;
         continue;
       }
-      if (argument == "--HELP") throw ProgramExit(0, usageText());
-      if (argument == "--SMF") {
-        state.options.writeSmf = 1;
-        continue;
-      }
+      if (takeLongOption(state, argument)) continue;
       if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
         if (argument.size() >= 2) takeOption(state, argument);
         continue;

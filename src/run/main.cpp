@@ -12,7 +12,8 @@
 
 int main(int argc, char** argv) {
   tonex::installInterruptCleanup();
-  tonex::Console console(tonex::Console::standardOutputFd(), tonex::Console::standardOutputWantsUtf8());
+  tonex::Console console(tonex::Console::standardOutputFd(), tonex::Console::standardOutputWantsUtf8(),
+                         tonex::Console::environmentLanguage());
   try {
     auto state = std::make_unique<tonex::RunState>(console);
     tonex::runProgram(*state, argc, argv);

@@ -31,6 +31,12 @@ Answer answerOf(const Key& key) {
 }  // namespace
 
 void askYesNo(RunState& state, const std::string& question) {
+  if (state.options.answerYes != 0) {
+    // The console shows what it shows when Y is pressed: the question and the line end after the key.
+    state.console.write(question);
+    state.console.write(texts::kLineEnd);
+    return;
+  }
   for (;;) {
     state.console.write(question);
     state.console.flush();  // the question must be seen before the program waits for the key

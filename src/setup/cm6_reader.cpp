@@ -20,6 +20,8 @@ void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
 
 std::string setupFilePath(const FileNames& names) {
   if (names.setupName.empty()) return names.programDirectory + std::string(kDefaultSetupName);
+  // An absolute name (only /T can give one) is used as it is; any other is taken in the song's directory.
+  if (names.setupName[0] == '/' || names.setupName[0] == '\\') return names.setupName;
   return names.inputDirectory + names.setupName;
 }
 

@@ -36,6 +36,10 @@ TEST(SetupFile, IsLookedForWhereTheSongOrTheCommandLineNamesIt) {
       {{"SONGS\\SONG", "OUT"}, "PIANO.CM6", "SONGS\\PIANO.CM6"},
       {{"SONGS\\SONG", "OUT"}, "..\\UP.CM6", "SONGS\\UP.CM6"},  // only the final name of the header's
       {{"SONGS\\SONG", "OUT"}, "/TMP/X.CM6", "SONGS\\X.CM6"},
+      // A relative /T name is taken in the song's directory; an absolute one as it is.
+      {{"/TTONES\\SETUP", "SONGS\\SONG", "OUT"}, "", "SONGS\\TONES\\SETUP.CM6"},
+      {{"/T/NOWHERE/SETUP", "SONGS\\SONG", "OUT"}, "", "/NOWHERE/SETUP.CM6"},
+      {{"/T\\NOWHERE\\SETUP", "SONGS\\SONG", "OUT"}, "", "\\NOWHERE\\SETUP.CM6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args) + " field " + c.field);
@@ -53,6 +57,19 @@ TEST(SetupFile, IsLookedForWhereTheSongOrTheCommandLineNamesIt) {
     EXPECT_FALSE(ws.exists("OUT.RCP"));
     EXPECT_FALSE(ws.exists("OUT.LOG"));
   }
+}
+
+TEST(SetupFile, AnAbsoluteSetupNameIsReadFromWhereItPoints) {
+  Workspace ws;
+  std::filesystem::create_directory(ws.path() / "SONGS");
+  std::filesystem::create_directory(ws.path() / "TONES");
+  ws.write("SONGS/SONG.RCP", fixture::Song{}.bytes());
+  ws.write("TONES/SETUP.CM6", e2e::partSetup().bytes);
+  std::string tones = (std::filesystem::canonical(ws.path()) / "tones" / "setup.dat").string();
+  RunResult result = ws.run({"/T" + tones, "SONGS/SONG", "OUT"});
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(ws.exists("OUT.RCP"));
+  EXPECT_TRUE(ws.exists("OUT.LOG"));
 }
 
 TEST(SetupFile, IsReadWholeOrNotAtAll) {

@@ -166,12 +166,14 @@ void Workspace::writeProgramFile(const std::string& name, const std::vector<std:
   writeFile(root_ / "prog" / name, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-RunResult Workspace::run(const std::vector<std::string>& args, const std::string& input) const {
-  return runThrough({}, args, input);
+RunResult Workspace::run(const std::vector<std::string>& args, const std::string& input,
+                         const std::vector<std::string>& environment) const {
+  return runThrough({}, args, input, environment);
 }
 
 RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
-                                const std::vector<std::string>& args, const std::string& input) const {
+                                const std::vector<std::string>& args, const std::string& input,
+                                const std::vector<std::string>& environment) const {
   const fs::path inPath = root_ / "prog" / "stdin";
   const fs::path outPath = root_ / "prog" / "stdout";
   const fs::path errPath = root_ / "prog" / "stderr";
@@ -194,6 +196,11 @@ RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
+    for (const std::string& setting : environment) {
+      std::size_t equals = setting.find('=');
+      ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
     ::execv(argStore.front().c_str(), argv.data());
     ::_exit(127);
   }

@@ -1,0 +1,29 @@
+#include "base/console_language.h"
+
+#include <string_view>
+
+namespace tonex {
+namespace {
+
+constexpr const char* kLanguageVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+
+// The language part of a locale name: what comes before its territory, code set or modifier.
+std::string_view languageOf(std::string_view locale) { return locale.substr(0, locale.find_first_of("_.@")); }
+
+}  // namespace
+
+ConsoleLanguage consoleLanguageOf(const std::function<const char*(const char*)>& lookup) {
+  for (const char* variable : kLanguageVariables) {
+    const char* value = lookup(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string_view first(value);
+    first.remove_prefix(
+        first.find_first_not_of(':') == std::string_view::npos ? first.size() : first.find_first_not_of(':'));
+    first = first.substr(0, first.find(':'));  // LANGUAGE may list several languages
+    if (first.empty()) continue;
+    return languageOf(first) == "en" ? ConsoleLanguage::English : ConsoleLanguage::Original;
+  }
+  return ConsoleLanguage::Original;
+}
+
+}  // namespace tonex
