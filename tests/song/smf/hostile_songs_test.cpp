@@ -14,9 +14,9 @@ constexpr std::uint8_t kCommands[] = {0x3C, 0x40, 0x7F, 0x90, 0x93, 0x98, 0x99, 
                                       0xDE, 0xDF, 0xE1, 0xE5, 0xE6, 0xE7, 0xEB, 0xF5, 0xF6, 0xF7, 0xF7,
                                       0xF8, 0xF9, 0xF9, 0xFC, 0xFC, 0xFD, 0xFE, 0xFF, 0x85, 0xEF};
 
-PlaybackSongSpec randomSong(std::mt19937& random) {
+SongPlan randomSong(std::mt19937& random) {
   auto byte = [&] { return static_cast<std::uint8_t>(random() & 0xFF); };
-  PlaybackSongSpec song;
+  SongPlan song;
   song.timebase = 1 + static_cast<int>(random() % 480);
   song.tempo = byte();
   song.numerator = byte() % 8;
@@ -30,7 +30,7 @@ PlaybackSongSpec randomSong(std::mt19937& random) {
   }
   std::size_t tracks = 1 + random() % 18;
   for (std::size_t t = 0; t < tracks; ++t) {
-    PlaybackTrackSpec track;
+    TrackPlan track;
     track.channel = random() % 4 == 0 ? byte() : static_cast<std::uint8_t>(random() % 32);
     track.keyShift = byte();
     track.startShift = byte();
@@ -58,7 +58,7 @@ TEST(HostileSongs, RenderingAlwaysEndsWithAWellFormedFileOrUnknownTiming) {
   std::mt19937 random(12);
   int rendered = 0;
   for (int i = 0; i < 400; ++i) {
-    PlaybackSongSpec song = randomSong(random);
+    SongPlan song = randomSong(random);
     std::vector<std::uint8_t> bytes = song.bytes();
     auto smf = smf::renderSmf(bytes, {});
     if (!smf) continue;

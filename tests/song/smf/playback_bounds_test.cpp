@@ -18,8 +18,8 @@ Unit sameMeasure(int index) {
   return {0xFC, 0, static_cast<std::uint8_t>(offset & 0xFC), static_cast<std::uint8_t>(offset >> 8)};
 }
 
-PlaybackSongSpec oneTrack(std::vector<Unit> events) {
-  PlaybackSongSpec song;
+SongPlan oneTrack(std::vector<Unit> events) {
+  SongPlan song;
   song.tracks.emplace_back();
   song.tracks[0].events = std::move(events);
   return song;
@@ -38,13 +38,13 @@ TEST(PlaybackBounds, LoopTooLongInAllItsPassesPlaysTwice) {
   } cases[] = {{250, "1488: FF 2F"}, {249, "179328: FF 2F"}, {2, "1488: FF 2F"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
-    PlaybackSongSpec song = oneTrack({{0x3C, 48, 0, 0},
-                                      kLoopStart,
-                                      {0x3C, 240, 1, 0x64},
-                                      {0x3C, 240, 0, 0},
-                                      {0x3C, 240, 0, 0},
-                                      loopEnd(c.count),
-                                      kEnd});
+    SongPlan song = oneTrack({{0x3C, 48, 0, 0},
+                              kLoopStart,
+                              {0x3C, 240, 1, 0x64},
+                              {0x3C, 240, 0, 0},
+                              {0x3C, 240, 0, 0},
+                              loopEnd(c.count),
+                              kEnd});
     EXPECT_EQ(lastEvent(renderedListing(song.bytes()), 1), c.end);
   }
 }
@@ -71,17 +71,17 @@ TEST(PlaybackBounds, SongsThatWouldPlayWithoutEndStop) {
 }
 
 TEST(PlaybackBounds, TimingUnknownForAReferenceOutsideItsTrackOrNoTimebase) {
-  std::vector<std::pair<const char*, PlaybackSongSpec>> cases = {
+  std::vector<std::pair<const char*, SongPlan>> cases = {
       {"before the first event", oneTrack({{0x3C, 1, 1, 0x64}, {0xFC, 0, 0x28, 0}, kEnd})},
       {"past the last event", oneTrack({{0x3C, 1, 1, 0x64}, sameMeasure(3), kEnd})},
       {"in a muted track",
        [] {
-         PlaybackSongSpec song = oneTrack({sameMeasure(9), kEnd});
+         SongPlan song = oneTrack({sameMeasure(9), kEnd});
          song.tracks[0].mode = 1;
          return song;
        }()},
       {"timebase 0", [] {
-         PlaybackSongSpec song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
+         SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
          song.timebase = 0;
          return song;
        }()}};
@@ -111,7 +111,7 @@ TEST(PlaybackSong, StartShiftSignFollowsTheFileVersion) {
                {0, {0x9D, 0xFF, 0x05}, {-99, -1, 5}},
                {18, {0x9C, 0xFF, 0x05}, {-100, -1, 5}}};
   for (const Case& c : cases) {
-    PlaybackSongSpec song;
+    SongPlan song;
     song.trackCount = c.trackCount;
     for (std::uint8_t shift : c.shifts) {
       song.tracks.emplace_back();
@@ -128,7 +128,7 @@ TEST(PlaybackSong, StartShiftSignFollowsTheFileVersion) {
 }
 
 TEST(PlaybackSong, TrackSizeNotEndingOnAnEndMarkIsFoundAgain) {
-  PlaybackSongSpec song;
+  SongPlan song;
   song.tracks.resize(2);
   song.tracks[0].events = {{0x3C, 1, 1, 0x64}, {0x3E, 1, 1, 0x64}, kEnd};
   song.tracks[0].size = 48;  // one event only: the size is not trusted
@@ -143,7 +143,7 @@ TEST(PlaybackSong, TrackSizeNotEndingOnAnEndMarkIsFoundAgain) {
 
 TEST(SetupBlock, SetupSentBeforeTheSongInOneMeasureAtASlowerTempo) {
   SetupImage image;
-  PlaybackSongSpec song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
+  SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
   song.setupName = "SONG.CM6";
   SmfListing listing = renderedListing(song.bytes(), image.bytes);
   ASSERT_TRUE(listing.valid);

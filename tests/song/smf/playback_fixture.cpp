@@ -7,7 +7,7 @@
 
 namespace tonex::fixture {
 
-std::vector<std::uint8_t> PlaybackSongSpec::bytes() const {
+std::vector<std::uint8_t> SongPlan::bytes() const {
   std::vector<std::uint8_t> out(1414, 0);
   const char signature[] = "RCM-PC98V2.0(C)COME ON MUSIC\r\n";
   std::memcpy(out.data(), signature, 30);
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> PlaybackSongSpec::bytes() const {
     std::copy_n(exclusiveTemplate[i].begin(), std::min<std::size_t>(exclusiveTemplate[i].size(), 24),
                 out.begin() + static_cast<std::ptrdiff_t>(entry + 24));
   }
-  for (const PlaybackTrackSpec& track : tracks) {
+  for (const TrackPlan& track : tracks) {
     std::vector<std::uint8_t> header(44, ' ');
     std::size_t size = track.size >= 0 ? static_cast<std::size_t>(track.size) : 44 + 4 * track.events.size();
     header[0] = static_cast<std::uint8_t>(size & 0xFF);

@@ -13,7 +13,7 @@ namespace tonex::fixture {
 
 using Unit = std::array<std::uint8_t, 4>;
 
-struct PlaybackTrackSpec {
+struct TrackPlan {
   std::uint8_t channel = 0;
   std::uint8_t keyShift = 0;
   std::uint8_t startShift = 0;
@@ -23,7 +23,7 @@ struct PlaybackTrackSpec {
   int size = -1;             // the size field, when it is not the real size
 };
 
-struct PlaybackSongSpec {
+struct SongPlan {
   std::string title;
   int timebase = 48;
   std::uint8_t tempo = 120;
@@ -35,7 +35,7 @@ struct PlaybackSongSpec {
   std::string setupName;
   std::array<std::string, 8> exclusiveMemo;
   std::array<std::vector<std::uint8_t>, 8> exclusiveTemplate;  // F7 padded to 24 bytes
-  std::vector<PlaybackTrackSpec> tracks;
+  std::vector<TrackPlan> tracks;
   std::vector<std::uint8_t> bytes() const;
 };
 

@@ -29,13 +29,13 @@ std::vector<std::uint8_t> hexBytes(const std::string& text) {
 
 // The worked example: a 3/4 song whose note repeats while it sounds, rests written as notes without
 // a gate or velocity, a tempo doubled at the second measure and a muted second track.
-PlaybackSongSpec workedExample() {
-  PlaybackSongSpec song;
+SongPlan workedExample() {
+  SongPlan song;
   song.title = "DEMO";
   song.numerator = 3;
   song.denominator = 4;
   song.key = 0x19;
-  PlaybackTrackSpec piano;
+  TrackPlan piano;
   piano.comment = "Piano";
   piano.events = {{0x3C, 0x18, 0x30, 0x64},
                   {0x3C, 0x18, 0x0A, 0x5A},
@@ -47,7 +47,7 @@ PlaybackSongSpec workedExample() {
                   {0x3C, 0x90, 0x96, 0x64},
                   kMeasureEnd,
                   kEnd};
-  PlaybackTrackSpec muted;
+  TrackPlan muted;
   muted.mode = 1;
   muted.events = {{0x3C, 0x30, 0x30, 0x64}, kEnd};
   song.tracks = {piano, muted};
@@ -71,7 +71,7 @@ TEST(SmfRenderer, WorkedExampleToTheByte) {
 
 TEST(SmfRenderer, WorkedExampleIn44ShowsMeasureChange) {
   // The same song with a 4/4 header: its 3/4 measures get their signature at the start.
-  PlaybackSongSpec song = workedExample();
+  SongPlan song = workedExample();
   song.numerator = 4;
   SmfListing listing = renderedListing(song.bytes());
   ASSERT_TRUE(listing.valid);

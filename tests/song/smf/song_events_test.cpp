@@ -19,15 +19,15 @@ Unit sameMeasure(int index) {
   return {0xFC, 0, static_cast<std::uint8_t>(offset & 0xFC), static_cast<std::uint8_t>(offset >> 8)};
 }
 
-PlaybackTrackSpec track(std::vector<Unit> events, std::uint8_t channel = 0) {
-  PlaybackTrackSpec spec;
-  spec.channel = channel;
-  spec.events = std::move(events);
-  return spec;
+TrackPlan track(std::vector<Unit> events, std::uint8_t channel = 0) {
+  TrackPlan plan;
+  plan.channel = channel;
+  plan.events = std::move(events);
+  return plan;
 }
 
-PlaybackSongSpec oneTrack(std::vector<Unit> events, std::uint8_t channel = 0) {
-  PlaybackSongSpec song;
+SongPlan oneTrack(std::vector<Unit> events, std::uint8_t channel = 0) {
+  SongPlan song;
   song.tracks.push_back(track(std::move(events), channel));
   return song;
 }
@@ -42,14 +42,14 @@ Listing conductor(Listing after) {
 
 struct Case {
   const char* name;
-  PlaybackSongSpec song;
+  SongPlan song;
   std::size_t track;  // index in the SMF; 0 is the conductor
   Listing expected;
   std::size_t trackCount = 0;  // tracks in the SMF, when the case is about them
 };
 
-PlaybackSongSpec bothPorts() {
-  PlaybackSongSpec song;
+SongPlan bothPorts() {
+  SongPlan song;
   song.tracks.push_back(track({{0x3C, 10, 5, 0x64}, {0xE6, 0, 18, 0}, {0x3C, 10, 5, 0x64}, kEnd}, 0x00));
   song.tracks.push_back(track({{0x90, 4, 0x19, 0x64}, kEnd}, 0x11));
   song.exclusiveMemo[0] = " Part ";
@@ -59,8 +59,8 @@ PlaybackSongSpec bothPorts() {
 
 // Slot 1 resets a GS module, 2 has a checksum of 0, 3 holds F0 (never sent), 4 is unused, 6 sends
 // the channel.
-PlaybackSongSpec userExclusives(std::uint8_t channel, std::vector<Unit> events) {
-  PlaybackSongSpec song = oneTrack(std::move(events), channel);
+SongPlan userExclusives(std::uint8_t channel, std::vector<Unit> events) {
+  SongPlan song = oneTrack(std::move(events), channel);
   song.exclusiveMemo = {"GS Reset", "Zero", "Bad"};
   song.exclusiveTemplate[0] = {0x41, 0x10, 0x42, 0x12, 0x83, 0x40, 0x00, 0x7F, 0x00, 0x84, 0xF7};
   song.exclusiveTemplate[1] = {0x83, 0x80, 0x81, 0x84};
@@ -77,12 +77,12 @@ std::vector<Case> cases() {
                  {"0: FF 03", "0: 90 3C 64", "15: 90 3C 00", "20: 90 3E 46", "40: 90 3E 00", "40: FF 2F"}});
   all.push_back({"notes without a gate, velocity or room after Key+ and play bias are rests",
                  [] {
-                   PlaybackSongSpec song = oneTrack({{0x3C, 2, 0, 0x64},
-                                                     {0x3C, 2, 4, 0x00},
-                                                     {0x3C, 2, 4, 0x80},
-                                                     {0x7E, 2, 1, 0x64},
-                                                     {0x3C, 2, 1, 0x64},
-                                                     kEnd});
+                   SongPlan song = oneTrack({{0x3C, 2, 0, 0x64},
+                                             {0x3C, 2, 4, 0x00},
+                                             {0x3C, 2, 4, 0x80},
+                                             {0x7E, 2, 1, 0x64},
+                                             {0x3C, 2, 1, 0x64},
+                                             kEnd});
                    song.playBias = 0xFF;            // -1
                    song.tracks[0].keyShift = 0x03;  // +3: 7E + 2 is past the last key
                    return song;
@@ -91,7 +91,7 @@ std::vector<Case> cases() {
                  {"0: FF 03", "8: 90 3E 64", "9: 90 3E 00", "10: FF 2F"}});
   all.push_back({"a track with Key+ bit 7 is never transposed",
                  [] {
-                   PlaybackSongSpec song = oneTrack({{0x24, 2, 1, 0x64}, kEnd});
+                   SongPlan song = oneTrack({{0x24, 2, 1, 0x64}, kEnd});
                    song.playBias = 0x05;
                    song.tracks[0].keyShift = 0x85;
                    return song;
@@ -210,7 +210,7 @@ std::vector<Case> cases() {
   all.push_back(
       {"a later track's tempo wins at one tick; a gradual change moves in steps until another replaces it",
        [] {
-         PlaybackSongSpec song;
+         SongPlan song;
          song.tracks.push_back(
              track({{0xE7, 10, 32, 0}, {0xE7, 8, 128, 255}, {0xE7, 40, 64, 0}, {0x3C, 48, 1, 0x64}, kEnd}));
          song.tracks.push_back(track({{0xE7, 0, 96, 0}, {0x3C, 96, 1, 0x64}, kEnd}));
@@ -246,7 +246,7 @@ std::vector<Case> cases() {
        userExclusives(0xFF, {{0x3C, 1, 1, 0x64}, {0x90, 1, 0, 0}, {0x95, 1, 0, 0}, kEnd}),
        1,
        {"0: FF 03", textMeta(1, 1, "GS Reset"), "1: F0 41 10 42 12 40 00 7F 00 41 F7", "3: FF 2F"}});
-  PlaybackSongSpec shifted;
+  SongPlan shifted;
   shifted.tracks.push_back(track({{0x3C, 4, 2, 0x64}, kEnd}));
   shifted.tracks.push_back(track({{0x3E, 1, 4, 0x64}, {0x40, 3, 1, 0x64}, kEnd}));
   shifted.tracks[0].startShift = 5;
@@ -257,7 +257,7 @@ std::vector<Case> cases() {
                  shifted,
                  2,
                  {"0: FF 03", "0: 90 3E 64", "0: 90 40 64", "0: 90 40 00", "2: 90 3E 00", "2: FF 2F"}});
-  PlaybackSongSpec leftOut;
+  SongPlan leftOut;
   leftOut.tracks.push_back(track({{0x3C, 4, 2, 0x64}, kEnd}));
   leftOut.tracks[0].mode = 0x01;
   leftOut.tracks.push_back(track({kEnd}));
