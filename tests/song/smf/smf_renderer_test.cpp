@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "song/smf/playback_fixture.h"
+#include "support/fixture.h"
 
 namespace tonex::fixture {
 namespace {
@@ -67,6 +68,21 @@ TEST(SmfRenderer, WorkedExampleToTheByte) {
   auto rendered = smf::renderSmf(workedExample().bytes(), {});
   ASSERT_TRUE(rendered);
   EXPECT_EQ(*rendered, expected);
+}
+
+TEST(SmfRenderer, WorkedExampleThroughTheProgram) {
+  // The song as the program takes it: 18 tracks, the ones after the muted track empty. The MIDI file
+  // of the converted song is that of the example.
+  SongPlan song = workedExample();
+  song.tracks.resize(18);
+  for (std::size_t t = 2; t < 18; ++t) song.tracks[t].events = {kEnd};
+  Workspace workspace;
+  workspace.write("SONG.RCP", song.bytes());
+  RunResult run = workspace.run({"--smf", "/E", "SONG", "OUT"});
+  EXPECT_EQ(run.status, 0);
+  auto expected = smf::renderSmf(workedExample().bytes(), {});
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(workspace.read("OUT.MID"), asString(*expected));
 }
 
 TEST(SmfRenderer, WorkedExampleIn44ShowsMeasureChange) {
