@@ -76,6 +76,17 @@ const char* const kTables[] = {
 
 std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The song's bytes with a timebase of 48, tempo 120 and 4/4 time in its header (the fixture leaves
+// them zero), so that --smf can render it.
+std::string withTiming(const Song& song) {
+  std::vector<std::uint8_t> bytes = song.bytes();
+  bytes[448] = 48;
+  bytes[449] = 120;
+  bytes[450] = 4;
+  bytes[451] = 4;
+  return asText(bytes);
+}
+
 void writeConversionSeeds(const fs::path& directory) {
   std::string setup = asText(richSetup());
   std::string song = asText(richSong("S.CM6").bytes());
@@ -90,6 +101,8 @@ void writeConversionSeeds(const fs::path& directory) {
             joinPieces({"@OVERWRITE /5 /R /FT /TS", plain, setup, kTables[2]}));
   writeSeed(directory, "cm32p-timbres-log-only", joinPieces({"@LOGONLY /6 /P /FT", song, setup, kTables[3]}));
   writeSeed(directory, "not-cm64", joinPieces({"/E", song}));
+  writeSeed(directory, "smf-render",
+            joinPieces({"--smf /5 /FT", withTiming(richSong("S.CM6")), setup, kTables[0]}));
   writeSeed(directory, "part-data", joinPieces({"/IP /FT /TS", plain, setup, kTables[0], part}));
   Song damaged = richSong("S.CM6");
   damaged.tracks[0].sizeOverride = 0xFFFF;

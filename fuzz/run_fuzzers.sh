@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build-fuzz}
 
+# Warnings as errors are the GCC build's business: a warning only clang gives must not stop the fuzzing.
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTONEX_BUILD_TESTS=OFF -DTONEX_BUILD_FUZZERS=ON -DTONEX_WERROR=ON >/dev/null
+  -DTONEX_BUILD_TESTS=OFF -DTONEX_BUILD_FUZZERS=ON -DTONEX_WERROR=OFF >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tonex_fuzz_conversion tonex_fuzz_table tonex_fuzz_text
 
 runs="$PWD/$build/fuzz-runs"
