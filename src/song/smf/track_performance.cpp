@@ -50,7 +50,7 @@ class TrackPlayer {
     }
     writer_.reserve(8 * track.eventCount);  // a note and its end take about eight bytes
     writer_.meta(0, kMetaTrackName, trimmedBlanks(track.header + kTrackComment, kTrackCommentSize));
-    if (playback.mixedPorts) portMeta(headerPort(track));
+    if (playback.mixedPorts) portMeta(0, headerPort(track));  // before a start shift, with the name
   }
 
   void play(const Event& event) {
@@ -92,9 +92,9 @@ class TrackPlayer {
     return playback_.mixedPorts ? port_ * 16 + *channel_ : *channel_;
   }
 
-  void portMeta(int port) {
+  void portMeta(std::int64_t at, int port) {
     std::uint8_t value = static_cast<std::uint8_t>(port);
-    writer_.meta(tick(), kMetaPort, &value, 1);
+    writer_.meta(at, kMetaPort, &value, 1);
   }
 
   void channelMessage(std::uint8_t kind, std::uint8_t first) {
@@ -225,7 +225,7 @@ class TrackPlayer {
     }
     channel_ = (value - 1) % 16;
     int port = (value - 1) / 16;
-    if (port != port_) portMeta(port);
+    if (port != port_) portMeta(tick(), port);
     port_ = port;
   }
 
