@@ -15,6 +15,8 @@ constexpr std::uint64_t kLoopBeatLimit = 4000;  // a loop longer than this in al
 // so the beat limit alone would let it repeat without end.
 constexpr std::size_t kLoopUnitLimit = std::size_t{1} << 18;
 constexpr int kMaxReferenceLinks = 100;
+constexpr std::size_t kChainUnknown = SIZE_MAX;
+constexpr std::size_t kChainTooLong = SIZE_MAX - 1;
 
 }  // namespace
 
@@ -65,14 +67,25 @@ bool EventExpander::closeLoop(const Event& loopEnd) {
   return true;
 }
 
+// The event a chain of same-measure references starting at `sameMeasure` leads to, or
+// kChainTooLong when the chain has more links than are followed.
+std::size_t EventExpander::referenceChainEnd(std::size_t sameMeasure) {
+  if (chainEnds_.empty()) chainEnds_.assign(track_.eventCount, kChainUnknown);
+  std::size_t& end = chainEnds_[sameMeasure];
+  if (end != kChainUnknown) return end;
+  std::size_t target = referenceTarget(unit(sameMeasure));
+  for (int links = 0; unit(target)[0] == kSameMeasure; ++links) {
+    if (links == kMaxReferenceLinks) return end = kChainTooLong;
+    target = referenceTarget(unit(target));
+  }
+  return end = target;
+}
+
 // A same-measure event outside a reference: jumps to the measure it names, following chains of
 // references. False when the chain is too long to follow (the event is then passed over).
 bool EventExpander::followReference() {
-  std::size_t target = referenceTarget(unit(position_));
-  for (int links = 0; unit(target)[0] == kSameMeasure; ++links) {
-    if (links == kMaxReferenceLinks) return false;
-    target = referenceTarget(unit(target));
-  }
+  std::size_t target = referenceChainEnd(position_);
+  if (target == kChainTooLong) return false;
   inReference_ = true;
   returnTo_ = position_ + 1;
   position_ = target;

@@ -70,6 +70,19 @@ TEST(PlaybackBounds, SongsThatWouldPlayWithoutEndStop) {
   }
 }
 
+TEST(PlaybackBounds, AReferenceChainLeadsToItsMeasureOnEveryPass) {
+  // The loop plays the chain 3 -> 5 -> 0 three times; the chain's second link is then met on its own.
+  SongPlan song = oneTrack(
+      {{0x3C, 1, 1, 0x64}, {0xFD, 0, 0, 0}, kLoopStart, sameMeasure(5), loopEnd(3), sameMeasure(0), kEnd});
+  std::vector<std::string> expected = {"0: FF 03"};
+  for (int tick = 0; tick < 5; ++tick) {
+    expected.push_back(std::to_string(tick) + ": 90 3C 64");
+    expected.push_back(std::to_string(tick + 1) + ": 90 3C 00");
+  }
+  expected.push_back("5: FF 2F");
+  EXPECT_EQ(renderedListing(song.bytes()).tracks.at(1), expected);
+}
+
 TEST(PlaybackBounds, TimingUnknownForAReferenceOutsideItsTrackOrNoTimebase) {
   std::vector<std::pair<const char*, SongPlan>> cases = {
       {"before the first event", oneTrack({{0x3C, 1, 1, 0x64}, {0xFC, 0, 0x28, 0}, kEnd})},
