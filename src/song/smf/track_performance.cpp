@@ -207,13 +207,23 @@ class TrackPlayer {
         changeChannel(b2);
         return event[1];
       case 0xE7:
-        if (b2 > 0) out_.tempo.push_back({tick(), b2, b3});
+        if (b2 > 0) requestTempo(b2, b3);
         return event[1];
       case 0xF5:
         out_.conductor.push_back({tick(), kMetaKeySignature, keySignatureData(event[1])});
         return -1;
       default:
         return -1;  // unknown commands, stray continuations and measure ends take no time
+    }
+  }
+
+  // Of the changes at one tick the last counts: a track that changes its tempo again and again
+  // without moving on keeps only that one.
+  void requestTempo(std::uint8_t rate, std::uint8_t speed) {
+    if (!out_.tempo.empty() && out_.tempo.back().tick == tick()) {
+      out_.tempo.back() = {tick(), rate, speed};
+    } else {
+      out_.tempo.push_back({tick(), rate, speed});
     }
   }
 
