@@ -11,8 +11,9 @@ constexpr std::uint8_t kEndOfTrack = 0xFE;
 constexpr std::uint8_t kFirstUntimed = 0xF5;  // commands from here on count no steps in a measure
 constexpr int kInfiniteLoopPasses = 2;
 constexpr std::uint64_t kLoopBeatLimit = 4000;  // a loop longer than this in all its passes plays twice
-// A loop whose passes would visit more units than this also plays twice: its body takes no time,
-// so the beat limit alone would let it repeat without end.
+// A loop whose body takes no time and whose passes would visit more units than this also plays
+// twice: the beat limit cannot stop it, and playing it less moves nothing after it. (A loop that
+// takes time keeps its passes; the played-unit bound of the track stops the rest.)
 constexpr std::size_t kLoopUnitLimit = std::size_t{1} << 18;
 constexpr int kMaxReferenceLinks = 100;
 constexpr std::size_t kChainUnknown = SIZE_MAX;
@@ -48,8 +49,9 @@ bool EventExpander::closeLoop(const Event& loopEnd) {
     std::uint64_t passes = loopEnd[1] == 0 ? kInfiniteLoopPasses : loopEnd[1];
     std::uint64_t bodySteps = stepSum_ - loop.stepsBefore;
     std::uint64_t bodyUnits = visited_ - loop.unitsBefore;
-    if (passes > kInfiniteLoopPasses &&
-        (bodySteps * passes >= kLoopBeatLimit * timebase_ || bodyUnits * passes >= kLoopUnitLimit)) {
+    bool timeless = stepSum_ == loop.stepsAtStart;
+    if (passes > kInfiniteLoopPasses && (bodySteps * passes >= kLoopBeatLimit * timebase_ ||
+                                         (timeless && bodyUnits * passes >= kLoopUnitLimit))) {
       passes = kInfiniteLoopPasses;
     }
     loop.counted = true;
@@ -111,7 +113,7 @@ bool EventExpander::next(Event& event) {
       case kLoopStart:
         if (openLoops_ < loops_.size()) {
           loops_[openLoops_++] = {position_ + 1,      inReference_, returnTo_, false, 0,
-                                  stepSumBeforeLast_, visited_};
+                                  stepSumBeforeLast_, stepSum_,     visited_};
         }
         ++position_;
         continue;

@@ -42,7 +42,8 @@ class EventExpander {
     std::size_t returnTo = 0;
     bool counted = false;  // the pass count has been settled for this entry into the loop
     int passesLeft = 0;
-    std::uint64_t stepsBefore = 0;  // step sum before the event ahead of the loop
+    std::uint64_t stepsBefore = 0;   // step sum before the event ahead of the loop
+    std::uint64_t stepsAtStart = 0;  // step sum where the body starts
     std::size_t unitsBefore = 0;
   };
 
