@@ -20,32 +20,10 @@ namespace tonex {
 namespace {
 
 constexpr int kNameAttempts = 100;
-constexpr int kLinkHops = 40;  // as many symbolic links as the system itself follows
 
 std::string directoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file that `path` leads to through the symbolic links of its final name (it need not exist: a
-// dangling link leads to the file it names). False for a loop of links or an unreadable link.
-bool followLinks(std::string path, std::string& target) {
-  for (int hop = 0; hop < kLinkHops; ++hop) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      target = path;
-      return true;
-    }
-    std::string link = readLinkTarget(path);
-    if (link.empty()) return false;
-    if (link.front() == '/') {
-      path = link;
-    } else {
-      path = directoryOf(path);
-      path += link;
-    }
-  }
-  return false;
 }
 
 bool canCreateIn(const std::string& directory) {
@@ -128,7 +106,9 @@ bool roomFor(int fd, std::size_t size) {
 
 ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
   std::string path = resolveDosPath(name);
-  if (path.empty() || !followLinks(path, target_)) fail(formatText(texts::kOpenFailed, name_.c_str()));
+  if (path.empty() || !followSymbolicLinks(path, target_)) {
+    fail(formatText(texts::kOpenFailed, name_.c_str()));
+  }
   // A file is refused as a plain open for writing would refuse it. A file without any write
   // permission is read-only for everyone, as the read-only attribute of a DOS file is, also for a
   // user whom the system would let write it anyway.

@@ -100,6 +100,17 @@ TEST(FileSafety, TheLogAndTheOutputAreNeverFilesThatTheRunReads) {
        {"/IPART", "SONG", "OUT"},
        [](auto& ws) { softLink(ws, "PART.PRT", "OUT.RCP"); },
        true},
+      {"LOG, a dangling link to the output",
+       {"SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "OUT.RCP", "OUT.LOG"); },
+       false},
+      {"output, a dangling link to the LOG through another directory",
+       {"SONG", "OUT"},
+       [](auto& ws) {
+         fs::create_directory(ws.path() / "SUB");
+         softLink(ws, "SUB/../OUT.LOG", "OUT.RCP");
+       },
+       false},
       {"output and LOG, one file",
        {"SONG", "OUT"},
        [](auto& ws) {
