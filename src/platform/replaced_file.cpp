@@ -127,6 +127,7 @@ ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
 
 ReplacedFile::~ReplacedFile() {
   memory_.close();  // first: closing the stream still updates bytes_
+  if (inPlaceFd_ >= 0) ::close(inPlaceFd_);
   if (!temporary_.empty()) removeRegisteredTemporary(temporary_);
   std::free(bytes_);
 }
@@ -143,6 +144,8 @@ void ReplacedFile::stage() {
   finishMemory();
   struct stat old {};
   bool exists = ::stat(target_.c_str(), &old) == 0;
+  // Looked at when the output was started; something else may have taken the name meanwhile.
+  if (exists && !S_ISREG(old.st_mode)) fail(formatText(texts::kWriteFailed, name_.c_str()));
   inPlace_ = exists && (old.st_nlink > 1 || hasExtendedAttributes(target_));
   if (inPlace_) return;
   std::string temporary;
@@ -165,16 +168,24 @@ void ReplacedFile::stage() {
   if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor removes it
 }
 
-void ReplacedFile::writeInPlace() {
-  int fd = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
+// Opens the target to be written in place and makes sure that the whole content will fit, before
+// any file of the commit is touched.
+void ReplacedFile::openInPlace() {
+  inPlaceFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
-  bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && roomFor(fd, size_);
-  if (written) {
-    InterruptHold hold;
-    written =
-        writeAll(fd, bytes_, size_) && ::ftruncate(fd, static_cast<off_t>(size_)) == 0 && ::fsync(fd) == 0;
+  if (inPlaceFd_ < 0 || ::fstat(inPlaceFd_, &info) != 0 || !S_ISREG(info.st_mode) ||
+      !roomFor(inPlaceFd_, size_)) {
+    fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor closes it
   }
+}
+
+// Overwrites the opened target from the start and cuts it to the new length.
+void ReplacedFile::writeInPlace() {
+  InterruptHold hold;
+  int fd = inPlaceFd_;
+  inPlaceFd_ = -1;
+  bool written =
+      writeAll(fd, bytes_, size_) && ::ftruncate(fd, static_cast<off_t>(size_)) == 0 && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));
 }
@@ -189,6 +200,7 @@ void ReplacedFile::moveIntoPlace() {
   }
   removeRegisteredTemporary(temporary_);
   temporary_.clear();
+  openInPlace();
   writeInPlace();
 }
 
@@ -196,6 +208,12 @@ void commitTogether(std::initializer_list<ReplacedFile*> files) {
   for (ReplacedFile* file : files) {
     if (file != nullptr) file->stage();
   }
+  for (ReplacedFile* file : files) {
+    if (file != nullptr && file->inPlace_) file->openInPlace();
+  }
+  // From the first write to the last rename no interrupt takes effect: it would leave some of the
+  // outputs new and the others old.
+  InterruptHold hold;
   for (ReplacedFile* file : files) {
     if (file != nullptr && file->inPlace_) file->writeInPlace();
   }

@@ -15,13 +15,18 @@
 //   give away, a rename that is refused) the old file is written in place: its size limit and free
 //   space are checked first (the room is reserved where the file system can), then its bytes are
 //   overwritten from the start and it is cut to the new length, with interrupts held until that is
-//   done. Only a write that the system refuses after the check (an input/output error, a disk that
-//   fills up where room cannot be reserved) can then leave the old file partly overwritten; the run
-//   ends with the write-failure message naming it.
+//   done. A name that no longer holds a regular file at the commit (someone replaced the file
+//   meanwhile) is not touched: the write-failure message. Only a write that the system refuses
+//   after the check (an input/output error, a disk that fills up where room cannot be reserved)
+//   can then leave the old file partly overwritten; the run ends with the write-failure message
+//   naming it.
 //
 // Several outputs of one run are committed together: each is first written to its temporary file,
-// then those to be written in place are written, then the temporary files are renamed; a fault up
-// to the renames leaves every file that takes the rename path as it was.
+// then those to be written in place are opened and their room made sure of, then (interrupts held
+// from here to the end) those are written and the temporary files renamed. A fault before the
+// writes leaves every file as it was; an interrupt takes effect only once all are done. Only a
+// write in place or a rename that the system refuses after the checks can leave some outputs new
+// and the others old.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +59,7 @@ class ReplacedFile {
   friend void commitTogether(std::initializer_list<ReplacedFile*> files);
   void finishMemory();
   void stage();
+  void openInPlace();
   void writeInPlace();
   void moveIntoPlace();
 
@@ -64,6 +70,7 @@ class ReplacedFile {
   DataFile memory_;
   std::string temporary_;  // the staged temporary file; empty when there is none
   bool inPlace_ = false;
+  int inPlaceFd_ = -1;  // the target opened for the write in place, its room made sure of
 };
 
 // Commits several outputs as described above: all of them or, up to the renames, none of those that

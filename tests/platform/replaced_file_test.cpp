@@ -139,6 +139,18 @@ TEST(ReplacedFile, AWriteThatFailsEndsTheRunAndKeepsTheOldFile) {
     EXPECT_EQ(ws.read(file), "old song");
   }
   EXPECT_EQ(entryCount(ws), 3u);
+  // An output that someone replaced with a FIFO during the conversion is not replaced in turn.
+  std::string name = (ws.path() / "OUT.RCP").string();
+  std::string message = messageOf([&] {
+    ReplacedFile output(name);
+    writeText(output, "new song");
+    fs::remove(name);
+    ::mkfifo(name.c_str(), 0666);
+    output.commit();
+  });
+  EXPECT_EQ(message, formatText(texts::kWriteFailed, name.c_str()));
+  EXPECT_FALSE(fs::is_regular_file(name));
+  EXPECT_EQ(entryCount(ws), 3u);
 }
 
 TEST(ReplacedFile, ASymbolicLinkStaysALinkAndTheFileItLeadsToGetsTheBytes) {
@@ -227,6 +239,23 @@ TEST(ReplacedFile, OutputsCommittedTogetherAreAllWrittenOrNoneIs) {
   EXPECT_EQ(ws.read("OUT.RCP"), "old song");
   EXPECT_EQ(ws.read("OUT.MID"), "old other");
   EXPECT_EQ(entryCount(ws), 2u);
+  // The same when both are written in place (each has a second name): the room for every one is
+  // made sure of before the first is touched.
+  fs::create_directory(ws.path() / "links");
+  fs::create_hard_link(song, ws.path() / "links" / "OUT.RCP");
+  fs::create_hard_link(other, ws.path() / "links" / "OUT.MID");
+  message = messageOf([&] {
+    ReplacedFile first(song);
+    ReplacedFile second(other);
+    writeText(first, "new");
+    writeText(second, std::string(100, 'x'));
+    FileSizeLimit limit(16);
+    commitTogether({&first, &second});
+  });
+  EXPECT_EQ(message, formatText(texts::kWriteFailed, other.c_str()));
+  EXPECT_EQ(ws.read("OUT.RCP"), "old song");
+  EXPECT_EQ(ws.read("OUT.MID"), "old other");
+  fs::remove_all(ws.path() / "links");
   {
     ReplacedFile first(song);
     ReplacedFile second(other);
