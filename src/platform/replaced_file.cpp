@@ -32,6 +32,15 @@ bool canCreateIn(const std::string& directory) {
   return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode) && ::access(path, W_OK | X_OK) == 0;
 }
 
+// True when the existing regular file `path` can be opened for writing (opened and closed again,
+// unchanged): the system's own answer, which also knows the files that only grow or never change.
+bool opensForWriting(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 // A new file beside `path` that no one else has, registered for removal on an interrupt; -1 when
 // none can be made.
 int createTemporaryBeside(const std::string& path, std::string& temporary) {
@@ -115,7 +124,7 @@ ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
   struct stat existing {};
   bool refused;
   if (::stat(target_.c_str(), &existing) == 0) {
-    refused = !S_ISREG(existing.st_mode) || isReadOnlyFile(target_) || ::access(target_.c_str(), W_OK) != 0;
+    refused = !S_ISREG(existing.st_mode) || isReadOnlyFile(target_) || !opensForWriting(target_);
   } else {
     refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
   }

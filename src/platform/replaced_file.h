@@ -41,8 +41,9 @@ class ReplacedFile {
  public:
   // Starts the output `name` (a DOS-style name). The run ends with "\n[%s]がオープンできません。\n"
   // naming `name` when a plain open for writing would fail or the file is read-only: an existing file
-  // without write permission (for anyone, or for this user), one that is not a regular file, a
-  // directory where the user cannot create the file.
+  // without write permission (for anyone, or for this user), one that the system does not let be
+  // opened for writing (append-only, immutable), one that is not a regular file, a directory where
+  // the user cannot create the file.
   explicit ReplacedFile(const std::string& name);
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;

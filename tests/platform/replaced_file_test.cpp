@@ -1,7 +1,10 @@
 // The output song takes its name only when it is complete; a fault leaves the old file as it was.
 #include "platform/replaced_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -119,6 +122,28 @@ TEST(ReplacedFile, RefusesWhatCannotBeWrittenWithTheOpenMessage) {
     EXPECT_EQ(messageOf([&] { ReplacedFile file(path); }), formatText(texts::kOpenFailed, path.c_str()));
   }
   EXPECT_EQ(entryCount(ws), 3u);
+}
+
+// A file that only grows cannot be rewritten: refused at the start, as a plain open refuses it.
+TEST(ReplacedFile, RefusesAnAppendOnlyFileAtTheStart) {
+  fixture::Workspace ws;
+  ws.write("OUT.RCP", std::string("old song"));
+  std::string name = (ws.path() / "OUT.RCP").string();
+  int fd = ::open(name.c_str(), O_RDONLY);
+  int flags = 0;
+  bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags |= FS_APPEND_FL;
+  marked = marked && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (!marked) {
+    ::close(fd);
+    GTEST_SKIP() << "marking a file append-only needs root and a file system that keeps the mark";
+  }
+  std::string message = messageOf([&] { ReplacedFile file(name); });
+  flags &= ~FS_APPEND_FL;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  ::close(fd);
+  EXPECT_EQ(message, formatText(texts::kOpenFailed, name.c_str()));
+  EXPECT_EQ(ws.read("OUT.RCP"), "old song");
 }
 
 TEST(ReplacedFile, AWriteThatFailsEndsTheRunAndKeepsTheOldFile) {
