@@ -172,7 +172,9 @@ void ReplacedFile::stage() {
     inPlace_ = true;
     return;
   }
-  bool written = writeAll(fd, bytes_, size_) && ::fsync(fd) == 0;
+  // The write clears the set-ID bits that the new file was just given: they are given again.
+  bool written =
+      writeAll(fd, bytes_, size_) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor removes it
 }
@@ -186,6 +188,7 @@ void ReplacedFile::openInPlace() {
       !roomFor(inPlaceFd_, size_)) {
     fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor closes it
   }
+  inPlaceMode_ = info.st_mode & 07777;
 }
 
 // Overwrites the opened target from the start and cuts it to the new length.
@@ -195,6 +198,13 @@ void ReplacedFile::writeInPlace() {
   inPlaceFd_ = -1;
   bool written =
       writeAll(fd, bytes_, size_) && ::ftruncate(fd, static_cast<off_t>(size_)) == 0 && ::fsync(fd) == 0;
+  // Reserving room and writing clear the set-user-ID and set-group-ID bits unless the system's
+  // administrator does it; the file's owner may set them again (anyone else is refused: they stay
+  // cleared).
+  struct stat after {};
+  if (written && ::fstat(fd, &after) == 0 && (after.st_mode & 07777) != inPlaceMode_) {
+    ::fchmod(fd, inPlaceMode_);
+  }
   written = ::close(fd) == 0 && written;
   if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));
 }

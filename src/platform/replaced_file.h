@@ -71,7 +71,8 @@ class ReplacedFile {
   DataFile memory_;
   std::string temporary_;  // the staged temporary file; empty when there is none
   bool inPlace_ = false;
-  int inPlaceFd_ = -1;  // the target opened for the write in place, its room made sure of
+  int inPlaceFd_ = -1;        // the target opened for the write in place, its room made sure of
+  unsigned inPlaceMode_ = 0;  // its permission bits when it was opened
 };
 
 // Commits several outputs as described above: all of them or, up to the renames, none of those that

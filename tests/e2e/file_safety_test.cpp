@@ -290,7 +290,8 @@ TEST(FileSafety, AReplacedOutputKeepsItsLinksAndMode) {
 
 // Run as a user who may write the old files but not the directory (written in place), may create
 // files in a directory but not give them to the old file's owner (written in place, owner kept),
-// or may enter a directory but not list it (the song is found and made there).
+// or may enter a directory but not list it (the song is found and made there); and as the owner of
+// files with the set-ID bits, which the writes clear and the owner may set again.
 TEST(FileSafety, AnUnprivilegedUserNeedsOnlyWhatAPlainOpenNeeds) {
   const std::string song = convertedSong();
   Workspace ws;
@@ -307,6 +308,22 @@ TEST(FileSafety, AnUnprivilegedUserNeedsOnlyWhatAPlainOpenNeeds) {
   fs::permissions(ws.path() / "SHARED", fs::perms(0777));
   fs::permissions(ws.path() / "HIDDEN", fs::perms(0333));
   bool otherOwner = ::geteuid() == 0;  // as root, the old files belong to another user than the run's
+  // The user's own files with the set-ID bits, one with a second name (written in place), one
+  // without (replaced): the writes clear the bits, and they are set again.
+  for (const char* name : {"MINE", "ALONE"}) {
+    std::string file = std::string("SHARED/") + name + ".RCP";
+    ws.write(file, kOldOutput);
+    if (std::string(name) == "MINE") hardLink(ws, file, "SHARED/MINE2.RCP");
+    if (otherOwner) {
+      ASSERT_EQ(::chown((ws.path() / file).c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod((ws.path() / file).c_str(), 06666), 0);
+    RunResult mine = ws.runThrough(*launcher, {"SONG", std::string("SHARED\\") + name}, "y");
+    EXPECT_EQ(mine.status, 0) << name << ": " << mine.out;
+    EXPECT_EQ(ws.read(file), song) << name;
+    EXPECT_EQ(modeOf(ws, file), 06666u) << name;
+  }
+  EXPECT_EQ(ws.read("SHARED/MINE2.RCP"), song);
 
   for (const char* dir : {"LOCKED", "SHARED", "HIDDEN"}) {
     std::string prefix = std::string(dir) + "\\";
