@@ -66,8 +66,8 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
          (made.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-// True when the file has extended attributes (an access list, attributes of the user's) that a new
-// file would not get. The security label that some systems put on every file is left out: a new
+// True when the file has extended attributes (an access list, attributes of the user's). The
+// security label that some systems put on every file is left out: a new
 // file gets its directory's, as the old one did.
 bool hasExtendedAttributes(const std::string& path) {
   ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
@@ -165,7 +165,9 @@ void ReplacedFile::stage() {
     return;
   }
   temporary_ = temporary;
-  if (exists && !takeOwnerAndMode(fd, old)) {
+  // The new file may also have been given attributes that the old one lacks: the access list that
+  // the directory hands to every new file.
+  if (exists && (!takeOwnerAndMode(fd, old) || hasExtendedAttributes(temporary_))) {
     ::close(fd);
     removeRegisteredTemporary(temporary_);
     temporary_.clear();

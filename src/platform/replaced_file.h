@@ -8,9 +8,9 @@
 // - A symbolic link stays a link: the file it leads to (through every link) gets the new bytes.
 // - The file gets them through a new temporary file in its own directory that is renamed over it,
 //   when that changes nothing else: when the name is new, or the old file has one link, no extended
-//   attributes (such as an access list), and the temporary file can be given its owner, group and
-//   mode. An interrupt meanwhile removes the temporary file; a failed write leaves the old file
-//   exactly as it was.
+//   attributes (such as an access list), and the temporary file gets none either (a directory's
+//   default access list) and can be given its owner, group and mode. An interrupt meanwhile removes the
+//   temporary file; a failed write leaves the old file exactly as it was.
 // - Otherwise (several hard links, a directory the user cannot write to, an owner the user cannot
 //   give away, a rename that is refused) the old file is written in place: its size limit and free
 //   space are checked first (the room is reserved where the file system can), then its bytes are

@@ -246,6 +246,38 @@ TEST(ReplacedFile, ExtendedAttributesAreKept) {
   EXPECT_EQ(ws.read("OUT.RCP"), "new song");
 }
 
+// A directory whose default access list lets another user read every new file: a file replaced by
+// a new one would get that list, so the old file is rewritten and stays without one.
+TEST(ReplacedFile, AFileWithoutAnAccessListGetsNone) {
+  fixture::Workspace ws;
+  fs::create_directory(ws.path() / "songs");
+  ws.write("songs/OUT.RCP", std::string("old song"));
+  ::chmod((ws.path() / "songs" / "OUT.RCP").c_str(), 0640);
+  // Version 2; the owner, user 65534, the group, the mask and the others, each with its rights (all
+  // numbers little-endian).
+  auto entry = [](unsigned tag, unsigned rights, std::uint32_t id) {
+    std::string bytes = {static_cast<char>(tag), 0, static_cast<char>(rights), 0};
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((id >> shift) & 0xFF);
+    return bytes;
+  };
+  std::string list = std::string("\x02\0\0\0", 4) + entry(0x01, 6, ~0u) + entry(0x02, 6, 65534) +
+                     entry(0x04, 4, ~0u) + entry(0x10, 6, ~0u) + entry(0x20, 0, ~0u);
+  std::string directory = (ws.path() / "songs").string();
+  if (::setxattr(directory.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no access lists";
+  }
+  std::string path = directory + "/OUT.RCP";
+  {
+    ReplacedFile file(path);
+    writeText(file, "new song");
+    file.commit();
+  }
+  EXPECT_EQ(::listxattr(path.c_str(), nullptr, 0), 0);
+  EXPECT_EQ(modeOf(path), 0640u);
+  EXPECT_EQ(ws.read("songs/OUT.RCP"), "new song");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 1);
+}
+
 TEST(ReplacedFile, OutputsCommittedTogetherAreAllWrittenOrNoneIs) {
   fixture::Workspace ws;
   ws.write("OUT.RCP", std::string("old song"));
