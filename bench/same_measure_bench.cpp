@@ -45,7 +45,7 @@ void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
   state.table.programMap[1][5] = ProgramMapEntry{1, 1, 7, 3};
   state.options.panMode = 1;
   std::vector<std::uint8_t> track = worstTrack(kEvents, insertions, kEvents - insertions);
-  LogFile log(std::fopen("/dev/null", "wb"));
+  LogFile log(std::fopen("/dev/null", "wb"), "/dev/null");
   for (auto _ : bench) {
     bench.PauseTiming();
     std::copy(track.begin(), track.end(), state.tracks.input.begin());

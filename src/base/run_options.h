@@ -21,6 +21,7 @@ struct RunOptions {
   std::uint8_t targetModule = kTargetCm300;  // kTargetCm300 .. kTargetNotCm64
   std::uint8_t logOnly = 0;                  // 1: no output song, only the LOG
   std::uint8_t answerYes = 0;                // 1 with --yes: every question is answered Y without a key
+  std::uint8_t writeSmf = 0;                 // 1 (--smf): a MIDI file beside the output song too
   ChannelFlags rhythmChannels{};             // nonzero: the setup's rhythm part receives on that channel
   ChannelFlags laChannels{};                 // likewise for its LA parts
   ChannelFlags pcmChannels{};                // likewise for its PCM parts

@@ -143,6 +143,11 @@ ReplacedFile::~ReplacedFile() {
 
 void ReplacedFile::commit() { commitTogether({this}); }
 
+std::span<const std::uint8_t> ReplacedFile::bytes() {
+  if (std::fflush(memory_.get()) != 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  return {reinterpret_cast<const std::uint8_t*>(bytes_), size_};
+}
+
 void ReplacedFile::finishMemory() {
   if (!memory_.close()) fail(formatText(texts::kWriteFailed, name_.c_str()));
 }

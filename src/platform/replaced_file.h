@@ -30,7 +30,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "platform/file_access.h"
@@ -51,6 +53,8 @@ class ReplacedFile {
 
   // The stream to write through writeBlock (messages naming `name`); it writes to memory.
   DataFile& file() { return memory_; }
+  // The bytes written so far; valid until the next write or the commit.
+  std::span<const std::uint8_t> bytes();
 
   // Writes the output as described above. Any failure ends the run with "\n[%s]が書き込めません\n"
   // naming `name`.

@@ -106,7 +106,7 @@ void takeOption(RunState& state, std::string_view argument) {
 
 // The long options, compared after upper-casing (so --yes and --YES are the same). Each one acts on
 // its own and changes nothing about the meaning of any other argument.
-enum class LongOption { Help, Version, Yes };
+enum class LongOption { Help, Version, Yes, Smf };
 
 struct LongOptionName {
   std::string_view name;
@@ -117,6 +117,7 @@ constexpr LongOptionName kLongOptions[] = {
     {"--HELP", LongOption::Help},
     {"--VERSION", LongOption::Version},
     {"--YES", LongOption::Yes},
+    {"--SMF", LongOption::Smf},
 };
 
 // Carries out `argument` when it is a long option and says whether it was one.
@@ -130,6 +131,9 @@ bool takeLongOption(RunState& state, std::string_view argument) {
         throw ProgramExit(0, std::string(texts::kVersion));
       case LongOption::Yes:
         state.options.answerYes = 1;
+        break;
+      case LongOption::Smf:
+        state.options.writeSmf = 1;
         break;
     }
     return true;

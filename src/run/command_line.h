@@ -22,6 +22,7 @@ void resetRunState(RunState& state);
 //   "--help":     like /H.
 //   "--version":  ends the run with the version line and status 0.
 //   "--yes":      every question of the run is answered Y (answerYes = 1).
+//   "--smf":      a MIDI file is written beside the output song too (writeSmf = 1).
 // REQUIRES: argv holds argc texts (argv[0] is the program's own path and is not looked at).
 // Ends the run (ProgramExit) with the usage text and status 0 when there are no arguments or on /H,
 // /? or --help; with the version line and status 0 on --version; with status 1 and the option's

@@ -14,6 +14,7 @@
 #include "report/mapping_listing.h"
 #include "report/run_summary.h"
 #include "run/setup_name.h"
+#include "run/smf_output.h"
 #include "run/written_files_check.h"
 #include "setup/cm6_reader.h"
 #include "song/part_data.h"
@@ -60,8 +61,10 @@ void runConversionJob(RunState& state) {
   const std::string logName = logFileName(state.names);
   refuseWritingReadFiles(state, logName);
   std::optional<ReplacedFile> output;
+  std::optional<ReplacedFile> smf;  // with --smf, beside the output song
   if (state.options.logOnly == 0) {
     output.emplace(state.names.outputName);
+    if (state.options.writeSmf != 0) smf.emplace(smfFileName(state.names));
     writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }
   LogFile log = LogFile::create(logName);
@@ -69,9 +72,11 @@ void runConversionJob(RunState& state) {
   prescanSong(state, input);
   convertTracks(state, input, output ? &output->file() : nullptr, log);
   if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
+  if (smf) writeSmfFile(state, output->bytes(), *smf);
 
   log.close();
-  if (output) output->commit();
+  // Both files or, up to the final renames, neither.
+  commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr});
   input.close();
 }
 

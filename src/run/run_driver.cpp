@@ -10,6 +10,7 @@
 #include "run/command_line.h"
 #include "run/conversion_job.h"
 #include "run/questions.h"
+#include "run/smf_output.h"
 
 namespace tonex {
 namespace {
@@ -32,6 +33,10 @@ void settleOutput(RunState& state) {
   }
   names.outputFullPath = makeFullPath(names.outputName);
   if (isSameFile(names.inputFullPath, names.outputFullPath)) fail(asLine(texts::kSameFile));
+  if (state.options.writeSmf != 0) {
+    std::string smfName = smfFileName(names);
+    if (findRegularFile(smfName)) askYesNo(state, formatText(texts::kAskOverwrite, smfName.c_str()));
+  }
 }
 
 }  // namespace

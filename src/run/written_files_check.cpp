@@ -7,6 +7,7 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "platform/dos_files.h"
+#include "run/smf_output.h"
 #include "setup/cm6_reader.h"
 
 namespace tonex {
@@ -27,6 +28,10 @@ void refuseWritingReadFiles(const RunState& state, const std::string& logName) {
   if (state.options.logOnly == 0) {
     read.push_back(logName);  // the output song and the LOG are two files, too
     refuse(names.outputName, read);
+    if (state.options.writeSmf != 0) {
+      read.push_back(names.outputName);  // and the MIDI file a third
+      refuse(smfFileName(names), read);
+    }
   }
 }
 

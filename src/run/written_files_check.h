@@ -12,7 +12,7 @@
 namespace tonex {
 
 // `logName` is the LOG the run is about to create; the output song is `state.names.outputName`
-// unless only the LOG is made.
+// unless only the LOG is made, and with --smf the MIDI file beside it too.
 void refuseWritingReadFiles(const RunState& state, const std::string& logName);
 
 }  // namespace tonex

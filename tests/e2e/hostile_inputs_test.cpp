@@ -3,7 +3,8 @@
 // point past their track, tracks without an end, setups cut short, tables cut anywhere or with
 // enormous lines and numbers. Every run ends with status 0 and a well-formed song, or with status 1
 // and one of the messages its case allows, no song left (an old output as it was), and never a
-// temporary file.
+// temporary file. Every third run also renders the song with --smf (at timebase 48): then a MIDI
+// file beside a finished song is well formed, and after a fault there is none.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "e2e/conversion_support.h"
 #include "e2e/file_safety_support.h"
 #include "support/fixture.h"
+#include "support/smf_reader.h"
 
 namespace tonex {
 namespace {
@@ -71,23 +73,38 @@ class HostileRuns {
   }
 
   // The same, with the console of a fault judged by `allowedFault`.
-  void expectSafeJudged(const Bytes& song, const std::vector<std::string>& args,
+  void expectSafeJudged(Bytes song, std::vector<std::string> args,
                         const std::function<bool(const std::string&)>& allowedFault) {
     bool outputExists = ++runs_ % 2 == 0;
+    bool smf = runs_ % 3 == 0 && song.size() > 0x1C0;
+    if (smf) {
+      song[0x1C0] = 48;
+      args.insert(args.begin(), "--smf");
+    }
     ws_.write("SONG.RCP", song);
     std::error_code ignored;
     fs::remove(ws_.path() / "OUT.RCP", ignored);
     fs::remove(ws_.path() / "OUT.LOG", ignored);
+    fs::remove(ws_.path() / "OUT.MID", ignored);
     if (outputExists) ws_.write("OUT.RCP", kOldOutput);
     RunResult result = ws_.run(args, "y");
-    SCOPED_TRACE(outputExists ? "over an old output" : "a new output");
+    SCOPED_TRACE(std::string(outputExists ? "over an old output" : "a new output") +
+                 (smf ? " with --smf" : ""));
     EXPECT_TRUE(e2e::temporaryFiles(ws_).empty());
     if (result.status == 0) {
       EXPECT_EQ(layoutFault(ws_.read("OUT.RCP")), "");
+      if (smf) {
+        EXPECT_TRUE(fixture::readSmf(ws_.read("OUT.MID")).valid);
+      }
       return;
     }
     ASSERT_EQ(result.status, 1) << result.out;
-    EXPECT_TRUE(allowedFault(result.out)) << result.out;
+    const std::string timingUnknown = formatText(texts::kSmfTimingUnknown, "SONG.RCP");
+    bool timingFault = smf && result.out.size() >= timingUnknown.size() &&
+                       result.out.compare(result.out.size() - timingUnknown.size(), timingUnknown.size(),
+                                          timingUnknown) == 0;
+    EXPECT_TRUE(allowedFault(result.out) || timingFault) << result.out;
+    EXPECT_FALSE(ws_.exists("OUT.MID"));
     if (outputExists) {
       EXPECT_EQ(ws_.read("OUT.RCP"), kOldOutput);
     } else {

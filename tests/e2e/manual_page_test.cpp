@@ -31,7 +31,7 @@ using Options = std::set<std::string>;
 // What the manual page and the README list beyond the usage text's options: the forms the usage text
 // leaves out and the long options. A new long option goes here, into the manual page's OPTIONS and
 // into the README's option table.
-const Options kBeyondTheUsageText = {"/P2", "/H", "/?", "--help", "--version", "--yes", "--"};
+const Options kBeyondTheUsageText = {"/P2", "/H", "/?", "--help", "--version", "--yes", "--smf", "--"};
 
 // The options of a usage text: each line that begins with a slash, full-width (81 5E in code page
 // 932, then a full-width letter or digit) or plain.

@@ -81,6 +81,37 @@ TEST(PartData, TakesThePrtExtensionAndFillsAnEmptyFirstTrack) {
   EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
 }
 
+// The song's measure numbers are raised by the part data's 2 measures, and an insertion in the song's
+// measure m moves the raised numbers from m + 2 on, in track 1 behind the part data as in a track
+// behind the filler.
+TEST(PartData, InsertionsMoveTheRaisedMeasuresFromTheirOwnOn) {
+  using fixture::controlChange;
+  fixture::Song song;
+  // Channel 1 sounds first in track 1: the initial bank and program go there, in measure 1; the
+  // program map's bank goes in front of program 5 in measure 2 of track 1 and measure 1 of track 2.
+  song.tracks[0] = track(0, {note(67, 48, 40, 100), measureEnd(), programChange(5), sameMeasure(0, 44),
+                             sameMeasure(1, 100), sameMeasure(2, 200)});
+  song.tracks[1] =
+      track(0, {note(60, 48, 40, 100), programChange(5), sameMeasure(0, 44), sameMeasure(1, 48)});
+  Workspace ws;
+  prepare(ws, song);
+  ws.write("PART.PRT", fixture::partDataBytes(kPart));
+  ws.write("TAB.TBL", "IP 1 2:7\nCHSEL 1\nP 5 3:9\n");
+  RunResult result = ws.run({"/FTAB", "/IPART", "SONG", "OUT"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  fixture::Song expected = song;
+  // Track 1: 20 bytes in front of all; 8 more from measure 3 on, 4 more from measure 4 on.
+  expected.tracks[0].events =
+      kPart + std::vector<Event>{controlChange(0, 2), programChange(7),    note(67, 48, 40, 100),
+                                 measureEnd(),        controlChange(0, 3), programChange(9),
+                                 sameMeasure(2, 64),  sameMeasure(3, 128), sameMeasure(4, 232)};
+  // Track 2: 16 bytes in front of all; 4 more from measure 3 on.
+  expected.tracks[1].events =
+      kFiller + std::vector<Event>{note(60, 48, 40, 100), controlChange(0, 3), programChange(9),
+                                   sameMeasure(2, 60), sameMeasure(3, 68)};
+  EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
+}
+
 // An end of track copied into track 1 would hide the song's own events behind it.
 TEST(PartData, EndsAtItsFirstEndOfTrack) {
   fixture::Song song;

@@ -49,15 +49,15 @@ std::string summary(const RunState& state) {
   out << "shift=" << o.tableChannelShift << " card=" << o.cardNumber << " pan=" << int{o.panMode}
       << " notCm64=" << int{o.sourceNotCm64} << " target=" << int{o.targetModule} << " in=" << n.inputName
       << " out=" << n.outputName << " table=" << n.tableFileName << " part=" << n.partFileName
-      << " setup=" << n.setupFileName;
+      << " setup=" << n.setupFileName << " smf=" << int{o.writeSmf};
   return out.str();
 }
 
 // The summary after a parse that changed only `changes` ("key=value" fields of the summary).
 std::string expect(const std::string& changes) {
   std::vector<std::pair<std::string, std::string>> fields = {
-      {"shift", "0"}, {"card", "0"}, {"pan", "1"},  {"notCm64", "0"}, {"target", "0"},
-      {"in", ""},     {"out", ""},   {"table", ""}, {"part", ""},     {"setup", ""}};
+      {"shift", "0"}, {"card", "0"}, {"pan", "1"}, {"notCm64", "0"}, {"target", "0"}, {"in", ""},
+      {"out", ""},    {"table", ""}, {"part", ""}, {"setup", ""},    {"smf", "0"}};
   std::istringstream changed(changes);
   std::string field;
   while (changed >> field) {
@@ -128,6 +128,9 @@ const SettingsCase kSettingsCases[] = {
     {{"--", "/abs/path/song"}, "in=/ABS/PATH/SONG"},
     {{"/P", "--", "-e", "--"}, "pan=0 in=-E out=--"},
     {{"--", "--help"}, "in=--HELP"},
+    // --smf changes no other argument's meaning; after "--" it is a file name.
+    {{"SONG", "--smf", "OUT"}, "smf=1 in=SONG out=OUT"},
+    {{"--", "--smf"}, "in=--SMF"},
     // An empty argument is a file name that is empty.
     {{"", "OUT"}, "out=OUT"},
     {{"SONG", ""}, "in=SONG"},

@@ -1,0 +1,152 @@
+#include "song/smf/event_expander.h"
+
+namespace tonex::smf {
+namespace {
+
+constexpr std::uint8_t kLoopEnd = 0xF8;
+constexpr std::uint8_t kLoopStart = 0xF9;
+constexpr std::uint8_t kSameMeasure = 0xFC;
+constexpr std::uint8_t kMeasureEnd = 0xFD;
+constexpr std::uint8_t kEndOfTrack = 0xFE;
+constexpr std::uint8_t kFirstUntimed = 0xF5;  // commands from here on count no steps in a measure
+constexpr int kInfiniteLoopPasses = 2;
+constexpr std::uint64_t kLoopBeatLimit = 4000;  // a loop longer than this in all its passes plays twice
+// A loop whose passes would visit more units than this also plays twice: its body takes no time,
+// so the beat limit alone would let it repeat without end.
+constexpr std::size_t kLoopUnitLimit = std::size_t{1} << 18;
+constexpr int kMaxReferenceLinks = 100;
+
+}  // namespace
+
+Event EventExpander::unit(std::size_t index) const {
+  const std::uint8_t* at = track_.events + 4 * index;
+  return {at[0], at[1], at[2], at[3]};
+}
+
+// The unit a same-measure event points at: its byte position counts from the track header.
+std::size_t EventExpander::referenceTarget(const Event& sameMeasure) const {
+  std::size_t offset = (sameMeasure[2] & 0xFCu) + 256u * sameMeasure[3];
+  if (offset < playback::kTrackHeaderSize) throw TimingUnknown();
+  std::size_t index = (offset - playback::kTrackHeaderSize) / 4;
+  if (index >= track_.eventCount) throw TimingUnknown();
+  return index;
+}
+
+void EventExpander::take(const Event& event) {
+  stepSumBeforeLast_ = stepSum_;
+  if (event[0] < kFirstUntimed) stepSum_ += event[1];
+}
+
+// A loop end: settles the pass count on the first arrival (byte 1; 0 plays twice; a loop too long
+// in all its passes plays twice) and jumps back while passes are left. False: nothing to close.
+bool EventExpander::closeLoop(const Event& loopEnd) {
+  if (openLoops_ == 0) return false;
+  Loop& loop = loops_[openLoops_ - 1];
+  if (!loop.counted) {
+    std::uint64_t passes = loopEnd[1] == 0 ? kInfiniteLoopPasses : loopEnd[1];
+    std::uint64_t bodySteps = stepSum_ - loop.stepsBefore;
+    std::uint64_t bodyUnits = visited_ - loop.unitsBefore;
+    if (passes > kInfiniteLoopPasses &&
+        (bodySteps * passes >= kLoopBeatLimit * timebase_ || bodyUnits * passes >= kLoopUnitLimit)) {
+      passes = kInfiniteLoopPasses;
+    }
+    loop.counted = true;
+    loop.passesLeft = static_cast<int>(passes) - 1;
+  }
+  if (loop.passesLeft > 0) {
+    --loop.passesLeft;
+    position_ = loop.bodyStart;
+    inReference_ = loop.inReference;
+    returnTo_ = loop.returnTo;
+  } else {
+    --openLoops_;
+    ++position_;
+  }
+  return true;
+}
+
+// A same-measure event outside a reference: jumps to the measure it names, following chains of
+// references. False when the chain is too long to follow (the event is then passed over).
+bool EventExpander::followReference() {
+  std::size_t target = referenceTarget(unit(position_));
+  for (int links = 0; unit(target)[0] == kSameMeasure; ++links) {
+    if (links == kMaxReferenceLinks) return false;
+    target = referenceTarget(unit(target));
+  }
+  inReference_ = true;
+  returnTo_ = position_ + 1;
+  position_ = target;
+  return true;
+}
+
+bool EventExpander::next(Event& event) {
+  while (!finished_) {
+    if (++visited_ > kMaxPlayedUnits) {
+      finished_ = true;
+      event = {kEndOfTrack, 0, 0, 0};
+      take(event);
+      return true;
+    }
+    if (position_ >= track_.eventCount) {
+      if (!inReference_) break;
+      inReference_ = false;
+      position_ = returnTo_;
+      continue;
+    }
+    Event current = unit(position_);
+    switch (current[0]) {
+      case kLoopStart:
+        if (openLoops_ < loops_.size()) {
+          loops_[openLoops_++] = {position_ + 1,      inReference_, returnTo_, false, 0,
+                                  stepSumBeforeLast_, visited_};
+        }
+        ++position_;
+        continue;
+      case kLoopEnd:
+        if (!closeLoop(current)) ++position_;
+        continue;
+      case kSameMeasure: {
+        // A reference met inside a reference ends the outer one; one met in a measure that has
+        // not ended ends that measure.
+        if (inReference_) {
+          inReference_ = false;
+          position_ = returnTo_;
+          event = {kMeasureEnd, 0, 0, 0};
+          take(event);
+          return true;
+        }
+        bool measureOpen = position_ == 0 ||
+                           (unit(position_ - 1)[0] != kMeasureEnd && unit(position_ - 1)[0] != kSameMeasure);
+        if (!followReference()) {
+          ++position_;
+          continue;
+        }
+        if (!measureOpen) continue;
+        event = {kMeasureEnd, 0, 0, 0};
+        take(event);
+        return true;
+      }
+      case kMeasureEnd:
+      case kEndOfTrack:
+        // Either ends a referenced measure; an end of track also closes the loops still open.
+        if (current[0] == kEndOfTrack && !inReference_) openLoops_ = 0;
+        ++position_;
+        if (inReference_) {
+          inReference_ = false;
+          position_ = returnTo_;
+        }
+        event = current;
+        take(event);
+        return true;
+      default:
+        ++position_;
+        event = current;
+        take(event);
+        return true;
+    }
+  }
+  finished_ = true;
+  return false;
+}
+
+}  // namespace tonex::smf

@@ -1,0 +1,51 @@
+#include "song/smf/parameter_events.h"
+
+#include <span>
+
+#include "song/smf/exclusive_messages.h"
+
+namespace tonex::smf {
+
+bool ParameterEvents::play(const std::array<std::uint8_t, 4>& event, std::optional<int> channel,
+                           std::optional<Bytes>& message) {
+  std::uint8_t command = event[0];
+  std::uint8_t b2 = event[2];
+  std::uint8_t b3 = event[3];
+  bool valid = b2 <= 0x7F && b3 <= 0x7F;
+  message.reset();
+  switch (command) {
+    case 0xD0:
+      if (valid) yamahaBase_ = {b2, b3};
+      return true;
+    case 0xD1:
+      if (valid) yamahaDevice_ = {b2, b3};
+      return true;
+    case 0xDD:
+      if (valid) rolandBase_ = {b2, b3};
+      return true;
+    case 0xDF:
+      if (valid) rolandDevice_ = {b2, b3};
+      return true;
+    case 0xD2:
+    case 0xD3:
+      if (valid) {
+        Bytes out = {0xF0, 0x43, yamahaDevice_[0], yamahaDevice_[1], yamahaBase_[0], yamahaBase_[1], b2, b3};
+        if (command == 0xD2) out.push_back(rolandChecksum(std::span(out).subspan(4)));
+        out.push_back(0xF7);
+        message = std::move(out);
+      }
+      return true;
+    case 0xDE:
+      if (valid) {
+        std::array<std::uint8_t, 3> address = {rolandBase_[0], rolandBase_[1], b2};
+        message = rolandDataSet(rolandDevice_[0], rolandDevice_[1], address, std::array{b3});
+      }
+      return true;
+    default:
+      if (command == 0xC4 || ((command < 0xC0 || command > 0xCF) && command != 0xDC)) return false;
+      if (channel) message = deviceParameterMessage(command, *channel, b2, b3);
+      return true;
+  }
+}
+
+}  // namespace tonex::smf

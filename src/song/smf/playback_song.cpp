@@ -1,0 +1,87 @@
+#include "song/smf/playback_song.h"
+
+#include <algorithm>
+
+namespace tonex::smf {
+namespace {
+
+using namespace playback;
+
+constexpr std::size_t kDefaultTrackCount = 18;
+constexpr std::uint8_t kEndOfTrack = 0xFE;
+constexpr std::uint8_t kTerminator = 0xFF;
+constexpr int kLargestSignedShift = 99;  // signed shifts in practice lie within -99..+99
+
+bool endsTrackData(std::uint8_t command) { return command == kEndOfTrack || command == kTerminator; }
+
+bool isFooter(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return bytes.size() - at >= 4 && bytes[at] == 'R' && bytes[at + 1] == 'C' && bytes[at + 2] == 'F' &&
+         bytes[at + 3] == 'W';
+}
+
+// The name field names a setup when, cut at its first zero byte, it holds more than blanks.
+bool namesSetupFile(std::span<const std::uint8_t> header) {
+  auto field = header.subspan(kSetupName, kSetupNameSize);
+  auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  return std::any_of(field.begin(), end, [](std::uint8_t byte) { return byte != ' '; });
+}
+
+// Reads the tracks from `bytes` after the header. A track whose size does not end on an end mark
+// (FE or FF) is taken up to its first end mark instead; a size of exactly the header gives a track
+// without events. Reading stops at the track count, a footer, too little data or a size that lies
+// beyond the file.
+std::vector<PlaybackTrack> readTracks(std::span<const std::uint8_t> bytes, std::size_t trackCount) {
+  std::vector<PlaybackTrack> tracks;
+  std::size_t at = kHeaderSize;
+  while (tracks.size() < trackCount && bytes.size() - at > kTrackHeaderSize && !isFooter(bytes, at)) {
+    std::size_t size = bytes[at] | (std::size_t{bytes[at + 1]} << 8);
+    if (size < kTrackHeaderSize || size > bytes.size() - at) break;
+    PlaybackTrack track;
+    track.header = bytes.data() + at;
+    track.events = track.header + kTrackHeaderSize;
+    std::size_t dataSize = size - kTrackHeaderSize;
+    bool sizeEndsOnMark = dataSize >= 4 && dataSize % 4 == 0 && endsTrackData(track.events[dataSize - 4]);
+    if (sizeEndsOnMark || dataSize == 0) {
+      track.eventCount = dataSize / 4;
+    } else {
+      std::size_t available = (bytes.size() - at - kTrackHeaderSize) / 4;
+      std::size_t count = 0;
+      while (count < available && !endsTrackData(track.events[4 * count])) ++count;
+      track.eventCount = std::min(count + 1, available);
+      size = kTrackHeaderSize + 4 * track.eventCount;
+    }
+    track.muted = (track.header[kTrackMode] & 1) != 0;
+    tracks.push_back(track);
+    at += size;
+  }
+  return tracks;
+}
+
+// Old files (track count byte 0) stored the start shift unsigned up to one version and signed after
+// it: signed unless some track's byte lies in 0x80..0x9C, which no signed shift uses.
+void resolveStartShifts(std::vector<PlaybackTrack>& tracks, bool oldFile) {
+  bool signedShifts = !oldFile || std::all_of(tracks.begin(), tracks.end(), [](const PlaybackTrack& track) {
+    return static_cast<std::int8_t>(track.header[kTrackStartShift]) >= -kLargestSignedShift;
+  });
+  for (PlaybackTrack& track : tracks) {
+    std::uint8_t shift = track.header[kTrackStartShift];
+    track.startShift = signedShifts ? static_cast<std::int8_t>(shift) : shift;
+  }
+}
+
+}  // namespace
+
+std::optional<PlaybackSong> readPlaybackSong(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kHeaderSize) return std::nullopt;
+  PlaybackSong song;
+  song.header = bytes.first(kHeaderSize);
+  song.timebase = bytes[kTimebaseLow] | (bytes[kTimebaseHigh] << 8);
+  song.tempo = bytes[kTempo];
+  song.namesSetup = namesSetupFile(song.header);
+  std::size_t count = bytes[kTrackCount] == 0 ? kDefaultTrackCount : bytes[kTrackCount];
+  song.tracks = readTracks(bytes, count);
+  resolveStartShifts(song.tracks, bytes[kTrackCount] == 0);
+  return song;
+}
+
+}  // namespace tonex::smf

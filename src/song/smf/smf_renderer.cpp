@@ -1,0 +1,151 @@
+#include "song/smf/smf_renderer.h"
+
+#include <algorithm>
+
+#include "song/smf/event_expander.h"
+#include "song/smf/playback_song.h"
+#include "song/smf/setup_block.h"
+#include "song/smf/tempo_map.h"
+#include "song/smf/time_signatures.h"
+#include "song/smf/track_performance.h"
+#include "song/smf/track_texts.h"
+
+namespace tonex::smf {
+namespace {
+
+using namespace playback;
+
+constexpr int kLargestTimebase = 0x7FFF;  // a larger division would mean SMPTE time
+constexpr std::string_view kSetupTrackName = "SysEx from control file";
+
+Bytes tempoData(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value)};
+}
+
+bool mixesPorts(const PlaybackSong& song) {
+  return std::adjacent_find(song.tracks.begin(), song.tracks.end(), [](const auto& a, const auto& b) {
+           return headerPort(a) != headerPort(b);
+         }) != song.tracks.end();
+}
+
+// The conductor's opening at tick 0: title, memo lines (all twelve, when any holds more than
+// blanks), the time signature (the header's, or the setup measures'), the header's key, the first
+// tempo.
+void writeConductorOpening(SmfTrackWriter& conductor, const PlaybackSong& song,
+                           const TimeSignature& signature, std::uint32_t tempo) {
+  const std::uint8_t* header = song.header.data();
+  conductor.meta(0, kMetaTrackName, trimmedBlanks(header + kTitle, kTitleSize));
+  const std::uint8_t* memo = header + kMemo;
+  if (std::any_of(memo, memo + kMemoLines * kMemoLineSize, [](std::uint8_t byte) { return byte != ' '; })) {
+    for (std::size_t line = 0; line < kMemoLines; ++line) {
+      conductor.meta(0, kMetaText, memo + line * kMemoLineSize, kMemoLineSize);
+    }
+  }
+  Bytes time = timeSignatureData(signature);
+  conductor.meta(0, kMetaTimeSignature, time.data(), time.size());
+  Bytes key = keySignatureData(header[kKey]);
+  conductor.meta(0, kMetaKeySignature, key.data(), key.size());
+  Bytes speed = tempoData(tempo);
+  conductor.meta(0, kMetaTempo, speed.data(), speed.size());
+}
+
+Bytes setupTrack(const SetupBlock& block) {
+  SmfTrackWriter writer;
+  writer.meta(0, kMetaTrackName, kSetupTrackName);
+  std::int64_t tick = 0;
+  for (const SetupMessage& message : block.messages) {
+    writer.sysex(tick, message.message);
+    tick += message.ticks;
+  }
+  return writer.finish(block.length);
+}
+
+void appendBigEndian(Bytes& out, std::uint32_t value, int bytes) {
+  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> songBytes,
+                                                   std::span<const std::uint8_t> setupImage) {
+  std::optional<PlaybackSong> read = readPlaybackSong(songBytes);
+  if (!read || read->timebase == 0 || read->timebase > kLargestTimebase) return std::nullopt;
+  const PlaybackSong& song = *read;
+  std::uint32_t songTempo = microsecondsPerBeat(song.tempo);
+
+  std::optional<SetupBlock> setup;
+  if (song.namesSetup && setupImage.size() >= kSetupImageNeeded) {
+    setup = timeSetupBlock(setupMessages(setupImage), song.timebase, song.header[kBeatsPerMeasure],
+                           song.header[kBeatUnit], songTempo);
+  }
+  SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0};
+  std::vector<TrackPerformance> tracks;
+  try {
+    for (const PlaybackTrack& track : song.tracks) tracks.push_back(performTrack(playback, track));
+  } catch (const TimingUnknown&) {
+    return std::nullopt;
+  }
+
+  // Everything the conductor gets after its opening, in the order it was made; a tempo change
+  // comes after anything else at its tick.
+  std::int64_t songEnd = setup ? setup->length : 0;
+  std::vector<std::vector<std::uint64_t>> measures;
+  std::vector<ConductorMeta> timed;
+  std::vector<TempoRequest> tempoRequests;
+  measures.reserve(tracks.size());
+  for (TrackPerformance& track : tracks) measures.push_back(std::move(track.measures));
+  if (setup && setup->tempo > songTempo) {
+    timed.push_back({setup->messagesEnd, kMetaTempo, tempoData(songTempo)});
+  }
+  // The setup fills whole measures of its own (4/4, or n/1); the song's signature starts after it.
+  TimeSignature signature = headerSignature(song.header[kBeatsPerMeasure], song.header[kBeatUnit]);
+  TimeSignature opening = signature;
+  if (setup) {
+    std::uint8_t beats = song.header[kBeatsPerMeasure];
+    opening = song.header[kBeatUnit] == 1 && beats > 0 ? TimeSignature{beats, 1} : TimeSignature{};
+    if (opening != signature) {
+      timed.push_back({setup->length, kMetaTimeSignature, timeSignatureData(signature)});
+    }
+  }
+  for (ConductorMeta& meta :
+       signatureChanges(agreedMeasures(measures), song.timebase, signature, playback.setupTicks)) {
+    timed.push_back(std::move(meta));
+  }
+  for (TrackPerformance& track : tracks) {
+    if (!track.written) continue;
+    songEnd = std::max(songEnd, track.endTick);
+    for (ConductorMeta& meta : track.conductor) timed.push_back(std::move(meta));
+    tempoRequests.insert(tempoRequests.end(), track.tempo.begin(), track.tempo.end());
+  }
+  std::erase_if(timed, [&](const ConductorMeta& meta) { return meta.tick > songEnd; });
+  std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });
+  std::vector<ConductorMeta> tempo = tempoMetas(tempoRequests, song.tempo, song.timebase, songEnd);
+  std::vector<ConductorMeta> conductorEvents;
+  std::merge(timed.begin(), timed.end(), tempo.begin(), tempo.end(), std::back_inserter(conductorEvents),
+             [](const auto& a, const auto& b) { return a.tick < b.tick; });
+
+  SmfTrackWriter conductor;
+  writeConductorOpening(conductor, song, opening, setup ? setup->tempo : songTempo);
+  for (const ConductorMeta& meta : conductorEvents) {
+    conductor.meta(meta.tick, meta.type, meta.data.data(), meta.data.size());
+  }
+
+  std::vector<Bytes> chunks = {conductor.finish(songEnd)};
+  if (setup) chunks.push_back(setupTrack(*setup));
+  for (TrackPerformance& track : tracks) {
+    if (track.written) chunks.push_back(std::move(track.chunk));
+  }
+  std::size_t size = 14;
+  for (const Bytes& chunk : chunks) size += chunk.size();
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+  file.reserve(size);
+  appendBigEndian(file, static_cast<std::uint32_t>(chunks.size()), 2);
+  appendBigEndian(file, static_cast<std::uint32_t>(song.timebase), 2);
+  for (const Bytes& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
+  return file;
+}
+
+}  // namespace tonex::smf

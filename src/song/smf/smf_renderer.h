@@ -1,0 +1,19 @@
+// Renders an RCP song as a Standard MIDI File (format 1) that plays it as the sequencer would: a
+// conductor track with the song's texts, signatures and tempo, the setup block when the song comes
+// with its CM6 setup, then one track for each track that is neither muted nor empty.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tonex::smf {
+
+// `song` is the song's bytes (header and tracks); `setupImage` the CM6 setup image the song names,
+// or empty. The result is empty when the song's timing cannot be known: a same-measure reference
+// points outside its track, or the timebase is 0 or too large for an SMF.
+std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> song,
+                                                   std::span<const std::uint8_t> setupImage);
+
+}  // namespace tonex::smf

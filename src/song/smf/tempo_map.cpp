@@ -1,0 +1,115 @@
+#include "song/smf/tempo_map.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace tonex::smf {
+namespace {
+
+constexpr std::uint32_t kSlowestTempo = 0xFFFFFF;
+constexpr std::int64_t kMicrosecondsPerMinute = 60'000'000;
+constexpr int kGradationUnitsPerBeat = 48;
+
+// Length of a gradual change in 1/48 beats for each speed 1..255 (index 0 unused: immediate).
+constexpr std::array<std::uint8_t, 256> kGradationLength = {
+    0,   255, 225, 208, 195, 186, 178, 171, 165, 160, 156, 151, 148, 144, 141, 138,  //
+    135, 132, 130, 128, 125, 123, 121, 119, 117, 116, 114, 112, 111, 109, 108, 106,  //
+    105, 104, 102, 101, 100, 99,  98,  96,  95,  94,  93,  92,  91,  90,  89,  88,   //
+    87,  86,  86,  85,  84,  83,  82,  81,  81,  80,  79,  78,  78,  77,  76,  76,   //
+    75,  74,  74,  73,  72,  72,  71,  70,  70,  69,  69,  68,  67,  67,  66,  66,   //
+    65,  65,  64,  64,  63,  63,  62,  62,  61,  61,  60,  60,  59,  59,  58,  58,   //
+    57,  57,  56,  56,  56,  55,  55,  54,  54,  53,  53,  53,  52,  52,  51,  51,   //
+    51,  50,  50,  49,  49,  49,  48,  48,  48,  47,  47,  47,  46,  46,  45,  45,   //
+    45,  44,  44,  44,  43,  43,  43,  42,  42,  42,  42,  41,  41,  41,  40,  40,   //
+    40,  39,  39,  39,  38,  38,  38,  38,  37,  37,  37,  36,  36,  36,  36,  35,   //
+    35,  35,  35,  34,  34,  34,  33,  33,  33,  33,  32,  32,  32,  32,  31,  31,   //
+    31,  31,  30,  30,  30,  30,  29,  29,  29,  29,  29,  28,  28,  28,  28,  27,   //
+    27,  27,  27,  26,  26,  26,  26,  26,  25,  25,  25,  25,  25,  24,  24,  24,   //
+    24,  23,  23,  23,  23,  23,  22,  22,  22,  22,  22,  21,  21,  21,  21,  21,   //
+    20,  20,  20,  20,  20,  20,  19,  19,  19,  19,  19,  18,  18,  18,  18,  18,   //
+    17,  17,  17,  17,  17,  17,  16,  16,  16,  16,  16,  16,  15,  15,  15,  15,
+};
+
+struct TempoStep {
+  std::int64_t tick = 0;
+  int beatsPerMinute = 0;
+};
+
+class TempoWriter {
+ public:
+  TempoWriter(int tempo, std::int64_t songEnd) : current_(tempo), written_(tempo), songEnd_(songEnd) {}
+
+  void set(std::int64_t tick, int beatsPerMinute) {
+    current_ = beatsPerMinute;
+    if (beatsPerMinute == written_ || tick >= songEnd_) return;
+    written_ = beatsPerMinute;
+    std::uint32_t value = microsecondsPerBeat(beatsPerMinute);
+    Bytes data = {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                  static_cast<std::uint8_t>(value)};
+    metas_.push_back({tick, kMetaTempo, std::move(data)});
+  }
+
+  int current() const { return current_; }
+  std::vector<ConductorMeta> take() { return std::move(metas_); }
+
+ private:
+  int current_;
+  int written_;
+  std::int64_t songEnd_;
+  std::vector<ConductorMeta> metas_;
+};
+
+}  // namespace
+
+std::uint32_t microsecondsPerBeat(int beatsPerMinute) {
+  if (beatsPerMinute <= 0) return kSlowestTempo;
+  return static_cast<std::uint32_t>(
+      std::min<std::int64_t>(kMicrosecondsPerMinute / beatsPerMinute, kSlowestTempo));
+}
+
+std::vector<ConductorMeta> tempoMetas(const std::vector<TempoRequest>& requests, int headerTempo,
+                                      int timebase, std::int64_t songEnd) {
+  std::vector<TempoRequest> ordered = requests;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const TempoRequest& a, const TempoRequest& b) { return a.tick < b.tick; });
+  TempoWriter writer(headerTempo, songEnd);
+  std::vector<TempoStep> gradation;
+  std::size_t nextStep = 0;
+  auto playGradationBefore = [&](std::int64_t tick) {
+    // Of the steps that fall on one tick (at small timebases) the last one counts.
+    for (; nextStep < gradation.size() && gradation[nextStep].tick < tick; ++nextStep) {
+      bool overtaken =
+          nextStep + 1 < gradation.size() && gradation[nextStep + 1].tick == gradation[nextStep].tick;
+      if (!overtaken) writer.set(gradation[nextStep].tick, gradation[nextStep].beatsPerMinute);
+    }
+  };
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    const TempoRequest& request = ordered[i];
+    if (i + 1 < ordered.size() && ordered[i + 1].tick == request.tick) continue;  // a later track wins
+    playGradationBefore(request.tick);
+    gradation.clear();
+    nextStep = 0;
+    int target = static_cast<int>(static_cast<std::int64_t>(headerTempo) * request.rate / 64);
+    if (request.speed == 0) {
+      writer.set(request.tick, target);
+      continue;
+    }
+    // From the tempo reached so far to the target, in steps of 2/48 beat.
+    int start = writer.current();
+    int length = kGradationLength[static_cast<std::size_t>(request.speed)];
+    for (int unit = 2; unit < length; unit += 2) {
+      std::int64_t value =
+          (static_cast<std::int64_t>(start) * length + static_cast<std::int64_t>(target - start) * unit) /
+          length;
+      gradation.push_back({request.tick + static_cast<std::int64_t>(unit) * timebase / kGradationUnitsPerBeat,
+                           static_cast<int>(value)});
+    }
+    gradation.push_back(
+        {request.tick + static_cast<std::int64_t>(length) * timebase / kGradationUnitsPerBeat, target});
+  }
+  playGradationBefore(std::numeric_limits<std::int64_t>::max());
+  return writer.take();
+}
+
+}  // namespace tonex::smf

@@ -1,0 +1,38 @@
+// The song's time signatures: the header's own at the start, then one wherever the length of a
+// measure changes, the lengths agreed among the tracks measure by measure.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "song/smf/track_performance.h"
+
+namespace tonex::smf {
+
+struct TimeSignature {
+  int numerator = 4;
+  int denominator = 4;  // a power of two
+  bool operator==(const TimeSignature&) const = default;
+};
+
+// The header's signature; 4/4 when it holds none (a beat unit that is not a power of two).
+TimeSignature headerSignature(std::uint8_t numerator, std::uint8_t denominator);
+
+// Time signature meta data of `signature`.
+Bytes timeSignatureData(const TimeSignature& signature);
+
+// The measure lengths most tracks agree on: for each measure the length most of the tracks that
+// agreed so far give (the first one given on a tie), until no track has that measure.
+std::vector<std::uint64_t> agreedMeasures(const std::vector<std::vector<std::uint64_t>>& trackMeasures);
+
+// The signature of a measure of `ticks` with the smallest beat unit from `unit` up (at most 64)
+// that counts it in whole beats (at most 255); empty when there is none.
+std::optional<TimeSignature> signatureOfLength(std::uint64_t ticks, int timebase, int unit);
+
+// Signature metas at `offset` + each measure's start where the signature changes from the one
+// before (the first from `initial`).
+std::vector<ConductorMeta> signatureChanges(const std::vector<std::uint64_t>& measures, int timebase,
+                                            const TimeSignature& initial, std::int64_t offset);
+
+}  // namespace tonex::smf

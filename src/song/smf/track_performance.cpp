@@ -1,0 +1,285 @@
+#include "song/smf/track_performance.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "song/smf/event_expander.h"
+#include "song/smf/exclusive_messages.h"
+#include "song/smf/parameter_events.h"
+#include "song/smf/sounding_notes.h"
+#include "song/smf/track_texts.h"
+
+namespace tonex::smf {
+namespace {
+
+using namespace playback;
+
+constexpr std::uint8_t kNoteOn = 0x90;
+constexpr std::uint8_t kPolyPressure = 0xA0;
+constexpr std::uint8_t kControl = 0xB0;
+constexpr std::uint8_t kProgram = 0xC0;
+constexpr std::uint8_t kChannelPressure = 0xD0;
+constexpr std::uint8_t kPitchBend = 0xE0;
+constexpr int kLastChannelValue = 32;  // E6: 0 off, 1..16 first port, 17..32 second port
+
+bool is7Bit(int value) { return value <= 0x7F; }
+
+struct PendingContinuation {
+  Event head{};
+  Bytes data;  // the two data bytes of each F7 after the head (and the head's own for a comment)
+  bool continued = false;
+};
+
+class TrackPlayer {
+ public:
+  TrackPlayer(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& out)
+      : playback_(playback), track_(track), out_(out), time_(playback.setupTicks + track.startShift) {
+    std::uint8_t channel = track.header[kTrackChannel];
+    if (channel < 0x80) {
+      channel_ = channel & 0x0F;
+      port_ = channel >> 4;
+    }
+    std::uint8_t keyShift = track.header[kTrackKeyShift];
+    if ((keyShift & 0x80) == 0) {
+      transpose_ = (keyShift & 0x40 ? keyShift - 0x80 : keyShift) +
+                   static_cast<std::int8_t>(playback.song.header[kPlayBias]);
+    } else {
+      transpose_ = std::nullopt;
+    }
+    writer_.reserve(8 * track.eventCount);  // a note and its end take about eight bytes
+    writer_.meta(0, kMetaTrackName, trimmedBlanks(track.header + kTrackComment, kTrackCommentSize));
+    if (playback.mixedPorts) portMeta(headerPort(track));
+  }
+
+  void play(const Event& event) {
+    if (pending_) {
+      if (event[0] == 0xF7) {
+        pending_->data.push_back(event[2]);
+        pending_->data.push_back(event[3]);
+        pending_->continued = true;
+        return;
+      }
+      finishContinuation(false);
+    }
+    std::uint8_t command = event[0];
+    if (command == 0x98 || command == 0x99 || command == 0xF6) {
+      pending_ = PendingContinuation{event, {}, false};
+      if (command == 0xF6) pending_->data = {event[2], event[3]};
+      return;
+    }
+    if (command < 0x80) return playNote(event);
+    if (command >= 0x90 && command <= 0x97) return userExclusive(event);
+    if (command == 0xFE) return advance(notes_.longest());
+    int step = commandStep(event);
+    if (step >= 0) advance(step);
+  }
+
+  // Plays what is left and returns the track's end.
+  std::int64_t finish() {
+    if (pending_) finishContinuation(true);
+    return std::max<std::int64_t>(time_, 0);
+  }
+
+  SmfTrackWriter& writer() { return writer_; }
+
+ private:
+  std::int64_t tick() const { return std::max<std::int64_t>(time_, 0); }
+
+  std::optional<int> templateChannel() const {
+    if (!channel_) return std::nullopt;
+    return playback_.mixedPorts ? port_ * 16 + *channel_ : *channel_;
+  }
+
+  void portMeta(int port) {
+    std::uint8_t value = static_cast<std::uint8_t>(port);
+    writer_.meta(tick(), kMetaPort, &value, 1);
+  }
+
+  void channelMessage(std::uint8_t kind, std::uint8_t first) {
+    writer_.channelMessage(tick(), static_cast<std::uint8_t>(kind | *channel_), first);
+  }
+  void channelMessage(std::uint8_t kind, std::uint8_t first, std::uint8_t second) {
+    writer_.channelMessage(tick(), static_cast<std::uint8_t>(kind | *channel_), first, second);
+  }
+
+  void playNote(const Event& event) {
+    int key = event[0] + transpose_.value_or(0);
+    std::uint8_t gate = event[2];
+    std::uint8_t velocity = event[3];
+    if (channel_ && gate > 0 && velocity > 0 && is7Bit(velocity) && key >= 0 && key <= 0x7F) {
+      if (notes_.strike(key, gate)) channelMessage(kNoteOn, static_cast<std::uint8_t>(key), velocity);
+    }
+    advance(event[1]);
+  }
+
+  // Moves the track on by `step` ticks, ending the notes whose time runs out on the way. Without a
+  // channel no note can be ended, so their remaining times wait.
+  void advance(int step) {
+    if (channel_) {
+      for (const auto& [offset, key] : notes_.pass(step)) {
+        writer_.channelMessage(std::max<std::int64_t>(time_ + offset, 0),
+                               static_cast<std::uint8_t>(kNoteOn | *channel_), key, 0);
+      }
+    }
+    time_ += step;
+  }
+
+  void userExclusive(const Event& event) {
+    if (is7Bit(event[2]) && is7Bit(event[3])) {
+      const std::uint8_t* entry = playback_.song.header.data() + kUserExclusives +
+                                  kUserExclusiveSize * static_cast<std::size_t>(event[0] - 0x90);
+      auto message = buildTemplateMessage(std::span(entry + kUserExclusiveTextSize, kUserExclusiveTextSize),
+                                          {event[2], event[3], templateChannel()});
+      if (message) {
+        writer_.meta(tick(), kMetaText, trimmedBlanks(entry, kUserExclusiveTextSize));
+        writer_.sysex(tick(), *message);
+      }
+    }
+    advance(event[1]);
+  }
+
+  // A track exclusive, external command or comment with the F7 data after it. One that ends the
+  // track without any continuation is left out.
+  void finishContinuation(bool atEnd) {
+    PendingContinuation pending = std::move(*pending_);
+    pending_.reset();
+    const Event& head = pending.head;
+    while (head[0] != 0xF6 && !pending.data.empty() && pending.data.back() == 0xF7) pending.data.pop_back();
+    if (atEnd && !pending.continued) {
+      if (head[0] != 0xF6) advance(head[1]);
+      return;
+    }
+    if (head[0] == 0xF6) {
+      while (!pending.data.empty() && pending.data.back() == 0xF7) pending.data.pop_back();
+      writer_.meta(tick(), kMetaText, trimmedBlanks(pending.data.data(), pending.data.size()));
+      return;
+    }
+    if (head[0] == 0x99) {
+      out_.conductor.push_back({tick(), kMetaCuePoint, externalCommandText(head[2], pending.data)});
+    } else if (pending.continued && is7Bit(head[2]) && is7Bit(head[3])) {
+      auto message = buildTemplateMessage(pending.data, {head[2], head[3], templateChannel()});
+      if (message) writer_.sysex(tick(), *message);
+    }
+    advance(head[1]);
+  }
+
+  // Plays a command that is neither a note, a user exclusive nor an end; returns its step, or -1
+  // for a command that takes no time.
+  int commandStep(const Event& event) {
+    std::uint8_t command = event[0];
+    std::uint8_t b2 = event[2];
+    std::uint8_t b3 = event[3];
+    bool valid = is7Bit(b2) && is7Bit(b3);
+    std::optional<Bytes> message;
+    if (parameters_.play(event, channel_, message)) {
+      if (message) writer_.sysex(tick(), *message);
+      return event[1];
+    }
+    switch (command) {
+      case 0xE1:
+      case 0xE2:
+        if (valid && channel_) {
+          channelMessage(kControl, command == 0xE1 ? 0x20 : 0x00, b3);
+          channelMessage(kProgram, b2);
+        }
+        return event[1];
+      case 0xEA:
+        if (is7Bit(b2) && channel_) channelMessage(kChannelPressure, b2);
+        return event[1];
+      case 0xEB:
+        if (valid && channel_) channelMessage(kControl, b2, b3);
+        return event[1];
+      case 0xEC:
+        if (is7Bit(b2) && channel_) channelMessage(kProgram, b2);
+        return event[1];
+      case 0xED:
+        if (valid && channel_) channelMessage(kPolyPressure, b2, b3);
+        return event[1];
+      case 0xEE:
+        if (valid && channel_) channelMessage(kPitchBend, b2, b3);
+        return event[1];
+      case 0xE5:
+        out_.conductor.push_back({tick(), kMetaCuePoint, keyScanText(b2)});
+        return event[1];
+      case 0xE6:
+        changeChannel(b2);
+        return event[1];
+      case 0xE7:
+        if (b2 > 0) out_.tempo.push_back({tick(), b2, b3});
+        return event[1];
+      case 0xF5:
+        out_.conductor.push_back({tick(), kMetaKeySignature, keySignatureData(event[1])});
+        return -1;
+      default:
+        return -1;  // unknown commands, stray continuations and measure ends take no time
+    }
+  }
+
+  void changeChannel(std::uint8_t value) {
+    if (value > kLastChannelValue) return;
+    if (value == 0) {
+      channel_.reset();
+      return;
+    }
+    channel_ = (value - 1) % 16;
+    int port = (value - 1) / 16;
+    if (port != port_) portMeta(port);
+    port_ = port;
+  }
+
+  const SongPlayback& playback_;
+  const PlaybackTrack& track_;
+  TrackPerformance& out_;
+  SmfTrackWriter writer_;
+  std::int64_t time_;
+  std::optional<int> channel_;  // 0..15 while the track has a channel
+  int port_ = 0;
+  std::optional<int> transpose_;  // empty: the track is never transposed
+  SoundingNotes notes_;
+  ParameterEvents parameters_;
+  std::optional<PendingContinuation> pending_;
+};
+
+// Sums the steps of each measure; a measure end or end of track closes one.
+void countMeasures(const Event& event, std::uint64_t& steps, std::vector<std::uint64_t>& measures) {
+  if (event[0] < 0xF5) steps += event[1];
+  if (event[0] == 0xFD || event[0] == 0xFE) {
+    if (steps > 0) measures.push_back(steps);
+    steps = 0;
+  }
+}
+
+}  // namespace
+
+int headerPort(const PlaybackTrack& track) {
+  std::uint8_t channel = track.header[kTrackChannel];
+  return channel < 0x80 ? channel >> 4 : 0;
+}
+
+TrackPerformance performTrack(const SongPlayback& playback, const PlaybackTrack& track) {
+  TrackPerformance out;
+  EventExpander expander(track, playback.song.timebase);
+  std::optional<TrackPlayer> player;
+  if (!track.muted) player.emplace(playback, track, out);
+  Event event{};
+  std::uint64_t played = 0;
+  std::uint64_t measureSteps = 0;
+  while (expander.next(event)) {
+    ++played;
+    countMeasures(event, measureSteps, out.measures);
+    if (player) player->play(event);
+  }
+  if (!player || played <= 1) {
+    out.conductor.clear();
+    out.tempo.clear();
+    return out;
+  }
+  out.endTick = player->finish();
+  out.chunk = player->writer().finish(out.endTick);
+  out.written = true;
+  return out;
+}
+
+}  // namespace tonex::smf

@@ -1,0 +1,48 @@
+// One RCP track played into an SMF track: notes with their gates, channel messages, exclusives,
+// texts, and what the track hands to the conductor (key signatures, cue points, tempo changes).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "song/smf/playback_song.h"
+#include "song/smf/smf_track_writer.h"
+
+namespace tonex::smf {
+
+// A meta event for the conductor track: its type and data.
+struct ConductorMeta {
+  std::int64_t tick = 0;
+  std::uint8_t type = 0;
+  Bytes data;
+};
+
+// A relative tempo event: rate 1..255 (64 = the header tempo), gradation speed 0..255.
+struct TempoRequest {
+  std::int64_t tick = 0;
+  int rate = 0;
+  int speed = 0;
+};
+
+struct TrackPerformance {
+  bool written = false;  // neither muted nor empty: `chunk` holds the SMF track
+  Bytes chunk;
+  std::int64_t endTick = 0;
+  std::vector<std::uint64_t> measures;  // step sums of the measures with any steps, in order
+  std::vector<ConductorMeta> conductor;
+  std::vector<TempoRequest> tempo;
+};
+
+struct SongPlayback {
+  const PlaybackSong& song;
+  bool mixedPorts = false;      // the track headers name more than one port
+  std::int64_t setupTicks = 0;  // every track starts after the setup block
+};
+
+// Port of a track header's channel byte (a track without a channel counts as the first port).
+int headerPort(const PlaybackTrack& track);
+
+// Plays `track`. Throws TimingUnknown for a same-measure reference outside the track.
+TrackPerformance performTrack(const SongPlayback& playback, const PlaybackTrack& track);
+
+}  // namespace tonex::smf

@@ -1,0 +1,198 @@
+// How far a song plays: loop bounds, songs that would play without end, start shifts, track sizes
+// and the songs whose timing no one can know.
+#include <gtest/gtest.h>
+
+#include "song/smf/playback_fixture.h"
+#include "song/smf/playback_song.h"
+#include "song/smf/smf_renderer.h"
+#include "support/fixture.h"
+
+namespace tonex::fixture {
+namespace {
+
+constexpr Unit kEnd = {0xFE, 0, 0, 0};
+constexpr Unit kLoopStart = {0xF9, 0, 0, 0};
+Unit loopEnd(std::uint8_t count) { return {0xF8, count, 0, 0}; }
+Unit sameMeasure(int index) {
+  int offset = 44 + 4 * index;
+  return {0xFC, 0, static_cast<std::uint8_t>(offset & 0xFC), static_cast<std::uint8_t>(offset >> 8)};
+}
+
+SongPlan oneTrack(std::vector<Unit> events) {
+  SongPlan song;
+  song.tracks.emplace_back();
+  song.tracks[0].events = std::move(events);
+  return song;
+}
+
+std::string lastEvent(const SmfListing& listing, std::size_t track) {
+  return listing.tracks.size() > track ? listing.tracks[track].back() : "";
+}
+
+TEST(PlaybackBounds, LoopTooLongInAllItsPassesPlaysTwice) {
+  // The loop's length counts the event before it: 1 + 3 x 5 beats = 16 beats; 16 x 250 reaches the
+  // bound of 4000 beats, 16 x 249 does not.
+  struct Case {
+    std::uint8_t count;
+    std::string end;
+  } cases[] = {{250, "1488: FF 2F"}, {249, "179328: FF 2F"}, {2, "1488: FF 2F"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    SongPlan song = oneTrack({{0x3C, 48, 0, 0},
+                              kLoopStart,
+                              {0x3C, 240, 1, 0x64},
+                              {0x3C, 240, 0, 0},
+                              {0x3C, 240, 0, 0},
+                              loopEnd(c.count),
+                              kEnd});
+    EXPECT_EQ(lastEvent(renderedListing(song.bytes()), 1), c.end);
+  }
+}
+
+TEST(PlaybackBounds, SongsThatWouldPlayWithoutEndStop) {
+  // Nested loops around events that take no time, and thousands of references to one long measure.
+  std::vector<Unit> timeless = {kLoopStart, kLoopStart, kLoopStart,
+                                kLoopStart, kLoopStart, {0x3C, 0, 1, 0x64}};
+  for (int i = 0; i < 5; ++i) timeless.push_back(loopEnd(255));
+  timeless.push_back({0x3C, 1, 1, 0x64});
+  timeless.push_back(kEnd);
+  std::vector<Unit> references(8000, sameMeasure(8000));
+  references.insert(references.end(), 8000, Unit{0x3C, 1, 1, 0x64});
+  references.push_back(kEnd);
+  std::vector<Unit> chain;  // each reference names the next one, more than a chain is followed
+  for (int i = 0; i < 150; ++i) chain.push_back(sameMeasure(i + 1));
+  chain.push_back({0x3C, 1, 1, 0x64});
+  chain.push_back(kEnd);
+  for (const auto& events : {timeless, references, chain}) {
+    auto rendered = smf::renderSmf(oneTrack(events).bytes(), {});
+    ASSERT_TRUE(rendered);
+    EXPECT_GT(rendered->size(), 14u);
+  }
+}
+
+TEST(PlaybackBounds, TimingUnknownForAReferenceOutsideItsTrackOrNoTimebase) {
+  std::vector<std::pair<const char*, SongPlan>> cases = {
+      {"before the first event", oneTrack({{0x3C, 1, 1, 0x64}, {0xFC, 0, 0x28, 0}, kEnd})},
+      {"past the last event", oneTrack({{0x3C, 1, 1, 0x64}, sameMeasure(3), kEnd})},
+      {"in a muted track",
+       [] {
+         SongPlan song = oneTrack({sameMeasure(9), kEnd});
+         song.tracks[0].mode = 1;
+         return song;
+       }()},
+      {"timebase 0", [] {
+         SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
+         song.timebase = 0;
+         return song;
+       }()}};
+  for (const auto& [name, song] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(smf::renderSmf(song.bytes(), {}));
+  }
+}
+
+TEST(PlaybackBounds, EventWithoutItsContinuationAtTheTrackEndIsLeftOut) {
+  for (std::uint8_t command : std::vector<std::uint8_t>{0x98, 0x99, 0xF6}) {
+    SCOPED_TRACE(command);
+    SmfListing listing = renderedListing(oneTrack({{0x3C, 1, 1, 0x64}, {command, 0, 'a', 'b'}}).bytes());
+    ASSERT_TRUE(listing.valid);
+    EXPECT_EQ(listing.tracks[1],
+              (std::vector<std::string>{"0: FF 03", "0: 90 3C 64", "1: 90 3C 00", "1: FF 2F"}));
+    EXPECT_EQ(listing.tracks[0].size(), 5u);  // the conductor's opening and end: no cue point
+  }
+}
+
+TEST(PlaybackSong, StartShiftSignFollowsTheFileVersion) {
+  struct Case {
+    std::uint8_t trackCount;
+    std::vector<std::uint8_t> shifts;
+    std::vector<int> expected;
+  } cases[] = {{0, {0x9C, 0xFF, 0x05}, {156, 255, 5}},  // an old file with a byte no signed shift uses
+               {0, {0x9D, 0xFF, 0x05}, {-99, -1, 5}},
+               {18, {0x9C, 0xFF, 0x05}, {-100, -1, 5}}};
+  for (const Case& c : cases) {
+    SongPlan song;
+    song.trackCount = c.trackCount;
+    for (std::uint8_t shift : c.shifts) {
+      song.tracks.emplace_back();
+      song.tracks.back().startShift = shift;
+      song.tracks.back().events = {kEnd};
+    }
+    std::vector<std::uint8_t> bytes = song.bytes();
+    auto read = smf::readPlaybackSong(bytes);
+    ASSERT_TRUE(read);
+    std::vector<int> shifts;
+    for (const auto& track : read->tracks) shifts.push_back(track.startShift);
+    EXPECT_EQ(shifts, c.expected);
+  }
+}
+
+TEST(PlaybackSong, TrackSizeNotEndingOnAnEndMarkIsFoundAgain) {
+  SongPlan song;
+  song.tracks.resize(2);
+  song.tracks[0].events = {{0x3C, 1, 1, 0x64}, {0x3E, 1, 1, 0x64}, kEnd};
+  song.tracks[0].size = 48;  // one event only: the size is not trusted
+  song.tracks[1].events = {{0x40, 1, 1, 0x64}, kEnd};
+  std::vector<std::uint8_t> bytes = song.bytes();
+  auto read = smf::readPlaybackSong(bytes);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->tracks.size(), 2u);
+  EXPECT_EQ(read->tracks[0].eventCount, 3u);
+  EXPECT_EQ(read->tracks[1].events[0], 0x40);
+}
+
+TEST(SetupBlock, SetupSentBeforeTheSongInOneMeasureAtASlowerTempo) {
+  SetupImage image;
+  SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
+  song.setupName = "SONG.CM6";
+  SmfListing listing = renderedListing(song.bytes(), image.bytes);
+  ASSERT_TRUE(listing.valid);
+  ASSERT_EQ(listing.tracks.size(), 3u);
+  // Ticks each message gets: the reset waits longest, the PCM messages need least.
+  std::vector<int> shares = {7, 1};
+  shares.insert(shares.end(), 65, 2);
+  shares.push_back(1);
+  shares.insert(shares.end(), 17, 2);
+  shares.insert(shares.end(), 18, 1);
+  const std::vector<std::string>& setup = listing.tracks[1];
+  ASSERT_EQ(setup.size(), 2 + shares.size());
+  EXPECT_EQ(setup[0], textMeta(0, 3, "SysEx from control file"));
+  EXPECT_EQ(setup[1], "0: F0 41 10 16 12 7F 00 00 00 01 F7");
+  EXPECT_EQ(setup[2],
+            "7: F0 41 10 16 12 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 10 10 10 10 10 10 10 10 10 00 "
+            "60 F7");
+  int tick = 0;
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    EXPECT_EQ(setup[1 + i].substr(0, setup[1 + i].find(':')), std::to_string(tick)) << i;
+    tick += shares[i];
+  }
+  EXPECT_EQ(tick, 191);
+  EXPECT_EQ(setup.back(), "192: FF 2F");
+  EXPECT_EQ(listing.tracks[0][3], "0: FF 51 34 9E 00");
+  EXPECT_EQ(listing.tracks[0][4], "191: FF 51 07 A1 20");
+  EXPECT_EQ(listing.tracks[2][1], "192: 90 3C 64");
+
+  // A header of n/1 has setup measures of n whole notes.
+  song.numerator = 2;
+  song.denominator = 1;
+  listing = renderedListing(song.bytes(), image.bytes);
+  ASSERT_TRUE(listing.valid);
+  EXPECT_EQ(listing.tracks[0][1], "0: FF 58 02 00 18 08");
+  EXPECT_EQ(listing.tracks[1].back(), "384: FF 2F");
+  EXPECT_EQ(listing.tracks[2][1], "384: 90 3C 64");
+
+  // The setup measure is 4/4 whatever the song's signature, which starts after it.
+  song.numerator = 3;
+  song.denominator = 4;
+  listing = renderedListing(song.bytes(), image.bytes);
+  ASSERT_TRUE(listing.valid);
+  EXPECT_EQ(listing.tracks[0][1], "0: FF 58 04 02 18 08");
+  EXPECT_EQ(listing.tracks[0][5], "192: FF 58 03 02 18 08");
+
+  // Without a setup name in the header there is no setup.
+  song.setupName.clear();
+  EXPECT_EQ(renderedListing(song.bytes(), image.bytes).tracks.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tonex::fixture

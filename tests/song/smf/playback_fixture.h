@@ -1,0 +1,46 @@
+// Songs built for playing them: header fields and track headers that the conversion tests leave
+// at zero (timebase, tempo, signature, key, play bias, user exclusives, Key+, ST+, mute).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/smf_reader.h"
+
+namespace tonex::fixture {
+
+using Unit = std::array<std::uint8_t, 4>;
+
+struct TrackPlan {
+  std::uint8_t channel = 0;
+  std::uint8_t keyShift = 0;
+  std::uint8_t startShift = 0;
+  std::uint8_t mode = 0;
+  std::string comment;
+  std::vector<Unit> events;  // written as they are (add the end of track yourself)
+  int size = -1;             // the size field, when it is not the real size
+};
+
+struct SongPlan {
+  std::string title;
+  int timebase = 48;
+  std::uint8_t tempo = 120;
+  std::uint8_t numerator = 4;
+  std::uint8_t denominator = 4;
+  std::uint8_t key = 0;
+  std::uint8_t playBias = 0;
+  std::uint8_t trackCount = 0;
+  std::string setupName;
+  std::array<std::string, 8> exclusiveMemo;
+  std::array<std::vector<std::uint8_t>, 8> exclusiveTemplate;  // F7 padded to 24 bytes
+  std::vector<TrackPlan> tracks;
+  std::vector<std::uint8_t> bytes() const;
+};
+
+// Listing of the SMF the renderer makes of `song` (with the setup image `setup`, if any).
+SmfListing renderedListing(const std::vector<std::uint8_t>& song,
+                           const std::vector<std::uint8_t>& setup = {});
+
+}  // namespace tonex::fixture

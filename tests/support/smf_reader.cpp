@@ -1,0 +1,134 @@
+#include "support/smf_reader.h"
+
+#include <cstdio>
+
+namespace tonex::fixture {
+namespace {
+
+std::string hex(const std::vector<std::uint8_t>& bytes) {
+  std::string out;
+  char buffer[4];
+  for (std::uint8_t byte : bytes) {
+    std::snprintf(buffer, sizeof buffer, "%02X ", byte);
+    out += buffer;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+class Cursor {
+ public:
+  Cursor(const std::vector<std::uint8_t>& bytes, std::size_t begin, std::size_t end)
+      : bytes_(bytes), at_(begin), end_(end) {}
+  bool more() const { return at_ < end_; }
+  bool ok() const { return ok_; }
+  std::uint8_t byte() {
+    if (at_ >= end_) {
+      ok_ = false;
+      return 0;
+    }
+    return bytes_[at_++];
+  }
+  std::uint8_t peek() const { return at_ < end_ ? bytes_[at_] : 0; }
+  std::uint64_t variable() {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) {
+      std::uint8_t b = byte();
+      value = (value << 7) | (b & 0x7F);
+      if ((b & 0x80) == 0) return value;
+    }
+    ok_ = false;
+    return value;
+  }
+  std::vector<std::uint8_t> take(std::uint64_t count) {
+    std::vector<std::uint8_t> out;
+    for (std::uint64_t i = 0; i < count && ok_; ++i) out.push_back(byte());
+    return out;
+  }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t at_;
+  std::size_t end_;
+  bool ok_ = true;
+};
+
+std::uint32_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+  return value;
+}
+
+bool readTrack(Cursor& cursor, std::vector<std::string>& events) {
+  std::uint64_t tick = 0;
+  std::uint8_t running = 0;
+  bool ended = false;
+  while (cursor.more() && cursor.ok()) {
+    if (ended) return false;  // nothing may follow the end of track
+    tick += cursor.variable();
+    std::vector<std::uint8_t> event;
+    std::uint8_t status = cursor.peek();
+    if (status == 0xFF) {
+      cursor.byte();
+      std::uint8_t type = cursor.byte();
+      std::vector<std::uint8_t> data = cursor.take(cursor.variable());
+      event = {0xFF, type};
+      event.insert(event.end(), data.begin(), data.end());
+      running = 0;
+      ended = type == 0x2F;
+    } else if (status == 0xF0) {
+      cursor.byte();
+      std::vector<std::uint8_t> data = cursor.take(cursor.variable());
+      event = {0xF0};
+      event.insert(event.end(), data.begin(), data.end());
+      running = 0;
+    } else {
+      if (status & 0x80) {
+        running = cursor.byte();
+      } else if (running == 0) {
+        return false;
+      }
+      event = {running};
+      int kind = running & 0xF0;
+      int length = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+      for (int i = 0; i < length; ++i) event.push_back(cursor.byte());
+    }
+    events.push_back(std::to_string(tick) + ": " + hex(event));
+  }
+  return ended && cursor.ok();
+}
+
+}  // namespace
+
+SmfListing readSmf(const std::vector<std::uint8_t>& file) {
+  SmfListing listing;
+  if (file.size() < 14 || bigEndian(file, 0, 4) != 0x4D546864 || bigEndian(file, 4, 4) != 6) return listing;
+  listing.format = static_cast<int>(bigEndian(file, 8, 2));
+  std::uint32_t count = bigEndian(file, 10, 2);
+  listing.division = static_cast<int>(bigEndian(file, 12, 2));
+  std::size_t at = 14;
+  bool ok = true;
+  for (std::uint32_t t = 0; t < count && ok; ++t) {
+    if (file.size() - at < 8 || bigEndian(file, at, 4) != 0x4D54726B) return listing;
+    std::size_t size = bigEndian(file, at + 4, 4);
+    if (file.size() - at - 8 < size) return listing;
+    Cursor cursor(file, at + 8, at + 8 + size);
+    listing.tracks.emplace_back();
+    ok = readTrack(cursor, listing.tracks.back());
+    at += 8 + size;
+  }
+  listing.valid = ok && at == file.size();
+  return listing;
+}
+
+SmfListing readSmf(const std::string& file) {
+  return readSmf(std::vector<std::uint8_t>(file.begin(), file.end()));
+}
+
+std::string textMeta(std::int64_t tick, int type, const std::string& text) {
+  std::vector<std::uint8_t> bytes = {0xFF, static_cast<std::uint8_t>(type)};
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  return std::to_string(tick) + ": " + hex(bytes);
+}
+
+}  // namespace tonex::fixture
