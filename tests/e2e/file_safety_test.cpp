@@ -111,6 +111,14 @@ TEST(FileSafety, TheLogAndTheOutputAreNeverFilesThatTheRunReads) {
          softLink(ws, "SUB/../OUT.LOG", "OUT.RCP");
        },
        false},
+      {"MIDI file, a dangling link to the output",
+       {"--smf", "SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "OUT.RCP", "OUT.MID"); },
+       false},
+      {"LOG, a dangling link to the MIDI file",
+       {"--smf", "SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "OUT.MID", "OUT.LOG"); },
+       false},
       {"output and LOG, one file",
        {"SONG", "OUT"},
        [](auto& ws) {
