@@ -136,7 +136,7 @@ ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
 
 ReplacedFile::~ReplacedFile() {
   memory_.close();  // first: closing the stream still updates bytes_
-  if (inPlaceFd_ >= 0) ::close(inPlaceFd_);
+  if (inPlaceFd_ >= 0) abandonInPlace();
   if (!temporary_.empty()) removeRegisteredTemporary(temporary_);
   std::free(bytes_);
 }
@@ -191,11 +191,29 @@ void ReplacedFile::stage() {
 void ReplacedFile::openInPlace() {
   inPlaceFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
-  if (inPlaceFd_ < 0 || ::fstat(inPlaceFd_, &info) != 0 || !S_ISREG(info.st_mode) ||
-      !roomFor(inPlaceFd_, size_)) {
-    fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor closes it
+  if (inPlaceFd_ >= 0 && (::fstat(inPlaceFd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(inPlaceFd_);
+    inPlaceFd_ = -1;
   }
+  if (inPlaceFd_ < 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
   inPlaceMode_ = info.st_mode & 07777;
+  inPlaceTimes_[0] = info.st_atim;
+  inPlaceTimes_[1] = info.st_mtim;
+  // The destructor gives back what the reservation changed when the write does not follow.
+  if (!roomFor(inPlaceFd_, size_)) fail(formatText(texts::kWriteFailed, name_.c_str()));
+}
+
+// Undoes what preparing a write in place that then did not happen changed: the room reserved past
+// the end of the file, the set-ID bits that the reservation cleared and the file's times.
+void ReplacedFile::abandonInPlace() {
+  struct stat info {};
+  if (::fstat(inPlaceFd_, &info) == 0 && ::ftruncate(inPlaceFd_, info.st_size) == 0 &&
+      ::fstat(inPlaceFd_, &info) == 0 && (info.st_mode & 07777) != inPlaceMode_) {
+    ::fchmod(inPlaceFd_, inPlaceMode_);
+  }
+  ::futimens(inPlaceFd_, inPlaceTimes_);
+  ::close(inPlaceFd_);
+  inPlaceFd_ = -1;
 }
 
 // Overwrites the opened target from the start and cuts it to the new length.

@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -65,6 +66,7 @@ class ReplacedFile {
   void finishMemory();
   void stage();
   void openInPlace();
+  void abandonInPlace();
   void writeInPlace();
   void moveIntoPlace();
 
@@ -75,8 +77,9 @@ class ReplacedFile {
   DataFile memory_;
   std::string temporary_;  // the staged temporary file; empty when there is none
   bool inPlace_ = false;
-  int inPlaceFd_ = -1;        // the target opened for the write in place, its room made sure of
-  unsigned inPlaceMode_ = 0;  // its permission bits when it was opened
+  int inPlaceFd_ = -1;                  // the target opened for the write in place, its room made sure of
+  unsigned inPlaceMode_ = 0;            // its permission bits when it was opened
+  std::timespec inPlaceTimes_[2] = {};  // its times of access and change then
 };
 
 // Commits several outputs as described above: all of them or, up to the renames, none of those that

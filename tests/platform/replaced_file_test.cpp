@@ -297,21 +297,30 @@ TEST(ReplacedFile, OutputsCommittedTogetherAreAllWrittenOrNoneIs) {
   EXPECT_EQ(ws.read("OUT.MID"), "old other");
   EXPECT_EQ(entryCount(ws), 2u);
   // The same when both are written in place (each has a second name): the room for every one is
-  // made sure of before the first is touched.
+  // made sure of before the first is touched, and the room reserved for the first is given back
+  // (its size, blocks and times as they were).
   fs::create_directory(ws.path() / "links");
   fs::create_hard_link(song, ws.path() / "links" / "OUT.RCP");
   fs::create_hard_link(other, ws.path() / "links" / "OUT.MID");
+  const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ::utimensat(AT_FDCWD, song.c_str(), past, 0);
+  struct stat before {};
+  ::stat(song.c_str(), &before);
   message = messageOf([&] {
     ReplacedFile first(song);
     ReplacedFile second(other);
-    writeText(first, "new");
-    writeText(second, std::string(100, 'x'));
-    FileSizeLimit limit(16);
+    writeText(first, std::string(12000, 'n'));
+    writeText(second, std::string(20000, 'x'));  // past the limit below; the first is not
+    FileSizeLimit limit(16384);
     commitTogether({&first, &second});
   });
   EXPECT_EQ(message, formatText(texts::kWriteFailed, other.c_str()));
   EXPECT_EQ(ws.read("OUT.RCP"), "old song");
   EXPECT_EQ(ws.read("OUT.MID"), "old other");
+  struct stat after {};
+  ::stat(song.c_str(), &after);
+  EXPECT_EQ(after.st_blocks, before.st_blocks);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   fs::remove_all(ws.path() / "links");
   {
     ReplacedFile first(song);
