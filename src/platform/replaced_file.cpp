@@ -67,8 +67,8 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
 }
 
 // True when the file has extended attributes (an access list, attributes of the user's). The
-// security label that some systems put on every file is left out: a new
-// file gets its directory's, as the old one did.
+// security label that some systems put on every file is left out: a new file gets its directory's,
+// as the old one did.
 bool hasExtendedAttributes(const std::string& path) {
   ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
   if (size <= 0) return false;
