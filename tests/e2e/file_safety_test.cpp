@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -257,6 +258,42 @@ TEST(FileSafety, OnlyRegularFilesAreReadAndNoneBlocksTheRun) {
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(e2e::snapshot(ws), before);
   }
+}
+
+// With standard input and output closed, the song and the LOG would take their numbers, and the
+// console text would go into the LOG once it filled the console's buffer while the LOG was open.
+// The names are made just long enough for the console's text before the pre-scan to fit that
+// buffer of 4,096 bytes, so that the progress after it makes it overflow.
+TEST(FileSafety, ClosedStandardStreamsAreNotTakenByTheFilesOfTheRun) {
+  auto prepare = [](const Workspace& ws, std::size_t lastLength) {
+    std::string directory;
+    for (int i = 0; i < 9; ++i) directory += std::string(200, 'A') + "/";
+    directory += std::string(lastLength, 'B');
+    fs::create_directories(ws.path() / directory);
+    writeInputs(ws);
+    ws.write(directory + "/SONG.RCP", ws.read("SONG.RCP"));
+    std::replace(directory.begin(), directory.end(), '/', '\\');
+    return directory;
+  };
+  Workspace probe;
+  std::string shortName = prepare(probe, 1);
+  std::size_t before = probe.run({shortName + "\\SONG", shortName + "\\OUT"}).out.find(texts::kPrescanStart);
+  // Each character more in the directory's name is two more in the console (the song and the output).
+  ASSERT_LT(before, 4096u - 16);
+  std::size_t lastLength = 1 + (4096 - 16 - before) / 2;
+  ASSERT_LE(lastLength, 255u);
+
+  Workspace plain;
+  Workspace closed;
+  std::string directory = prepare(plain, lastLength);
+  prepare(closed, lastLength);
+  std::vector<std::string> args = {directory + "\\SONG", directory + "\\OUT"};
+  ASSERT_EQ(plain.run(args).status, 0);
+  RunResult result = closed.runThrough({"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&-"}, args);
+  EXPECT_EQ(result.status, 0);
+  std::replace(directory.begin(), directory.end(), '\\', '/');
+  EXPECT_EQ(closed.read(directory + "/OUT.LOG"), plain.read(directory + "/OUT.LOG"));
+  EXPECT_EQ(closed.read(directory + "/OUT.RCP"), plain.read(directory + "/OUT.RCP"));
 }
 
 // The converted song of the plain run, to compare the replaced outputs with.
