@@ -1,7 +1,8 @@
-// A run never destroys, truncates or leaves behind a file, whatever the names, links, file kinds
-// and signals: the LOG and the output song are never files that the run reads, a LOG that cannot be
-// written whole is a fault, an interrupt removes the temporary song, only regular files are read,
-// and a replaced output keeps its links, owner and mode.
+// A run never destroys, truncates or leaves behind a file, whatever the names, links, file kinds,
+// signals and standard streams: the LOG and the output song are never files that the run reads, a
+// LOG that cannot be written whole is a fault, an interrupt removes the temporary song, only
+// regular files are read, a replaced output keeps its links, owner and mode, and closed standard
+// streams are never taken by the files of the run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
