@@ -182,15 +182,7 @@ void ReplacedFile::stage() {
   // The write clears the set-ID bits that the new file was just given: they are given again.
   bool written =
       writeAll(fd, bytes_, size_) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
-  bool full = !written && (errno == ENOSPC || errno == EDQUOT);
   written = ::close(fd) == 0 && written;
-  if (!written && full && exists) {
-    // No room for a second copy: the old file is rewritten in place if the song fits there.
-    removeRegisteredTemporary(temporary_);
-    temporary_.clear();
-    inPlace_ = true;
-    return;
-  }
   if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor removes it
 }
 

@@ -9,17 +9,17 @@
 // - The file gets them through a new temporary file in its own directory that is renamed over it,
 //   when that changes nothing else: when the name is new, or the old file has one link, no extended
 //   attributes (such as an access list), and the temporary file gets none either (a directory's
-//   default access list) and can be given its owner, group and mode. An interrupt meanwhile
-//   removes the temporary file; a failed write leaves the old file exactly as it was.
+//   default access list) and can be given its owner, group and mode. An interrupt meanwhile removes the
+//   temporary file; a failed write leaves the old file exactly as it was.
 // - Otherwise (several hard links, a directory the user cannot write to, an owner the user cannot
-//   give away, no room on the disk for a second copy, a rename that is refused) the old file is
-//   written in place: its size limit and free space are checked first (the room is reserved where
-//   the file system can), then its bytes are overwritten from the start and it is cut to the new
-//   length, with interrupts held until that is done. A name that no longer holds a regular file at
-//   the commit (someone replaced the file meanwhile) is not touched: the write-failure message.
-//   Only a write that the system refuses after the check (an input/output error, a disk that fills
-//   up where room cannot be reserved) can then leave the old file partly overwritten; the run ends
-//   with the write-failure message naming it.
+//   give away, a rename that is refused) the old file is written in place: its size limit and free
+//   space are checked first (the room is reserved where the file system can), then its bytes are
+//   overwritten from the start and it is cut to the new length, with interrupts held until that is
+//   done. A name that no longer holds a regular file at the commit (someone replaced the file
+//   meanwhile) is not touched: the write-failure message. Only a write that the system refuses
+//   after the check (an input/output error, a disk that fills up where room cannot be reserved)
+//   can then leave the old file partly overwritten; the run ends with the write-failure message
+//   naming it.
 //
 // Several outputs of one run are committed together: each is first written to its temporary file,
 // then those to be written in place are opened and their room made sure of, then (interrupts held
