@@ -4,15 +4,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "base/format.h"
@@ -176,6 +182,54 @@ TEST(ReplacedFile, AWriteThatFailsEndsTheRunAndKeepsTheOldFile) {
   EXPECT_EQ(message, formatText(texts::kWriteFailed, name.c_str()));
   EXPECT_FALSE(fs::is_regular_file(name));
   EXPECT_EQ(entryCount(ws), 3u);
+}
+
+// A disk without room for the new file: the commit ends with the write-failure message, the old
+// file as it was and no temporary file left, also when the old file is as large as the new one
+// (rewriting it in place would have room, but a file system that copies on write may still fill
+// up halfway). Run in a child process on a small file system of its own (a private mount, which
+// needs the right to make one).
+TEST(ReplacedFile, ADiskWithoutRoomForTheNewFileKeepsTheOldOne) {
+  fixture::Workspace ws;
+  const fs::path disk = ws.path() / "disk";
+  fs::create_directory(disk);
+  const std::string song(100000, 'n');
+  pid_t child = ::fork();
+  if (child == 0) {
+    bool ownMount = ::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+    if (!ownMount || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      ::_exit(77);
+    }
+    std::ofstream(disk / "SAME.RCP") << std::string(song.size(), 'o');
+    std::ofstream(disk / "SMALL.RCP") << "old song";
+    struct statvfs room {};
+    ::statvfs(disk.c_str(), &room);
+    std::ofstream(disk / "FILLER") << std::string(room.f_bavail * room.f_frsize - 40000, 'f');
+    auto content = [&](const char* name) {
+      std::ifstream in(disk / name);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const char* name : {"SAME.RCP", "SMALL.RCP"}) {
+      std::string path = (disk / name).string();
+      std::string old = content(name);
+      std::string message = messageOf([&] {
+        ReplacedFile file(path);
+        writeText(file, song);
+        file.commit();
+      });
+      if (message != formatText(texts::kWriteFailed, path.c_str())) ::_exit(1);
+      if (content(name) != old) ::_exit(2);
+    }
+    if (std::distance(fs::directory_iterator(disk), fs::directory_iterator()) != 3) ::_exit(3);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no write-failure message; 2: an old file changed; 3: a file "
+                                       "was left behind";
 }
 
 TEST(ReplacedFile, ASymbolicLinkStaysALinkAndTheFileItLeadsToGetsTheBytes) {
