@@ -252,12 +252,13 @@ void commitTogether(std::initializer_list<ReplacedFile*> files) {
   for (ReplacedFile* file : files) {
     if (file != nullptr) file->stage();
   }
+  // From the room reserved for the first write in place to the last rename no interrupt takes
+  // effect: it would leave some of the outputs new and the others old, or an old file with room
+  // reserved that it does not use.
+  InterruptHold hold;
   for (ReplacedFile* file : files) {
     if (file != nullptr && file->inPlace_) file->openInPlace();
   }
-  // From the first write to the last rename no interrupt takes effect: it would leave some of the
-  // outputs new and the others old.
-  InterruptHold hold;
   for (ReplacedFile* file : files) {
     if (file != nullptr && file->inPlace_) file->writeInPlace();
   }

@@ -22,8 +22,8 @@
 //   naming it.
 //
 // Several outputs of one run are committed together: each is first written to its temporary file,
-// then those to be written in place are opened and their room made sure of, then (interrupts held
-// from here to the end) those are written and the temporary files renamed. A fault before the
+// then (interrupts held from here to the end) those to be written in place are opened and their
+// room made sure of, then those are written and the temporary files renamed. A fault before the
 // writes leaves every file as it was; an interrupt takes effect only once all are done. Only a
 // write in place or a rename that the system refuses after the checks can leave some outputs new
 // and the others old.
