@@ -12,7 +12,7 @@
 namespace tonex {
 namespace {
 
-constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 constexpr int kSlots = 4;        // at most this many temporary files at once
 constexpr int kPathRoom = 4096;  // a longer path is not registered, so no such file is made
 

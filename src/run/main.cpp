@@ -11,6 +11,7 @@
 #include "run/run_state.h"
 
 int main(int argc, char** argv) {
+  tonex::Console::openClosedStandardStreams();
   tonex::installInterruptCleanup();
   tonex::Console console(tonex::Console::standardOutputFd(), tonex::Console::standardOutputWantsUtf8(),
                          tonex::Console::environmentLanguage());
