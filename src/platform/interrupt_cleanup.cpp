@@ -66,6 +66,12 @@ void installInterruptCleanup() {
   }
 }
 
+void ignoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 InterruptHold::InterruptHold() {
   sigset_t signals = cleanedSignals();
   ::pthread_sigmask(SIG_BLOCK, &signals, &previous_);

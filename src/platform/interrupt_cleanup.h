@@ -12,4 +12,9 @@ namespace tonex {
 // starts (as under nohup) stays ignored.
 void installInterruptCleanup();
 
+// A pipe or FIFO whose reader has gone makes a write fail instead of ending the program: the LOG's
+// failed write is then reported as any other, and console text that nobody reads changes nothing
+// (a broken pipe would otherwise end the run silently and leave its temporary song behind).
+void ignoreBrokenPipes();
+
 }  // namespace tonex

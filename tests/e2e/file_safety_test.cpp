@@ -297,6 +297,25 @@ TEST(FileSafety, ClosedStandardStreamsAreNotTakenByTheFilesOfTheRun) {
   EXPECT_EQ(closed.read(directory + "/OUT.RCP"), plain.read(directory + "/OUT.RCP"));
 }
 
+// A console whose reader has gone (a pipe closed at its reading end) loses its text, and that is
+// all: the run still finishes, with its song and LOG, and leaves no temporary file.
+TEST(FileSafety, AConsoleThatNobodyReadsEndsNoRunEarly) {
+  if (::access("/usr/bin/perl", X_OK) != 0) GTEST_SKIP() << "perl makes the pipe without a reader";
+  Workspace plain;
+  Workspace unread;
+  writeInputs(plain);
+  writeInputs(unread);
+  ASSERT_EQ(plain.run({"SONG", "OUT"}).status, 0);
+  RunResult result = unread.runThrough(
+      {"/usr/bin/perl", "-e",
+       "pipe(my $r, my $w) or die; close $r; open(STDOUT, '>&', $w) or die; exec {$ARGV[0]} @ARGV"},
+      {"SONG", "OUT"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(unread.read("OUT.RCP"), plain.read("OUT.RCP"));
+  EXPECT_EQ(unread.read("OUT.LOG"), plain.read("OUT.LOG"));
+  EXPECT_EQ(e2e::snapshot(unread), e2e::snapshot(plain));
+}
+
 // The converted song of the plain run, to compare the replaced outputs with.
 std::string convertedSong() {
   Workspace plain;
