@@ -10,6 +10,9 @@
 namespace tonex {
 namespace {
 
+// The one text whose %s value may be another text rather than a name.
+constexpr std::string_view kTextWithTextValue = "kSummarySetup";
+
 bool startsAt(std::string_view text, std::size_t position, std::string_view literal) {
   return text.substr(position, literal.size()) == literal;
 }
@@ -38,7 +41,7 @@ std::string formatValue(const FormatConversion& conversion, const std::string& v
 EnglishTexts::EnglishTexts() {
   for (const TextForms& text : texts::kTextCatalog) {
     if (text.use != TextUse::Console || text.english == text.original) continue;
-    Pattern pattern{splitFormat(text.original), splitFormat(text.english)};
+    Pattern pattern{splitFormat(text.original), splitFormat(text.english), text.name == kTextWithTextValue};
     if (pattern.original.conversions.empty()) {
       wholeTexts_.emplace_back(pattern.original.literals[0], pattern.english.literals[0]);
     }
@@ -96,10 +99,12 @@ const std::string* EnglishTexts::wholeText(std::string_view text) const {
   return nullptr;
 }
 
-std::string EnglishTexts::render(const FormatPieces& english, const std::vector<std::string>& values) const {
+std::string EnglishTexts::render(const Pattern& pattern, const std::vector<std::string>& values) const {
+  const FormatPieces& english = pattern.english;
   std::string out = english.literals[0];
   for (std::size_t k = 0; k < english.conversions.size(); ++k) {
-    const std::string* whole = english.conversions[k].kind == 's' ? wholeText(values[k]) : nullptr;
+    bool mayBeText = pattern.valueMayBeText && english.conversions[k].kind == 's';
+    const std::string* whole = mayBeText ? wholeText(values[k]) : nullptr;
     out += formatValue(english.conversions[k], whole != nullptr ? *whole : values[k]);
     out += english.literals[k + 1];
   }
@@ -116,7 +121,7 @@ std::string EnglishTexts::translate(std::string_view cp932) const {
     for (const Pattern& pattern : patterns_) {
       std::size_t end = match(pattern, cp932, position, values);
       if (end == std::string_view::npos) continue;
-      out += render(pattern.english, values);
+      out += render(pattern, values);
       position = end;
       matched = true;
       break;

@@ -67,6 +67,12 @@ TEST(EnglishTexts, BytesOfNoTextPassUnchanged) {
   // A value that is a whole text on its own is shown in English: the summary's word for no setup.
   EXPECT_EQ(english.translate(formatText(texts::kSummarySetup, std::string(texts::kSummaryNoSetup).c_str())),
             "\n    CM6 file: none");
+  // Anywhere else such a value is the user's own bytes: a table line holding only that word.
+  std::string none(texts::kSummaryNoSetup);
+  EXPECT_EQ(english.translate(formatText(texts::kTableContentBad, "T.TBL", 2, none.c_str())),
+            "\n[T.TBL] has wrong contents at line 2\n[" + none + "]\n");
+  EXPECT_EQ(english.translate(formatText(texts::kInputNotFound, none.c_str())),
+            "\n[" + none + "] is not found.\n");
 }
 
 TEST(ConsoleLanguage, TheFirstLocaleVariableThatIsSetDecides) {

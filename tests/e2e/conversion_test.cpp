@@ -104,10 +104,12 @@ TEST(Conversion, LogOnlyModeWritesTheLogBesideTheInput) {
 }
 
 // The setup's part channels for each target, seen through the pans an (empty) table corrects on them.
+// Without a table no pan is corrected, except on every channel with /P2.
 TEST(Conversion, PansAreCorrectedOnThePartChannelsOfTheTarget) {
   struct Case {
     std::vector<std::string> options;
     std::vector<int> reversed;  // channel numbers whose pan is reversed
+    bool table = true;          // the run reads the empty table
   };
   const std::vector<Case> cases = {
       {{}, {1, 2, 10, 11, 12}},
@@ -117,10 +119,12 @@ TEST(Conversion, PansAreCorrectedOnThePartChannelsOfTheTarget) {
       {{"/R"}, {17, 18, 26, 27, 28}},
       {{"/P2"}, {1, 2, 3, 10, 11, 12, 17, 18, 26, 27, 28}},
       {{"/P"}, {}},
+      {{}, {}, false},
+      {{"/P2"}, {1, 2, 3, 10, 11, 12, 17, 18, 26, 27, 28}, false},
   };
   const std::vector<int> channels = {1, 2, 3, 10, 11, 12, 17, 18, 26, 27, 28};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.options));
+    SCOPED_TRACE(::testing::PrintToString(c.options) + (c.table ? " /FEMPTY" : ""));
     Workspace ws;
     ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
     ws.write("EMPTY.TBL", std::string());
@@ -130,7 +134,8 @@ TEST(Conversion, PansAreCorrectedOnThePartChannelsOfTheTarget) {
     }
     ws.write("SONG.RCP", song.bytes());
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"/FEMPTY", "SONG", "OUT"});
+    if (c.table) args.emplace_back("/FEMPTY");
+    args.insert(args.end(), {"SONG", "OUT"});
     RunResult result = ws.run(args);
     ASSERT_EQ(result.status, 0) << result.out;
     std::string out = ws.read("OUT.RCP");
