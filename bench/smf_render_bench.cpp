@@ -1,5 +1,6 @@
 // Rendering songs as Standard MIDI Files: a song of the largest size the converter writes (18 full
-// tracks of notes and controllers) and a song of loops that play as long as the loop bounds allow.
+// tracks of notes and controllers), a song of loops that play as long as the loop bounds allow, and
+// songs whose loops come back to a reference chain too long to follow or to tempo changes.
 // Time should grow with the events played; peak_rss_kb is the process's peak resident memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -73,6 +74,38 @@ std::vector<std::uint8_t> loopSong() {
   return songOf(tracks);
 }
 
+// A chain of references longer than is followed, met again on every pass of five nested loops.
+std::vector<std::uint8_t> referenceChainSong() {
+  std::vector<std::vector<std::uint8_t>> tracks(kTrackCount);
+  auto reference = [](std::vector<std::uint8_t>& track, std::size_t index) {
+    std::size_t offset = 44 + 4 * index;
+    put(track, 0xFC, 0, static_cast<std::uint8_t>(offset & 0xFC), static_cast<std::uint8_t>(offset >> 8));
+  };
+  for (auto& track : tracks) {
+    for (std::size_t i = 0; i < 102; ++i) reference(track, i + 1);
+    put(track, 0xFD, 0, 0, 0);
+    for (int level = 0; level < 5; ++level) put(track, 0xF9, 0, 0, 0);
+    reference(track, 0);
+    put(track, 0x3C, 0, 1, 100);
+    for (int level = 0; level < 5; ++level) put(track, 0xF8, 255, 0, 0);
+    put(track, 0xFE, 0, 0, 0);
+  }
+  return songOf(tracks);
+}
+
+// Five nested loops around gradual tempo changes, each replaced by the next before its first step.
+std::vector<std::uint8_t> tempoFloodSong() {
+  std::vector<std::vector<std::uint8_t>> tracks(kTrackCount);
+  for (auto& track : tracks) {
+    for (int level = 0; level < 5; ++level) put(track, 0xF9, 0, 0, 0);
+    put(track, 0xE7, 1, 0x70, 1);
+    put(track, 0xE7, 0, 0x40, 1);
+    for (int level = 0; level < 5; ++level) put(track, 0xF8, 255, 0, 0);
+    put(track, 0xFE, 0, 0, 0);
+  }
+  return songOf(tracks);
+}
+
 void render(benchmark::State& state, const std::vector<std::uint8_t>& song) {
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -88,9 +121,13 @@ void render(benchmark::State& state, const std::vector<std::uint8_t>& song) {
 
 void BM_RenderLargestSong(benchmark::State& state) { render(state, fullSong()); }
 void BM_RenderLoopBoundSong(benchmark::State& state) { render(state, loopSong()); }
+void BM_RenderReferenceChainSong(benchmark::State& state) { render(state, referenceChainSong()); }
+void BM_RenderTempoFloodSong(benchmark::State& state) { render(state, tempoFloodSong()); }
 
 BENCHMARK(BM_RenderLargestSong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLoopBoundSong)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderReferenceChainSong)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTempoFloodSong)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tonex

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -68,6 +69,18 @@ Console::~Console() {
   flush();
   if (!pending_.empty()) writeToFd(std::string_view(&kReplacement, 1));  // a lead byte never paired
   if (converter_ != nullptr) ::iconv_close(asIconv(converter_));
+}
+
+void Console::openClosedStandardStreams() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is taken, which is `fd`: those below it are open by now.
+    int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
 }
 
 int Console::standardOutputFd() { return STDOUT_FILENO; }

@@ -25,6 +25,10 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
+  // Opens /dev/null in place of standard input, output or error when one is closed, before anything
+  // else is opened: a file that the program opens would otherwise take its number, and console text
+  // would be written into the LOG. Called first thing at the program's start.
+  static void openClosedStandardStreams();
   // Standard output, converting exactly when it is a terminal with a UTF-8 locale.
   static bool standardOutputWantsUtf8();
   // The descriptor of standard output, for the console that the program writes to.

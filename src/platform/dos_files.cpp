@@ -45,6 +45,24 @@ std::string withTrailingSlash(std::string directory) {
   return directory;
 }
 
+constexpr int kLinkHops = 40;  // as many symbolic links as the system itself follows
+
+// The directory part of a POSIX path with its trailing slash ("" for a bare name).
+std::string directoryPartOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The absolute form of a path whose final name need not exist: its directory made canonical (the
+// path as it is when the directory cannot be resolved).
+std::string canonicalNewPath(const std::string& path) {
+  std::string directory = directoryPartOf(path);
+  std::unique_ptr<char, decltype(&std::free)> real(
+      ::realpath(directory.empty() ? "." : directory.c_str(), nullptr), &std::free);
+  if (real == nullptr) return path;
+  return withTrailingSlash(real.get()) + path.substr(directory.size());
+}
+
 struct DirectoryCloser {
   void operator()(DIR* directory) const { ::closedir(directory); }
 };
@@ -118,6 +136,25 @@ std::string readLinkTarget(const std::string& path) {
   return std::string();
 }
 
+bool followSymbolicLinks(std::string path, std::string& target) {
+  for (int hop = 0; hop < kLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target = path;
+      return true;
+    }
+    std::string link = readLinkTarget(path);
+    if (link.empty()) return false;
+    if (link.front() == '/') {
+      path = link;
+    } else {
+      path = directoryPartOf(path);
+      path += link;
+    }
+  }
+  return false;
+}
+
 std::string findEntryIgnoringCase(const std::string& directory, std::string_view name) {
   struct stat info {};
   if (name.empty() || ::lstat(joinPath(directory, name).c_str(), &info) == 0) return std::string(name);
@@ -167,15 +204,18 @@ std::string makeFullPath(std::string_view name) {
 }
 
 bool namesSameFile(std::string_view nameA, std::string_view nameB) {
-  std::string a = resolveDosPath(nameA);
-  std::string b = resolveDosPath(nameB);
-  if (a.empty() || b.empty()) return false;
+  std::string a;
+  std::string b;
+  if (!followSymbolicLinks(resolveDosPath(nameA), a) || !followSymbolicLinks(resolveDosPath(nameB), b) ||
+      a.empty() || b.empty()) {
+    return false;
+  }
   struct stat infoA {};
   struct stat infoB {};
-  if (::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0) {
-    return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
-  }
-  return a == b;
+  bool aExists = ::stat(a.c_str(), &infoA) == 0;
+  bool bExists = ::stat(b.c_str(), &infoB) == 0;
+  if (aExists && bExists) return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  return !aExists && !bExists && canonicalNewPath(a) == canonicalNewPath(b);
 }
 
 bool isSameFile(const std::string& fullPathA, const std::string& fullPathB) {

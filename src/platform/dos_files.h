@@ -41,7 +41,9 @@ std::string makeFullPath(std::string_view name);
 bool isSameFile(const std::string& fullPathA, const std::string& fullPathB);
 
 // True when the two names lead to the same file: both exist with the same device and inode (through
-// symbolic and hard links), or neither exists and they resolve to the same path.
+// symbolic and hard links), or neither exists and they lead to the same new file: the same name in
+// the same directory once the symbolic links of their final names are followed (a dangling link
+// leads to the file that writing through it would create).
 bool namesSameFile(std::string_view nameA, std::string_view nameB);
 
 // Opens the file `name` names for reading, without line-end translation. Only a regular file is
@@ -61,6 +63,11 @@ bool isReadOnlyFile(const std::string& path);
 
 // The target of the symbolic link `path` as written in the link, or empty when it cannot be read.
 std::string readLinkTarget(const std::string& path);
+
+// The path that `path` (a path on this system) leads to through the symbolic links of its final
+// name, each taken relative to the directory of the link; the file need not exist (a dangling link
+// leads to the file it names). False for a loop of links or an unreadable link.
+bool followSymbolicLinks(std::string path, std::string& target);
 
 // The directory of the running program, with a trailing slash: from /proc/self/exe, else from argv0.
 std::string programDirectory(const char* argv0);

@@ -12,7 +12,7 @@
 namespace tonex {
 namespace {
 
-constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 constexpr int kSlots = 4;        // at most this many temporary files at once
 constexpr int kPathRoom = 4096;  // a longer path is not registered, so no such file is made
 
@@ -64,6 +64,12 @@ void installInterruptCleanup() {
     if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
+}
+
+void ignoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 InterruptHold::InterruptHold() {

@@ -20,38 +20,25 @@ namespace tonex {
 namespace {
 
 constexpr int kNameAttempts = 100;
-constexpr int kLinkHops = 40;  // as many symbolic links as the system itself follows
 
 std::string directoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The file that `path` leads to through the symbolic links of its final name (it need not exist: a
-// dangling link leads to the file it names). False for a loop of links or an unreadable link.
-bool followLinks(std::string path, std::string& target) {
-  for (int hop = 0; hop < kLinkHops; ++hop) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      target = path;
-      return true;
-    }
-    std::string link = readLinkTarget(path);
-    if (link.empty()) return false;
-    if (link.front() == '/') {
-      path = link;
-    } else {
-      path = directoryOf(path);
-      path += link;
-    }
-  }
-  return false;
-}
-
 bool canCreateIn(const std::string& directory) {
   const char* path = directory.empty() ? "." : directory.c_str();
   struct stat info {};
   return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode) && ::access(path, W_OK | X_OK) == 0;
+}
+
+// True when the existing regular file `path` can be opened for writing (opened and closed again,
+// unchanged): the system's own answer, which also knows the files that only grow or never change.
+bool opensForWriting(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 // A new file beside `path` that no one else has, registered for removal on an interrupt; -1 when
@@ -79,9 +66,9 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
          (made.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-// True when the file has extended attributes (an access list, attributes of the user's) that a new
-// file would not get. The security label that some systems put on every file is left out: a new
-// file gets its directory's, as the old one did.
+// True when the file has extended attributes (an access list, attributes of the user's). The
+// security label that some systems put on every file is left out: a new file gets its directory's,
+// as the old one did.
 bool hasExtendedAttributes(const std::string& path) {
   ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
   if (size <= 0) return false;
@@ -128,14 +115,16 @@ bool roomFor(int fd, std::size_t size) {
 
 ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
   std::string path = resolveDosPath(name);
-  if (path.empty() || !followLinks(path, target_)) fail(formatText(texts::kOpenFailed, name_.c_str()));
+  if (path.empty() || !followSymbolicLinks(path, target_)) {
+    fail(formatText(texts::kOpenFailed, name_.c_str()));
+  }
   // A file is refused as a plain open for writing would refuse it. A file without any write
   // permission is read-only for everyone, as the read-only attribute of a DOS file is, also for a
   // user whom the system would let write it anyway.
   struct stat existing {};
   bool refused;
   if (::stat(target_.c_str(), &existing) == 0) {
-    refused = !S_ISREG(existing.st_mode) || isReadOnlyFile(target_) || ::access(target_.c_str(), W_OK) != 0;
+    refused = !S_ISREG(existing.st_mode) || isReadOnlyFile(target_) || !opensForWriting(target_);
   } else {
     refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
   }
@@ -147,6 +136,7 @@ ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
 
 ReplacedFile::~ReplacedFile() {
   memory_.close();  // first: closing the stream still updates bytes_
+  if (inPlaceFd_ >= 0) abandonInPlace();
   if (!temporary_.empty()) removeRegisteredTemporary(temporary_);
   std::free(bytes_);
 }
@@ -168,6 +158,8 @@ void ReplacedFile::stage() {
   finishMemory();
   struct stat old {};
   bool exists = ::stat(target_.c_str(), &old) == 0;
+  // Looked at when the output was started; something else may have taken the name meanwhile.
+  if (exists && !S_ISREG(old.st_mode)) fail(formatText(texts::kWriteFailed, name_.c_str()));
   inPlace_ = exists && (old.st_nlink > 1 || hasExtendedAttributes(target_));
   if (inPlace_) return;
   std::string temporary;
@@ -178,27 +170,65 @@ void ReplacedFile::stage() {
     return;
   }
   temporary_ = temporary;
-  if (exists && !takeOwnerAndMode(fd, old)) {
+  // The new file may also have been given attributes that the old one lacks: the access list that
+  // the directory hands to every new file.
+  if (exists && (!takeOwnerAndMode(fd, old) || hasExtendedAttributes(temporary_))) {
     ::close(fd);
     removeRegisteredTemporary(temporary_);
     temporary_.clear();
     inPlace_ = true;
     return;
   }
-  bool written = writeAll(fd, bytes_, size_) && ::fsync(fd) == 0;
+  // The write clears the set-ID bits that the new file was just given: they are given again.
+  bool written =
+      writeAll(fd, bytes_, size_) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor removes it
 }
 
-void ReplacedFile::writeInPlace() {
-  int fd = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
+// Opens the target to be written in place and makes sure that the whole content will fit, before
+// any file of the commit is touched.
+void ReplacedFile::openInPlace() {
+  inPlaceFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
-  bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && roomFor(fd, size_);
-  if (written) {
-    InterruptHold hold;
-    written =
-        writeAll(fd, bytes_, size_) && ::ftruncate(fd, static_cast<off_t>(size_)) == 0 && ::fsync(fd) == 0;
+  if (inPlaceFd_ >= 0 && (::fstat(inPlaceFd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(inPlaceFd_);
+    inPlaceFd_ = -1;
+  }
+  if (inPlaceFd_ < 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  inPlaceMode_ = info.st_mode & 07777;
+  inPlaceTimes_[0] = info.st_atim;
+  inPlaceTimes_[1] = info.st_mtim;
+  // The destructor gives back what the reservation changed when the write does not follow.
+  if (!roomFor(inPlaceFd_, size_)) fail(formatText(texts::kWriteFailed, name_.c_str()));
+}
+
+// Undoes what preparing a write in place that then did not happen changed: the room reserved past
+// the end of the file, the set-ID bits that the reservation cleared and the file's times.
+void ReplacedFile::abandonInPlace() {
+  struct stat info {};
+  if (::fstat(inPlaceFd_, &info) == 0 && ::ftruncate(inPlaceFd_, info.st_size) == 0 &&
+      ::fstat(inPlaceFd_, &info) == 0 && (info.st_mode & 07777) != inPlaceMode_) {
+    ::fchmod(inPlaceFd_, inPlaceMode_);
+  }
+  ::futimens(inPlaceFd_, inPlaceTimes_);
+  ::close(inPlaceFd_);
+  inPlaceFd_ = -1;
+}
+
+// Overwrites the opened target from the start and cuts it to the new length.
+void ReplacedFile::writeInPlace() {
+  InterruptHold hold;
+  int fd = inPlaceFd_;
+  inPlaceFd_ = -1;
+  bool written =
+      writeAll(fd, bytes_, size_) && ::ftruncate(fd, static_cast<off_t>(size_)) == 0 && ::fsync(fd) == 0;
+  // Reserving room and writing clear the set-user-ID and set-group-ID bits unless the system's
+  // administrator does it; the file's owner may set them again (anyone else is refused: they stay
+  // cleared).
+  struct stat after {};
+  if (written && ::fstat(fd, &after) == 0 && (after.st_mode & 07777) != inPlaceMode_) {
+    ::fchmod(fd, inPlaceMode_);
   }
   written = ::close(fd) == 0 && written;
   if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));
@@ -214,12 +244,20 @@ void ReplacedFile::moveIntoPlace() {
   }
   removeRegisteredTemporary(temporary_);
   temporary_.clear();
+  openInPlace();
   writeInPlace();
 }
 
 void commitTogether(std::initializer_list<ReplacedFile*> files) {
   for (ReplacedFile* file : files) {
     if (file != nullptr) file->stage();
+  }
+  // From the room reserved for the first write in place to the last rename no interrupt takes
+  // effect: it would leave some of the outputs new and the others old, or an old file with room
+  // reserved that it does not use.
+  InterruptHold hold;
+  for (ReplacedFile* file : files) {
+    if (file != nullptr && file->inPlace_) file->openInPlace();
   }
   for (ReplacedFile* file : files) {
     if (file != nullptr && file->inPlace_) file->writeInPlace();

@@ -8,24 +8,30 @@
 // - A symbolic link stays a link: the file it leads to (through every link) gets the new bytes.
 // - The file gets them through a new temporary file in its own directory that is renamed over it,
 //   when that changes nothing else: when the name is new, or the old file has one link, no extended
-//   attributes (such as an access list), and the temporary file can be given its owner, group and
-//   mode. An interrupt meanwhile removes the temporary file; a failed write leaves the old file
-//   exactly as it was.
+//   attributes (such as an access list), and the temporary file gets none either (a directory's
+//   default access list) and can be given its owner, group and mode. An interrupt meanwhile removes the
+//   temporary file; a failed write leaves the old file exactly as it was.
 // - Otherwise (several hard links, a directory the user cannot write to, an owner the user cannot
 //   give away, a rename that is refused) the old file is written in place: its size limit and free
 //   space are checked first (the room is reserved where the file system can), then its bytes are
 //   overwritten from the start and it is cut to the new length, with interrupts held until that is
-//   done. Only a write that the system refuses after the check (an input/output error, a disk that
-//   fills up where room cannot be reserved) can then leave the old file partly overwritten; the run
-//   ends with the write-failure message naming it.
+//   done. A name that no longer holds a regular file at the commit (someone replaced the file
+//   meanwhile) is not touched: the write-failure message. Only a write that the system refuses
+//   after the check (an input/output error, a disk that fills up where room cannot be reserved)
+//   can then leave the old file partly overwritten; the run ends with the write-failure message
+//   naming it.
 //
 // Several outputs of one run are committed together: each is first written to its temporary file,
-// then those to be written in place are written, then the temporary files are renamed; a fault up
-// to the renames leaves every file that takes the rename path as it was.
+// then (interrupts held from here to the end) those to be written in place are opened and their
+// room made sure of, then those are written and the temporary files renamed. A fault before the
+// writes leaves every file as it was; an interrupt takes effect only once all are done. Only a
+// write in place or a rename that the system refuses after the checks can leave some outputs new
+// and the others old.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -38,8 +44,9 @@ class ReplacedFile {
  public:
   // Starts the output `name` (a DOS-style name). The run ends with "\n[%s]がオープンできません。\n"
   // naming `name` when a plain open for writing would fail or the file is read-only: an existing file
-  // without write permission (for anyone, or for this user), one that is not a regular file, a
-  // directory where the user cannot create the file.
+  // without write permission (for anyone, or for this user), one that the system does not let be
+  // opened for writing (append-only, immutable), one that is not a regular file, a directory where
+  // the user cannot create the file.
   explicit ReplacedFile(const std::string& name);
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
@@ -58,6 +65,8 @@ class ReplacedFile {
   friend void commitTogether(std::initializer_list<ReplacedFile*> files);
   void finishMemory();
   void stage();
+  void openInPlace();
+  void abandonInPlace();
   void writeInPlace();
   void moveIntoPlace();
 
@@ -68,6 +77,9 @@ class ReplacedFile {
   DataFile memory_;
   std::string temporary_;  // the staged temporary file; empty when there is none
   bool inPlace_ = false;
+  int inPlaceFd_ = -1;                  // the target opened for the write in place, its room made sure of
+  unsigned inPlaceMode_ = 0;            // its permission bits when it was opened
+  std::timespec inPlaceTimes_[2] = {};  // its times of access and change then
 };
 
 // Commits several outputs as described above: all of them or, up to the renames, none of those that

@@ -22,7 +22,7 @@ void removeRegisteredTemporary(const std::string& path);
 // when the rename fails.
 bool renameRegisteredTemporary(const std::string& path, const std::string& target);
 
-// Holds SIGINT, SIGTERM, SIGHUP and SIGXFSZ for its lifetime: what is done meanwhile (a write in
+// Holds SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGXFSZ for its lifetime: what is done meanwhile (a write in
 // place, a rename with its bookkeeping) is finished before an interrupt takes effect.
 class InterruptHold {
  public:

@@ -11,7 +11,9 @@
 #include "run/run_state.h"
 
 int main(int argc, char** argv) {
+  tonex::Console::openClosedStandardStreams();
   tonex::installInterruptCleanup();
+  tonex::ignoreBrokenPipes();
   tonex::Console console(tonex::Console::standardOutputFd(), tonex::Console::standardOutputWantsUtf8(),
                          tonex::Console::environmentLanguage());
   try {

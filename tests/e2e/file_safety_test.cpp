@@ -1,12 +1,14 @@
-// A run never destroys, truncates or leaves behind a file, whatever the names, links, file kinds
-// and signals: the LOG and the output song are never files that the run reads, a LOG that cannot be
-// written whole is a fault, an interrupt removes the temporary song, only regular files are read,
-// and a replaced output keeps its links, owner and mode.
+// A run never destroys, truncates or leaves behind a file, whatever the names, links, file kinds,
+// signals and standard streams: the LOG and the output song are never files that the run reads, a
+// LOG that cannot be written whole is a fault, an interrupt removes the temporary song, only
+// regular files are read, a replaced output keeps its links, owner and mode, and closed standard
+// streams are never taken by the files of the run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -100,6 +102,25 @@ TEST(FileSafety, TheLogAndTheOutputAreNeverFilesThatTheRunReads) {
        {"/IPART", "SONG", "OUT"},
        [](auto& ws) { softLink(ws, "PART.PRT", "OUT.RCP"); },
        true},
+      {"LOG, a dangling link to the output",
+       {"SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "OUT.RCP", "OUT.LOG"); },
+       false},
+      {"output, a dangling link to the LOG through another directory",
+       {"SONG", "OUT"},
+       [](auto& ws) {
+         fs::create_directory(ws.path() / "SUB");
+         softLink(ws, "SUB/../OUT.LOG", "OUT.RCP");
+       },
+       false},
+      {"MIDI file, a dangling link to the output",
+       {"--smf", "SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "OUT.RCP", "OUT.MID"); },
+       false},
+      {"LOG, a dangling link to the MIDI file",
+       {"--smf", "SONG", "OUT"},
+       [](auto& ws) { softLink(ws, "OUT.MID", "OUT.LOG"); },
+       false},
       {"output and LOG, one file",
        {"SONG", "OUT"},
        [](auto& ws) {
@@ -240,6 +261,61 @@ TEST(FileSafety, OnlyRegularFilesAreReadAndNoneBlocksTheRun) {
   }
 }
 
+// With standard input and output closed, the song and the LOG would take their numbers, and the
+// console text would go into the LOG once it filled the console's buffer while the LOG was open.
+// The names are made just long enough for the console's text before the pre-scan to fit that
+// buffer of 4,096 bytes, so that the progress after it makes it overflow.
+TEST(FileSafety, ClosedStandardStreamsAreNotTakenByTheFilesOfTheRun) {
+  auto prepare = [](const Workspace& ws, std::size_t lastLength) {
+    std::string directory;
+    for (int i = 0; i < 9; ++i) directory += std::string(200, 'A') + "/";
+    directory += std::string(lastLength, 'B');
+    fs::create_directories(ws.path() / directory);
+    writeInputs(ws);
+    ws.write(directory + "/SONG.RCP", ws.read("SONG.RCP"));
+    std::replace(directory.begin(), directory.end(), '/', '\\');
+    return directory;
+  };
+  Workspace probe;
+  std::string shortName = prepare(probe, 1);
+  std::size_t before = probe.run({shortName + "\\SONG", shortName + "\\OUT"}).out.find(texts::kPrescanStart);
+  // Each character more in the directory's name is two more in the console (the song and the output).
+  ASSERT_LT(before, 4096u - 16);
+  std::size_t lastLength = 1 + (4096 - 16 - before) / 2;
+  ASSERT_LE(lastLength, 255u);
+
+  Workspace plain;
+  Workspace closed;
+  std::string directory = prepare(plain, lastLength);
+  prepare(closed, lastLength);
+  std::vector<std::string> args = {directory + "\\SONG", directory + "\\OUT"};
+  ASSERT_EQ(plain.run(args).status, 0);
+  RunResult result = closed.runThrough({"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&-"}, args);
+  EXPECT_EQ(result.status, 0);
+  std::replace(directory.begin(), directory.end(), '\\', '/');
+  EXPECT_EQ(closed.read(directory + "/OUT.LOG"), plain.read(directory + "/OUT.LOG"));
+  EXPECT_EQ(closed.read(directory + "/OUT.RCP"), plain.read(directory + "/OUT.RCP"));
+}
+
+// A console whose reader has gone (a pipe closed at its reading end) loses its text, and that is
+// all: the run still finishes, with its song and LOG, and leaves no temporary file.
+TEST(FileSafety, AConsoleThatNobodyReadsEndsNoRunEarly) {
+  if (::access("/usr/bin/perl", X_OK) != 0) GTEST_SKIP() << "perl makes the pipe without a reader";
+  Workspace plain;
+  Workspace unread;
+  writeInputs(plain);
+  writeInputs(unread);
+  ASSERT_EQ(plain.run({"SONG", "OUT"}).status, 0);
+  RunResult result = unread.runThrough(
+      {"/usr/bin/perl", "-e",
+       "pipe(my $r, my $w) or die; close $r; open(STDOUT, '>&', $w) or die; exec {$ARGV[0]} @ARGV"},
+      {"SONG", "OUT"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(unread.read("OUT.RCP"), plain.read("OUT.RCP"));
+  EXPECT_EQ(unread.read("OUT.LOG"), plain.read("OUT.LOG"));
+  EXPECT_EQ(e2e::snapshot(unread), e2e::snapshot(plain));
+}
+
 // The converted song of the plain run, to compare the replaced outputs with.
 std::string convertedSong() {
   Workspace plain;
@@ -279,7 +355,8 @@ TEST(FileSafety, AReplacedOutputKeepsItsLinksAndMode) {
 
 // Run as a user who may write the old files but not the directory (written in place), may create
 // files in a directory but not give them to the old file's owner (written in place, owner kept),
-// or may enter a directory but not list it (the song is found and made there).
+// or may enter a directory but not list it (the song is found and made there); and as the owner of
+// files with the set-ID bits, which the writes clear and the owner may set again.
 TEST(FileSafety, AnUnprivilegedUserNeedsOnlyWhatAPlainOpenNeeds) {
   const std::string song = convertedSong();
   Workspace ws;
@@ -296,6 +373,22 @@ TEST(FileSafety, AnUnprivilegedUserNeedsOnlyWhatAPlainOpenNeeds) {
   fs::permissions(ws.path() / "SHARED", fs::perms(0777));
   fs::permissions(ws.path() / "HIDDEN", fs::perms(0333));
   bool otherOwner = ::geteuid() == 0;  // as root, the old files belong to another user than the run's
+  // The user's own files with the set-ID bits, one with a second name (written in place), one
+  // without (replaced): the writes clear the bits, and they are set again.
+  for (const char* name : {"MINE", "ALONE"}) {
+    std::string file = std::string("SHARED/") + name + ".RCP";
+    ws.write(file, kOldOutput);
+    if (std::string(name) == "MINE") hardLink(ws, file, "SHARED/MINE2.RCP");
+    if (otherOwner) {
+      ASSERT_EQ(::chown((ws.path() / file).c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod((ws.path() / file).c_str(), 06666), 0);
+    RunResult mine = ws.runThrough(*launcher, {"SONG", std::string("SHARED\\") + name}, "y");
+    EXPECT_EQ(mine.status, 0) << name << ": " << mine.out;
+    EXPECT_EQ(ws.read(file), song) << name;
+    EXPECT_EQ(modeOf(ws, file), 06666u) << name;
+  }
+  EXPECT_EQ(ws.read("SHARED/MINE2.RCP"), song);
 
   for (const char* dir : {"LOCKED", "SHARED", "HIDDEN"}) {
     std::string prefix = std::string(dir) + "\\";

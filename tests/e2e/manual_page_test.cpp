@@ -13,18 +13,15 @@
 #include "base/format_pieces.h"
 #include "base/texts.h"
 #include "e2e/conversion_support.h"
+#include "support/source_tree.h"
 
 namespace tonex {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = fs::path(__FILE__).parent_path().parent_path().parent_path();
-
-std::string fileText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+const fs::path& kSource = fixture::kSourceTree;
+using fixture::fileText;
 
 using Options = std::set<std::string>;
 

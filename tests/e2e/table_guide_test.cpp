@@ -12,18 +12,15 @@
 #include <vector>
 
 #include "e2e/conversion_support.h"
+#include "support/source_tree.h"
 
 namespace tonex {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = fs::path(__FILE__).parent_path().parent_path().parent_path();
-
-std::string fileText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+const fs::path& kSource = fixture::kSourceTree;
+using fixture::fileText;
 
 struct Block {
   std::string info;  // the fence's info string: "tbl /C5", "console", ...

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,11 +34,13 @@ int statusOfChild(const std::function<void()>& action) {
 
 TEST(InterruptCleanup, EachSignalRemovesTheTemporaryFilesAndEndsTheProgramWithItsStatus) {
   testing::TempDirectory dir;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
     SCOPED_TRACE(signal);
     std::string first = dir.path() + "/first.tmp";
     std::string second = dir.path() + "/second.tmp";
     int status = statusOfChild([&] {
+      rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT would leave a core file
       installInterruptCleanup();
       if (createRegisteredTemporary(first) < 0 || createRegisteredTemporary(second) < 0) ::_exit(3);
       ::raise(signal);

@@ -11,10 +11,13 @@ constexpr std::uint8_t kEndOfTrack = 0xFE;
 constexpr std::uint8_t kFirstUntimed = 0xF5;  // commands from here on count no steps in a measure
 constexpr int kInfiniteLoopPasses = 2;
 constexpr std::uint64_t kLoopBeatLimit = 4000;  // a loop longer than this in all its passes plays twice
-// A loop whose passes would visit more units than this also plays twice: its body takes no time,
-// so the beat limit alone would let it repeat without end.
+// A loop whose body takes no time and whose passes would visit more units than this also plays
+// twice: the beat limit cannot stop it, and playing it less moves nothing after it. (A loop that
+// takes time keeps its passes; the played-unit bound of the track stops the rest.)
 constexpr std::size_t kLoopUnitLimit = std::size_t{1} << 18;
 constexpr int kMaxReferenceLinks = 100;
+constexpr std::size_t kChainUnknown = SIZE_MAX;
+constexpr std::size_t kChainTooLong = SIZE_MAX - 1;
 
 }  // namespace
 
@@ -46,8 +49,9 @@ bool EventExpander::closeLoop(const Event& loopEnd) {
     std::uint64_t passes = loopEnd[1] == 0 ? kInfiniteLoopPasses : loopEnd[1];
     std::uint64_t bodySteps = stepSum_ - loop.stepsBefore;
     std::uint64_t bodyUnits = visited_ - loop.unitsBefore;
-    if (passes > kInfiniteLoopPasses &&
-        (bodySteps * passes >= kLoopBeatLimit * timebase_ || bodyUnits * passes >= kLoopUnitLimit)) {
+    bool timeless = stepSum_ == loop.stepsAtStart;
+    if (passes > kInfiniteLoopPasses && (bodySteps * passes >= kLoopBeatLimit * timebase_ ||
+                                         (timeless && bodyUnits * passes >= kLoopUnitLimit))) {
       passes = kInfiniteLoopPasses;
     }
     loop.counted = true;
@@ -65,14 +69,25 @@ bool EventExpander::closeLoop(const Event& loopEnd) {
   return true;
 }
 
+// The event a chain of same-measure references starting at `sameMeasure` leads to, or
+// kChainTooLong when the chain has more links than are followed.
+std::size_t EventExpander::referenceChainEnd(std::size_t sameMeasure) {
+  if (chainEnds_.empty()) chainEnds_.assign(track_.eventCount, kChainUnknown);
+  std::size_t& end = chainEnds_[sameMeasure];
+  if (end != kChainUnknown) return end;
+  std::size_t target = referenceTarget(unit(sameMeasure));
+  for (int links = 0; unit(target)[0] == kSameMeasure; ++links) {
+    if (links == kMaxReferenceLinks) return end = kChainTooLong;
+    target = referenceTarget(unit(target));
+  }
+  return end = target;
+}
+
 // A same-measure event outside a reference: jumps to the measure it names, following chains of
 // references. False when the chain is too long to follow (the event is then passed over).
 bool EventExpander::followReference() {
-  std::size_t target = referenceTarget(unit(position_));
-  for (int links = 0; unit(target)[0] == kSameMeasure; ++links) {
-    if (links == kMaxReferenceLinks) return false;
-    target = referenceTarget(unit(target));
-  }
+  std::size_t target = referenceChainEnd(position_);
+  if (target == kChainTooLong) return false;
   inReference_ = true;
   returnTo_ = position_ + 1;
   position_ = target;
@@ -98,7 +113,7 @@ bool EventExpander::next(Event& event) {
       case kLoopStart:
         if (openLoops_ < loops_.size()) {
           loops_[openLoops_++] = {position_ + 1,      inReference_, returnTo_, false, 0,
-                                  stepSumBeforeLast_, visited_};
+                                  stepSumBeforeLast_, stepSum_,     visited_};
         }
         ++position_;
         continue;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <vector>
 
 #include "song/smf/playback_song.h"
 
@@ -41,7 +42,8 @@ class EventExpander {
     std::size_t returnTo = 0;
     bool counted = false;  // the pass count has been settled for this entry into the loop
     int passesLeft = 0;
-    std::uint64_t stepsBefore = 0;  // step sum before the event ahead of the loop
+    std::uint64_t stepsBefore = 0;   // step sum before the event ahead of the loop
+    std::uint64_t stepsAtStart = 0;  // step sum where the body starts
     std::size_t unitsBefore = 0;
   };
 
@@ -49,6 +51,7 @@ class EventExpander {
   std::size_t referenceTarget(const Event& sameMeasure) const;
   bool closeLoop(const Event& loopEnd);
   bool followReference();
+  std::size_t referenceChainEnd(std::size_t sameMeasure);
   void take(const Event& event);
 
   const PlaybackTrack& track_;
@@ -62,6 +65,9 @@ class EventExpander {
   std::uint64_t stepSumBeforeLast_ = 0;
   std::size_t visited_ = 0;
   bool finished_ = false;
+  // Where the chain of references from each same-measure event ends, once followed: a song may
+  // come back to a long chain again and again.
+  std::vector<std::size_t> chainEnds_;
 };
 
 }  // namespace tonex::smf

@@ -119,10 +119,11 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
     songEnd = std::max(songEnd, track.endTick);
     for (ConductorMeta& meta : track.conductor) timed.push_back(std::move(meta));
     tempoRequests.insert(tempoRequests.end(), track.tempo.begin(), track.tempo.end());
+    track.tempo = {};  // a song may ask for many changes: keep them once
   }
   std::erase_if(timed, [&](const ConductorMeta& meta) { return meta.tick > songEnd; });
   std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });
-  std::vector<ConductorMeta> tempo = tempoMetas(tempoRequests, song.tempo, song.timebase, songEnd);
+  std::vector<ConductorMeta> tempo = tempoMetas(std::move(tempoRequests), song.tempo, song.timebase, songEnd);
   std::vector<ConductorMeta> conductorEvents;
   std::merge(timed.begin(), timed.end(), tempo.begin(), tempo.end(), std::back_inserter(conductorEvents),
              [](const auto& a, const auto& b) { return a.tick < b.tick; });

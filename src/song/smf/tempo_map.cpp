@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace tonex::smf {
 namespace {
@@ -31,9 +32,45 @@ constexpr std::array<std::uint8_t, 256> kGradationLength = {
     17,  17,  17,  17,  17,  17,  16,  16,  16,  16,  16,  16,  15,  15,  15,  15,
 };
 
-struct TempoStep {
-  std::int64_t tick = 0;
-  int beatsPerMinute = 0;
+// A gradual change from `start` to `target` BPM, in steps of 2/48 beat with the target at its
+// end. Its steps are worked out as they are reached: a later change usually comes first.
+class Gradation {
+ public:
+  Gradation(std::int64_t tick, int start, int target, int length, int timebase)
+      : tick_(tick),
+        start_(start),
+        target_(target),
+        length_(length),
+        timebase_(timebase),
+        unit_(length > 2 ? 2 : length) {}
+
+  bool done() const { return unit_ < 0; }
+  std::int64_t tick() const { return tickOf(unit_); }
+  int beatsPerMinute() const {
+    if (unit_ >= length_) return target_;
+    return static_cast<int>(
+        (static_cast<std::int64_t>(start_) * length_ + static_cast<std::int64_t>(target_ - start_) * unit_) /
+        length_);
+  }
+  // Moves to the next step; true when it falls on the same tick as the step left (which then
+  // does not count).
+  bool advance() {
+    std::int64_t left = tick();
+    unit_ = unit_ + 2 < length_ ? unit_ + 2 : unit_ < length_ ? length_ : -1;
+    return !done() && tick() == left;
+  }
+
+ private:
+  std::int64_t tickOf(int unit) const {
+    return tick_ + static_cast<std::int64_t>(unit) * timebase_ / kGradationUnitsPerBeat;
+  }
+
+  std::int64_t tick_;
+  int start_;
+  int target_;
+  int length_;
+  int timebase_;
+  int unit_;  // the step's place in 1/48 beats from the start; -1 after the last
 };
 
 class TempoWriter {
@@ -68,45 +105,33 @@ std::uint32_t microsecondsPerBeat(int beatsPerMinute) {
       std::min<std::int64_t>(kMicrosecondsPerMinute / beatsPerMinute, kSlowestTempo));
 }
 
-std::vector<ConductorMeta> tempoMetas(const std::vector<TempoRequest>& requests, int headerTempo,
-                                      int timebase, std::int64_t songEnd) {
-  std::vector<TempoRequest> ordered = requests;
+std::vector<ConductorMeta> tempoMetas(std::vector<TempoRequest> ordered, int headerTempo, int timebase,
+                                      std::int64_t songEnd) {
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const TempoRequest& a, const TempoRequest& b) { return a.tick < b.tick; });
   TempoWriter writer(headerTempo, songEnd);
-  std::vector<TempoStep> gradation;
-  std::size_t nextStep = 0;
+  std::optional<Gradation> gradation;
   auto playGradationBefore = [&](std::int64_t tick) {
     // Of the steps that fall on one tick (at small timebases) the last one counts.
-    for (; nextStep < gradation.size() && gradation[nextStep].tick < tick; ++nextStep) {
-      bool overtaken =
-          nextStep + 1 < gradation.size() && gradation[nextStep + 1].tick == gradation[nextStep].tick;
-      if (!overtaken) writer.set(gradation[nextStep].tick, gradation[nextStep].beatsPerMinute);
+    while (gradation && !gradation->done() && gradation->tick() < tick) {
+      std::int64_t at = gradation->tick();
+      int beatsPerMinute = gradation->beatsPerMinute();
+      if (!gradation->advance()) writer.set(at, beatsPerMinute);
     }
   };
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     const TempoRequest& request = ordered[i];
     if (i + 1 < ordered.size() && ordered[i + 1].tick == request.tick) continue;  // a later track wins
     playGradationBefore(request.tick);
-    gradation.clear();
-    nextStep = 0;
+    gradation.reset();
     int target = static_cast<int>(static_cast<std::int64_t>(headerTempo) * request.rate / 64);
     if (request.speed == 0) {
       writer.set(request.tick, target);
       continue;
     }
-    // From the tempo reached so far to the target, in steps of 2/48 beat.
-    int start = writer.current();
-    int length = kGradationLength[static_cast<std::size_t>(request.speed)];
-    for (int unit = 2; unit < length; unit += 2) {
-      std::int64_t value =
-          (static_cast<std::int64_t>(start) * length + static_cast<std::int64_t>(target - start) * unit) /
-          length;
-      gradation.push_back({request.tick + static_cast<std::int64_t>(unit) * timebase / kGradationUnitsPerBeat,
-                           static_cast<int>(value)});
-    }
-    gradation.push_back(
-        {request.tick + static_cast<std::int64_t>(length) * timebase / kGradationUnitsPerBeat, target});
+    // From the tempo reached so far to the target.
+    gradation.emplace(request.tick, writer.current(), target,
+                      kGradationLength[static_cast<std::size_t>(request.speed)], timebase);
   }
   playGradationBefore(std::numeric_limits<std::int64_t>::max());
   return writer.take();

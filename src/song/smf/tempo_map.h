@@ -15,7 +15,7 @@ std::uint32_t microsecondsPerBeat(int beatsPerMinute);
 
 // Tempo metas for `requests` (all tracks' in file order; at one tick the last one counts), each
 // written only where the whole beats per minute change, none at or after `songEnd`.
-std::vector<ConductorMeta> tempoMetas(const std::vector<TempoRequest>& requests, int headerTempo,
-                                      int timebase, std::int64_t songEnd);
+std::vector<ConductorMeta> tempoMetas(std::vector<TempoRequest> requests, int headerTempo, int timebase,
+                                      std::int64_t songEnd);
 
 }  // namespace tonex::smf

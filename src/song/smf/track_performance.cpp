@@ -50,7 +50,7 @@ class TrackPlayer {
     }
     writer_.reserve(8 * track.eventCount);  // a note and its end take about eight bytes
     writer_.meta(0, kMetaTrackName, trimmedBlanks(track.header + kTrackComment, kTrackCommentSize));
-    if (playback.mixedPorts) portMeta(headerPort(track));
+    if (playback.mixedPorts) portMeta(0, headerPort(track));  // before a start shift, with the name
   }
 
   void play(const Event& event) {
@@ -92,9 +92,9 @@ class TrackPlayer {
     return playback_.mixedPorts ? port_ * 16 + *channel_ : *channel_;
   }
 
-  void portMeta(int port) {
+  void portMeta(std::int64_t at, int port) {
     std::uint8_t value = static_cast<std::uint8_t>(port);
-    writer_.meta(tick(), kMetaPort, &value, 1);
+    writer_.meta(at, kMetaPort, &value, 1);
   }
 
   void channelMessage(std::uint8_t kind, std::uint8_t first) {
@@ -207,13 +207,23 @@ class TrackPlayer {
         changeChannel(b2);
         return event[1];
       case 0xE7:
-        if (b2 > 0) out_.tempo.push_back({tick(), b2, b3});
+        if (b2 > 0) requestTempo(b2, b3);
         return event[1];
       case 0xF5:
         out_.conductor.push_back({tick(), kMetaKeySignature, keySignatureData(event[1])});
         return -1;
       default:
         return -1;  // unknown commands, stray continuations and measure ends take no time
+    }
+  }
+
+  // Of the changes at one tick the last counts: a track that changes its tempo again and again
+  // without moving on keeps only that one.
+  void requestTempo(std::uint8_t rate, std::uint8_t speed) {
+    if (!out_.tempo.empty() && out_.tempo.back().tick == tick()) {
+      out_.tempo.back() = {tick(), rate, speed};
+    } else {
+      out_.tempo.push_back({tick(), rate, speed});
     }
   }
 
@@ -225,7 +235,7 @@ class TrackPlayer {
     }
     channel_ = (value - 1) % 16;
     int port = (value - 1) / 16;
-    if (port != port_) portMeta(port);
+    if (port != port_) portMeta(tick(), port);
     port_ = port;
   }
 

@@ -49,6 +49,20 @@ TEST(PlaybackBounds, LoopTooLongInAllItsPassesPlaysTwice) {
   }
 }
 
+TEST(PlaybackBounds, LoopThatTakesTimeKeepsItsPassesHoweverManyEventsItHolds) {
+  // Each of the 255 passes of the outer loop takes a tick and plays an inner loop of 255 x 5
+  // timeless events: more than 300000 events in all, yet only 255 ticks.
+  std::vector<Unit> events = {kLoopStart, kLoopStart};
+  events.insert(events.end(), 4, Unit{0xEB, 0, 7, 100});
+  events.push_back(loopEnd(255));
+  events.push_back({0x3C, 1, 1, 0x64});
+  events.push_back(loopEnd(255));
+  events.push_back(kEnd);
+  SongPlan song = oneTrack(events);
+  song.tracks[0].channel = 0xFF;  // nothing is sent: only the time counts
+  EXPECT_EQ(lastEvent(renderedListing(song.bytes()), 1), "255: FF 2F");
+}
+
 TEST(PlaybackBounds, SongsThatWouldPlayWithoutEndStop) {
   // Nested loops around events that take no time, and thousands of references to one long measure.
   std::vector<Unit> timeless = {kLoopStart, kLoopStart, kLoopStart,
@@ -68,6 +82,19 @@ TEST(PlaybackBounds, SongsThatWouldPlayWithoutEndStop) {
     ASSERT_TRUE(rendered);
     EXPECT_GT(rendered->size(), 14u);
   }
+}
+
+TEST(PlaybackBounds, AReferenceChainLeadsToItsMeasureOnEveryPass) {
+  // The loop plays the chain 3 -> 5 -> 0 three times; the chain's second link is then met on its own.
+  SongPlan song = oneTrack(
+      {{0x3C, 1, 1, 0x64}, {0xFD, 0, 0, 0}, kLoopStart, sameMeasure(5), loopEnd(3), sameMeasure(0), kEnd});
+  std::vector<std::string> expected = {"0: FF 03"};
+  for (int tick = 0; tick < 5; ++tick) {
+    expected.push_back(std::to_string(tick) + ": 90 3C 64");
+    expected.push_back(std::to_string(tick + 1) + ": 90 3C 00");
+  }
+  expected.push_back("5: FF 2F");
+  EXPECT_EQ(renderedListing(song.bytes()).tracks.at(1), expected);
 }
 
 TEST(PlaybackBounds, TimingUnknownForAReferenceOutsideItsTrackOrNoTimebase) {

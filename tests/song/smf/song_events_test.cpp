@@ -229,6 +229,13 @@ std::vector<Case> cases() {
                  2,
                  {"0: FF 03", "0: FF 21 01", textMeta(0, 1, "Part"), "0: F0 41 10 42 12 40 11 19 64 32 F7",
                   "4: FF 2F"}});
+  SongPlan shiftedPorts = bothPorts();
+  shiftedPorts.tracks[1].startShift = 5;
+  all.push_back({"both ports: the port is named at the start even when the track starts later",
+                 shiftedPorts,
+                 2,
+                 {"0: FF 03", "0: FF 21 01", textMeta(5, 1, "Part"), "5: F0 41 10 42 12 40 11 19 64 32 F7",
+                  "9: FF 2F"}});
   all.push_back(
       {"user exclusives with their memos; a bad template or value sends nothing",
        userExclusives(0x00, {{0x90, 1, 0, 0},
