@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Times whole runs of the real program on the worst-case song, side by side with the same song
+# without a table and with a plain copy, and reports time per event and peak resident memory.
+#   bench/run_bench.sh [REPEATS] [BUILD_DIR]      (defaults: 9 runs of each case, build-bench; JOBS=n
+#                                                 limits the build)
+# Builds a Release tree with the benchmarks, writes the songs with make_bench_songs into
+# BUILD_DIR/bench-run/ and times each case REPEATS times with time_runs (medians; peak RSS from the
+# child's rusage). BENCHMARKS.md explains the cases and holds the figures measured so far.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repeats=${1:-9}
+build=${2:-build-bench}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTONEX_BUILD_TESTS=OFF -DTONEX_BUILD_BENCHMARKS=ON \
+  >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tonex make_bench_songs time_runs >/dev/null
+tonex=$PWD/$build/tonex
+timer=$PWD/$build/bench/time_runs
+work=$PWD/$build/bench-run
+rm -rf "$work"
+"$build/bench/make_bench_songs" "$work"
+cd "$work"
+
+# time_runs prints: median wall ms, median peak RSS KiB, min ms, max ms, exit status.
+measure() {
+  "$timer" "$repeats" --fresh OUT.RCP --fresh OUT.LOG -- "$@"
+}
+row() {  # label, events per track (0: none), then the measure line
+  local label=$1 events=$2
+  shift 2
+  read -r ms kib low high status <<<"$*"
+  local per="-"
+  [ "$events" -gt 0 ] && per=$(awk -v t="$ms" -v n="$events" 'BEGIN { printf "%.1f", t * 1e6 / (18 * n) }')
+  printf '%-34s %9s %9s %9s %11s %8s %6s\n' "$label" "$ms" "$low" "$high" "$per" "$kib" "$status"
+}
+
+full=10800
+printf '%s runs per case, medians; song %s bytes, %s events per track\n' "$repeats" "$(stat -c %s WORST.RCP)" "$full"
+printf '%-34s %9s %9s %9s %11s %8s %6s\n' case "ms" "min ms" "max ms" "ns/event" "RSS KiB" status
+worst=$(measure "$tonex" /FBENCH /IBENCH WORST OUT)
+row "worst case (/F, /I)" "$full" "$worst"
+worst_size=$(stat -c %s OUT.RCP)
+plain=$(measure "$tonex" /IBENCH WORST OUT)
+row "same song, no table" "$full" "$plain"
+copy=$("$timer" "$repeats" --fresh OUT.RCP -- cp WORST.RCP OUT.RCP)
+row "cp of the song" 0 "$copy"
+quarter=$(measure "$tonex" /FBENCH /IBENCH WORSTQ OUT)
+row "worst case, quarter tracks" $((full / 4)) "$quarter"
+half=$(measure "$tonex" /FBENCH /IBENCH WORSTH OUT)
+row "worst case, half tracks" $((full / 2)) "$half"
+row "worst case, full tracks" "$full" "$worst"
+
+# Part data: embedded once /I is read; without it the output is no larger than with it.
+rm -f OUT.RCP OUT.LOG
+"$tonex" /FBENCH WORST OUT </dev/null >/dev/null
+without_part=$(stat -c %s OUT.RCP)
+rm -f OUT.RCP OUT.LOG
+if [ "$worst_size" -gt "$without_part" ]; then echo "part data: embedded"; else echo "part data: not embedded (/I is ignored by this build)"; fi
+
+# Standard MIDI file output: timed only when this build writes SMFOUT.MID for --smf.
+rm -f SMFOUT.*
+smf_status=0
+"$tonex" --smf /FBENCH /IBENCH WORSTS SMFOUT </dev/null >/dev/null 2>&1 || smf_status=$?
+if [ -f SMFOUT.MID ] && [ "$(head -c 4 SMFOUT.MID)" = MThd ]; then
+  smf=$("$timer" "$repeats" --fresh SMFOUT.RCP --fresh SMFOUT.LOG --fresh SMFOUT.MID -- \
+    "$tonex" --smf /FBENCH /IBENCH WORSTS SMFOUT)
+  row "no same-measure events, --smf" "$full" "$smf"
+  plain_smf=$(measure "$tonex" /FBENCH /IBENCH WORSTS OUT)
+  row "no same-measure events, no --smf" "$full" "$plain_smf"
+else
+  echo "--smf: no MIDI file from this build (status $smf_status); not timed"
+fi
+rm -f SMFOUT.*
+
+read -r worst_ms _ <<<"$worst"
+read -r plain_ms _ <<<"$plain"
+read -r quarter_ms _ <<<"$quarter"
+awk -v w="$worst_ms" -v p="$plain_ms" -v q="$quarter_ms" 'BEGIN {
+  printf "worst / no table: %.2f (target <= 3)\n", w / p
+  printf "per event, full / quarter: %.2f (target <= 1.5)\n", (w / 4) / q
+}'
+read -r _ worst_kib _ <<<"$worst"
+echo "peak RSS of the worst case: $worst_kib KiB (target < 8192)"

@@ -1,0 +1,78 @@
+// Fuzzes the table loading alone: the input is the table file's bytes, read through the same loader
+// as a run's /F, against a small fixed setup (LA parts on channels 1..8, the rhythm part on 10, PCM
+// parts on 11..16, patches that play every timbre group), so that CM6SEL and T entries find parts.
+// The last byte of the input, when there is one, also picks the card number (0..99) and /R, the
+// words a table can test; the whole input is the table all the same.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "base/program_exit.h"
+#include "fuzz_workspace.h"
+#include "platform/console.h"
+#include "run/command_line.h"
+#include "run/run_state.h"
+#include "setup/cm6_reader.h"
+#include "table/table_loader.h"
+
+namespace {
+
+using tonex::fuzz::FuzzWorkspace;
+
+FuzzWorkspace& workspace() {
+  static FuzzWorkspace shared;  // removed with its directory when the process exits
+  return shared;
+}
+
+void fillSetup(tonex::Cm6Image& setup) {
+  namespace cm6 = tonex::cm6;
+  setup.bytes.fill(0);
+  for (std::size_t part = 0; part < 9; ++part) {
+    setup.bytes[cm6::kLaMidiChannel + part] = static_cast<std::uint8_t>(part < 8 ? part : 9);
+  }
+  for (std::size_t part = 0; part < 6; ++part) {
+    setup.bytes[cm6::kPcmMidiChannel + part] = static_cast<std::uint8_t>(10 + part);
+  }
+  for (std::size_t program = 0; program < 128; ++program) {
+    std::size_t la = cm6::kLaPatchMemory + program * cm6::kLaPatchSize;
+    setup.bytes[la + cm6::kTimbreGroup] = static_cast<std::uint8_t>(program % 4);
+    setup.bytes[la + cm6::kTimbreNumber] = static_cast<std::uint8_t>(program % 64);
+    std::size_t pcm = cm6::kPcmPatchMemory + program * cm6::kPcmPatchSize;
+    setup.bytes[pcm + cm6::kToneMedia] = static_cast<std::uint8_t>(program % 2);
+    setup.bytes[pcm + cm6::kToneNumber] = static_cast<std::uint8_t>(program);
+  }
+  setup.loaded = true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  workspace();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzWorkspace& space = workspace();
+  space.enter();
+  space.write("T.TBL", std::string_view(reinterpret_cast<const char*>(data), size));
+  {
+    tonex::Console console(space.nullFd(), false);
+    auto state = std::make_unique<tonex::RunState>(console);
+    tonex::resetRunState(*state);
+    std::uint8_t last = size > 0 ? data[size - 1] : 0;
+    state->options.cardNumber = static_cast<std::int16_t>(last % 100);
+    state->options.tableChannelShift = (last & 0x80) != 0 ? 16 : 0;
+    fillSetup(state->setup);
+    tonex::fillPartChannels(state->options, state->setup);
+    state->names.tableFileName = "T";
+    try {
+      tonex::loadTableFile(*state);
+    } catch (const tonex::ProgramExit& end) {
+      console.write(end.message());
+    }
+  }
+  space.leaveAndClear();
+  return 0;
+}
