@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "base/format.h"
 #include "base/program_exit.h"
@@ -18,6 +20,18 @@
 
 namespace tonex {
 namespace {
+
+// The stream of a replaced file appends to its content in memory.
+ssize_t appendToContent(void* content, const char* bytes, std::size_t size) {
+  try {
+    static_cast<std::vector<char>*>(content)->insert(static_cast<std::vector<char>*>(content)->end(), bytes,
+                                                     bytes + size);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return -1;
+  }
+  return static_cast<ssize_t>(size);
+}
 
 constexpr int kNameAttempts = 100;
 
@@ -129,23 +143,24 @@ ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
     refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
   }
   if (refused) fail(formatText(texts::kOpenFailed, name_.c_str()));
-  std::FILE* stream = ::open_memstream(&bytes_, &size_);
+  cookie_io_functions_t appendOnly{};
+  appendOnly.write = appendToContent;
+  std::FILE* stream = ::fopencookie(&content_, "wb", appendOnly);
   if (stream == nullptr) fail(formatText(texts::kOpenFailed, name_.c_str()));
   memory_ = DataFile(stream);
 }
 
 ReplacedFile::~ReplacedFile() {
-  memory_.close();  // first: closing the stream still updates bytes_
+  memory_.close();  // first: closing the stream still writes to content_
   if (inPlaceFd_ >= 0) abandonInPlace();
   if (!temporary_.empty()) removeRegisteredTemporary(temporary_);
-  std::free(bytes_);
 }
 
 void ReplacedFile::commit() { commitTogether({this}); }
 
 std::span<const std::uint8_t> ReplacedFile::bytes() {
   if (std::fflush(memory_.get()) != 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
-  return {reinterpret_cast<const std::uint8_t*>(bytes_), size_};
+  return {content_.data(), content_.size()};
 }
 
 void ReplacedFile::finishMemory() {
@@ -180,8 +195,8 @@ void ReplacedFile::stage() {
     return;
   }
   // The write clears the set-ID bits that the new file was just given: they are given again.
-  bool written =
-      writeAll(fd, bytes_, size_) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+  bool written = writeAll(fd, reinterpret_cast<const char*>(content_.data()), content_.size()) &&
+                 (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor removes it
 }
@@ -200,7 +215,7 @@ void ReplacedFile::openInPlace() {
   inPlaceTimes_[0] = info.st_atim;
   inPlaceTimes_[1] = info.st_mtim;
   // The destructor gives back what the reservation changed when the write does not follow.
-  if (!roomFor(inPlaceFd_, size_)) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  if (!roomFor(inPlaceFd_, content_.size())) fail(formatText(texts::kWriteFailed, name_.c_str()));
 }
 
 // Undoes what preparing a write in place that then did not happen changed: the room reserved past
@@ -221,8 +236,8 @@ void ReplacedFile::writeInPlace() {
   InterruptHold hold;
   int fd = inPlaceFd_;
   inPlaceFd_ = -1;
-  bool written =
-      writeAll(fd, bytes_, size_) && ::ftruncate(fd, static_cast<off_t>(size_)) == 0 && ::fsync(fd) == 0;
+  bool written = writeAll(fd, reinterpret_cast<const char*>(content_.data()), content_.size()) &&
+                 ::ftruncate(fd, static_cast<off_t>(content_.size())) == 0 && ::fsync(fd) == 0;
   // Reserving room and writing clear the set-user-ID and set-group-ID bits unless the system's
   // administrator does it; the file's owner may set them again (anyone else is refused: they stay
   // cleared).

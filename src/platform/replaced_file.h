@@ -35,6 +35,8 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_access.h"
 
@@ -56,6 +58,12 @@ class ReplacedFile {
   DataFile& file() { return memory_; }
   // The bytes written so far; valid until the next write or the commit.
   std::span<const std::uint8_t> bytes();
+  // Makes room in memory for `size` bytes at once, so that the content never has to be moved while
+  // it grows (a growing buffer briefly holds two copies of itself).
+  void reserve(std::size_t size) { content_.reserve(size); }
+  // Takes `content` whole as the file's bytes, without copying it; nothing may have been written
+  // through file() before, nor after.
+  void adopt(std::vector<std::uint8_t>&& content) { content_ = std::move(content); }
 
   // Writes the output as described above. Any failure ends the run with "\n[%s]が書き込めません\n"
   // naming `name`.
@@ -70,10 +78,9 @@ class ReplacedFile {
   void writeInPlace();
   void moveIntoPlace();
 
-  std::string name_;       // as the user named it, for messages
-  std::string target_;     // the file that gets the bytes, every symbolic link followed
-  char* bytes_ = nullptr;  // the content, filled through memory_
-  std::size_t size_ = 0;
+  std::string name_;                   // as the user named it, for messages
+  std::string target_;                 // the file that gets the bytes, every symbolic link followed
+  std::vector<std::uint8_t> content_;  // the content, filled through memory_ (or adopted)
   DataFile memory_;
   std::string temporary_;  // the staged temporary file; empty when there is none
   bool inPlace_ = false;

@@ -64,6 +64,8 @@ void runConversionJob(RunState& state) {
   std::optional<ReplacedFile> smf;  // with --smf, beside the output song
   if (state.options.logOnly == 0) {
     output.emplace(state.names.outputName);
+    // The largest song a conversion can write: the header and 18 tracks of their largest size.
+    output->reserve(kRcpHeaderSize + kTrackCount * (kTrackHeaderSize + kMaxConvertedEvents));
     if (state.options.writeSmf != 0) smf.emplace(smfFileName(state.names));
     writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }

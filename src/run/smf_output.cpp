@@ -1,5 +1,7 @@
 #include "run/smf_output.h"
 
+#include <utility>
+
 #include "base/file_name.h"
 #include "base/format.h"
 #include "base/program_exit.h"
@@ -17,7 +19,7 @@ void writeSmfFile(const RunState& state, std::span<const std::uint8_t> song, Rep
   if (state.setup.loaded) setup = state.setup.bytes;
   auto smf = smf::renderSmf(song, setup);
   if (!smf) fail(formatText(texts::kSmfTimingUnknown, state.names.inputName.c_str()));
-  writeBlock(smf->size(), smfFileName(state.names), smf->data(), file.file());
+  file.adopt(std::move(*smf));
 }
 
 }  // namespace tonex
