@@ -35,7 +35,7 @@ struct PendingContinuation {
 class TrackPlayer {
  public:
   TrackPlayer(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& out)
-      : playback_(playback), track_(track), out_(out), time_(playback.setupTicks + track.startShift) {
+      : playback_(playback), out_(out), time_(playback.setupTicks + track.startShift) {
     std::uint8_t channel = track.header[kTrackChannel];
     if (channel < 0x80) {
       channel_ = channel & 0x0F;
@@ -240,7 +240,6 @@ class TrackPlayer {
   }
 
   const SongPlayback& playback_;
-  const PlaybackTrack& track_;
   TrackPerformance& out_;
   SmfTrackWriter writer_;
   std::int64_t time_;
