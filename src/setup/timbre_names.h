@@ -9,11 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/texts.h"
 #include "setup/cm6_image.h"
 
 namespace tonex {
 
-inline constexpr char kUnknownLetter = '?';
+// The placeholder as a letter: the one character of the catalog's placeholder text.
+inline constexpr char kUnknownLetter = texts::kUnknownValue[0];
+static_assert(texts::kUnknownValue.size() == 1);
 
 // Indexed by 64 x group + number: group A (0) numbers 0..63, then group B (1).
 extern const std::array<std::string_view, 128> laPresetNames;
