@@ -9,8 +9,8 @@
 namespace tonex {
 
 // Reads every track of the input song once (as many as state.inputHeader declares, 18 or 36),
-// showing each track number on the console, and fills state.firstNotes. A track that cannot be read ends the
-// run before any track is converted.
+// showing each track number on the console, and fills state.firstNotes. A track that cannot be read
+// ends the run before any track is converted.
 void prescanSong(RunState& state, DataFile& input);
 
 // Walks the `eventLength` bytes of events in state.tracks.input of track `track` (1..36), on the

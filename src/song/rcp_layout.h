@@ -16,9 +16,9 @@ inline constexpr std::size_t kTitleOffset = 32;    // 64 bytes of Shift-JIS titl
 inline constexpr std::size_t kTitleSize = 64;
 inline constexpr std::size_t kSetupNameOffset = 454;  // 12 bytes: the song's CM6 file name
 inline constexpr std::size_t kSetupNameSize = 12;
-inline constexpr std::size_t kTrackCountOffset = 0x1E6;  // 0 (older sequencers) or 18: 18 tracks; 36
+inline constexpr std::size_t kTrackCountOffset = 0x1E6;  // the number of tracks: 0 (none written), 18, 36
 inline constexpr int kShortSongTracks = 18;
-inline constexpr int kMaxTrackCount = 36;
+inline constexpr int kLongSongTracks = 36;
 
 inline constexpr std::array<std::uint8_t, kSignatureSize> kRcpSignature = {
     'R', 'C', 'M', '-', 'P', 'C', '9', '8', 'V', '2', '.', '0', '(',  'C',  ')', 'C',
@@ -32,7 +32,7 @@ using RcpHeader = std::array<std::uint8_t, kRcpHeaderSize>;
 inline constexpr int songTrackCount(const RcpHeader& header) {
   std::uint8_t count = header[kTrackCountOffset];
   if (count == 0 || count == kShortSongTracks) return kShortSongTracks;
-  return count == kMaxTrackCount ? kMaxTrackCount : 0;
+  return count == kLongSongTracks ? kLongSongTracks : 0;
 }
 
 // The track header (44 bytes) at the start of every track.

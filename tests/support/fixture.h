@@ -2,7 +2,6 @@
 // itself, a scratch workspace, and a runner for the real program.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
