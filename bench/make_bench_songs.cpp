@@ -11,6 +11,8 @@
 //   WORSTQ.RCP, WORSTH.RCP   the same tracks cut to a quarter and a half of their events.
 //   WORSTS.RCP  WORST.RCP with notes in place of its same-measure events, for --smf: a reference to
 //               a measure that does not exist leaves a song's timing unknown, and no MIDI file.
+//   WORST36.RCP, WORSTS36.RCP   the same with 36 tracks (track count 36), on channels 1..32 and then
+//               1..4 again.
 //   BENCH.CM6   the setup that the songs name: LA parts on channels 1..8, the rhythm part on 10, PCM
 //               parts on 11..16, so pans are corrected and used programs listed there.
 //   BENCH.TBL   maps every program with a bank on every channel, and gives every channel an initial
@@ -66,13 +68,15 @@ Event filler(std::size_t index, bool sameMeasures) {
   return note(static_cast<std::uint8_t>(36 + index % 48), 12, 10, 100);
 }
 
-Song worstSong(std::size_t events, bool sameMeasures = true) {
+Song worstSong(std::size_t events, bool sameMeasures = true, std::size_t tracks = 18) {
   Song song;
   song.title = "TONEX BENCHMARK WORST CASE";
   song.setupField = "BENCH.CM6";
-  for (int index = 0; index < 18; ++index) {
+  song.tracks.resize(tracks);
+  if (tracks == 36) song.trackCount = 36;
+  for (std::size_t index = 0; index < tracks; ++index) {
     Track& track = song.tracks[index];
-    track.channel = static_cast<std::uint8_t>(index);
+    track.channel = static_cast<std::uint8_t>(index % 32);
     track.memo = "WORST CASE TRACK " + std::to_string(index + 1);
     track.events.reserve(events);
     track.events.push_back(note(60, 12, 10, 100));  // the channel's first note: IB and IP go in front
@@ -137,6 +141,8 @@ int main(int argc, char** argv) {
   writeFile(directory / "WORSTH.RCP", songBytes(worstSong(kFullEvents / 2)));
   writeFile(directory / "WORSTQ.RCP", songBytes(worstSong(kFullEvents / 4)));
   writeFile(directory / "WORSTS.RCP", songBytes(worstSong(kFullEvents, false)));
+  writeFile(directory / "WORST36.RCP", songBytes(worstSong(kFullEvents, true, 36)));
+  writeFile(directory / "WORSTS36.RCP", songBytes(worstSong(kFullEvents, false, 36)));
   writeFile(directory / "BENCH.CM6", setup());
   writeFile(directory / "BENCH.TBL", table());
   writeFile(directory / "BENCH.PRT",

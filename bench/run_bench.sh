@@ -25,12 +25,12 @@ cd "$work"
 measure() {
   "$timer" "$repeats" --fresh OUT.RCP --fresh OUT.LOG -- "$@"
 }
-row() {  # label, events per track (0: none), then the measure line
-  local label=$1 events=$2
+row() {  # label, events per track (0: none), then the measure line; TRACKS=n for a song of n tracks
+  local label=$1 events=$2 tracks=${TRACKS:-18}
   shift 2
   read -r ms kib low high status <<<"$*"
   local per="-"
-  [ "$events" -gt 0 ] && per=$(awk -v t="$ms" -v n="$events" 'BEGIN { printf "%.1f", t * 1e6 / (18 * n) }')
+  [ "$events" -gt 0 ] && per=$(awk -v t="$ms" -v n="$events" -v k="$tracks" 'BEGIN { printf "%.1f", t * 1e6 / (k * n) }')
   printf '%-34s %9s %9s %9s %11s %8s %6s\n' "$label" "$ms" "$low" "$high" "$per" "$kib" "$status"
 }
 
@@ -49,6 +49,8 @@ row "worst case, quarter tracks" $((full / 4)) "$quarter"
 half=$(measure "$tonex" /FBENCH /IBENCH WORSTH OUT)
 row "worst case, half tracks" $((full / 2)) "$half"
 row "worst case, full tracks" "$full" "$worst"
+worst36=$(measure "$tonex" /FBENCH /IBENCH WORST36 OUT)
+TRACKS=36 row "worst case, 36 tracks" "$full" "$worst36"
 
 # Part data: embedded once /I is read; without it the output is no larger than with it.
 rm -f OUT.RCP OUT.LOG
@@ -67,6 +69,9 @@ if [ -f SMFOUT.MID ] && [ "$(head -c 4 SMFOUT.MID)" = MThd ]; then
   row "no same-measure events, --smf" "$full" "$smf"
   plain_smf=$(measure "$tonex" /FBENCH /IBENCH WORSTS OUT)
   row "no same-measure events, no --smf" "$full" "$plain_smf"
+  smf36=$("$timer" "$repeats" --fresh SMFOUT.RCP --fresh SMFOUT.LOG --fresh SMFOUT.MID -- \
+    "$tonex" --smf /FBENCH /IBENCH WORSTS36 SMFOUT)
+  TRACKS=36 row "36 tracks, no same-measure, --smf" "$full" "$smf36"
 else
   echo "--smf: no MIDI file from this build (status $smf_status); not timed"
 fi
@@ -75,9 +80,13 @@ rm -f SMFOUT.*
 read -r worst_ms _ <<<"$worst"
 read -r plain_ms _ <<<"$plain"
 read -r quarter_ms _ <<<"$quarter"
-awk -v w="$worst_ms" -v p="$plain_ms" -v q="$quarter_ms" 'BEGIN {
+read -r worst36_ms _ <<<"$worst36"
+awk -v w="$worst_ms" -v p="$plain_ms" -v q="$quarter_ms" -v d="$worst36_ms" 'BEGIN {
   printf "worst / no table: %.2f (target <= 3)\n", w / p
   printf "per event, full / quarter: %.2f (target <= 1.5)\n", (w / 4) / q
+  printf "per event, 36 tracks / 18 tracks: %.2f (target <= 1.5)\n", (d / 2) / w
 }'
 read -r _ worst_kib _ <<<"$worst"
 echo "peak RSS of the worst case: $worst_kib KiB (target < 8192)"
+read -r _ worst36_kib _ <<<"$worst36"
+echo "peak RSS of the 36-track worst case: $worst36_kib KiB (target < 16384)"

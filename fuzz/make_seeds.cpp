@@ -104,6 +104,12 @@ void writeConversionSeeds(const fs::path& directory) {
   writeSeed(directory, "smf-render",
             joinPieces({"--smf /5 /FT", withTiming(richSong("S.CM6")), setup, kTables[0]}));
   writeSeed(directory, "part-data", joinPieces({"/IP /FT /TS", plain, setup, kTables[0], part}));
+  Song wide = richSong("S.CM6");  // 36 tracks: the first four again as tracks 33..36
+  wide.trackCount = 36;
+  wide.tracks.resize(36);
+  for (std::size_t index = 0; index < 4; ++index) wide.tracks[32 + index] = wide.tracks[index];
+  writeSeed(directory, "thirty-six-tracks",
+            joinPieces({"/IP /FT", asText(wide.bytes()), setup, kTables[0], part}));
   Song damaged = richSong("S.CM6");
   damaged.tracks[0].sizeOverride = 0xFFFF;
   damaged.tracks[2].endWithEndOfTrack = false;

@@ -1,6 +1,6 @@
 // An output file that is touched only once its whole content is known.
 //
-// The bytes are kept in memory (a song is at most 18 tracks of 65,536 bytes and its header) and the
+// The bytes are kept in memory (a song is at most 36 tracks of 65,536 bytes and its header) and the
 // file is written only by the commit, after every stage of the conversion has finished, so a fault
 // during the conversion never changes an old file and never leaves a new one. The commit keeps what
 // the user had:

@@ -32,6 +32,10 @@ void readSongHeader(RunState& state, DataFile& input) {
   if (!std::equal(kRcpSignature.begin(), kRcpSignature.end(), state.inputHeader.begin())) {
     fail(formatText(texts::kNotRcpFile, name.c_str()));
   }
+  // The track count byte decides the layout: 18 tracks (count 0 or 18) or 36; any other is refused.
+  if (songTrackCount(state.inputHeader) == 0) {
+    fail(formatText(texts::kUnsupportedTrackCount, name.c_str(), int{state.inputHeader[kTrackCountOffset]}));
+  }
 }
 
 // The LOG sits beside the output song, or beside the input song when only the LOG is made.
@@ -64,8 +68,10 @@ void runConversionJob(RunState& state) {
   std::optional<ReplacedFile> smf;  // with --smf, beside the output song
   if (state.options.logOnly == 0) {
     output.emplace(state.names.outputName);
-    // The largest song a conversion can write: the header and 18 tracks of their largest size.
-    output->reserve(kRcpHeaderSize + kTrackCount * (kTrackHeaderSize + kMaxConvertedEvents));
+    // The largest song this conversion can write: the header and each of the song's tracks at its
+    // largest size.
+    auto tracks = static_cast<std::size_t>(songTrackCount(state.inputHeader));
+    output->reserve(kRcpHeaderSize + tracks * (kTrackHeaderSize + kMaxConvertedEvents));
     if (state.options.writeSmf != 0) smf.emplace(smfFileName(state.names));
     writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }

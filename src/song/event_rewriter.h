@@ -8,7 +8,7 @@
 
 namespace tonex {
 
-// Converts the events of track `track` (1..18) in state.tracks.input (`eventLength` bytes as read)
+// Converts the events of track `track` (1..36) in state.tracks.input (`eventLength` bytes as read)
 // into state.tracks.output, which the caller has filled with 0xFE, after what the part data gives
 // the track (see embedPartData), and lists the track's pan and program events in `log`. `sourceChannel` is
 // the track's channel number before the channel map (a header channel byte of 32..254 gives 33..255: no

@@ -7,7 +7,7 @@
 
 namespace tonex {
 
-// Puts in front of the converted events of track `track` (1..18) what the part data gives it: the
+// Puts in front of the converted events of track `track` (1..36) what the part data gives it: the
 // part data itself in track 1 (also when the track holds no events), the filler in every other track
 // whose first event is not the end of the track (`holdsEvents`), nothing without part data. First the
 // song's same-measure numbers are raised by the part data's measures, then the positions of its

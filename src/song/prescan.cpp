@@ -11,7 +11,8 @@ namespace tonex {
 void prescanSong(RunState& state, DataFile& input) {
   state.console.write(texts::kPrescanStart);
   std::uint32_t position = kRcpHeaderSize;
-  for (int track = 1; track <= kTrackCount; ++track) {
+  const int trackCount = songTrackCount(state.inputHeader);
+  for (int track = 1; track <= trackCount; ++track) {
     state.console.write(formatText(texts::kTrackNumber, track));
     std::size_t length = readTrack(state, input, position);
     prescanTrack(state, track, length);

@@ -8,11 +8,12 @@
 
 namespace tonex {
 
-// Reads all 18 tracks of the input song once, showing each track number on the console, and fills
-// state.firstNotes. A track that cannot be read ends the run before any track is converted.
+// Reads every track of the input song once (as many as state.inputHeader declares, 18 or 36),
+// showing each track number on the console, and fills state.firstNotes. A track that cannot be read
+// ends the run before any track is converted.
 void prescanSong(RunState& state, DataFile& input);
 
-// Walks the `eventLength` bytes of events in state.tracks.input of track `track` (1..18), on the
+// Walks the `eventLength` bytes of events in state.tracks.input of track `track` (1..36), on the
 // channel of state.tracks.header, and records its earliest sounding note in state.firstNotes when it
 // comes strictly before the one recorded so far (measure first, then the steps into the measure).
 void prescanTrack(RunState& state, int track, std::size_t eventLength);

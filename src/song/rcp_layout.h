@@ -8,20 +8,32 @@
 
 namespace tonex {
 
-// The song header (1414 bytes), then exactly 18 tracks back to back.
+// The song header (1414 bytes), then the tracks back to back: as many as the header's track count
+// declares (see songTrackCount).
 inline constexpr std::size_t kRcpHeaderSize = 1414;
 inline constexpr std::size_t kSignatureSize = 32;  // "RCM-PC98V2.0(C)COME ON MUSIC\r\n" + 2 zeros
 inline constexpr std::size_t kTitleOffset = 32;    // 64 bytes of Shift-JIS title
 inline constexpr std::size_t kTitleSize = 64;
 inline constexpr std::size_t kSetupNameOffset = 454;  // 12 bytes: the song's CM6 file name
 inline constexpr std::size_t kSetupNameSize = 12;
-inline constexpr int kTrackCount = 18;
+inline constexpr std::size_t kTrackCountOffset = 0x1E6;  // the number of tracks: 0 (none written), 18, 36
+inline constexpr int kShortSongTracks = 18;
+inline constexpr int kLongSongTracks = 36;
 
 inline constexpr std::array<std::uint8_t, kSignatureSize> kRcpSignature = {
     'R', 'C', 'M', '-', 'P', 'C', '9', '8', 'V', '2', '.', '0', '(',  'C',  ')', 'C',
     'O', 'M', 'E', ' ', 'O', 'N', ' ', 'M', 'U', 'S', 'I', 'C', '\r', '\n', 0,   0};
 
 using RcpHeader = std::array<std::uint8_t, kRcpHeaderSize>;
+
+// The number of tracks that the header's track count byte declares: 18 for a count of 0 (the
+// sequencers that wrote no count) or 18, 36 for 36; 0 for any other count, a song of a layout that
+// is not converted.
+inline constexpr int songTrackCount(const RcpHeader& header) {
+  std::uint8_t count = header[kTrackCountOffset];
+  if (count == 0 || count == kShortSongTracks) return kShortSongTracks;
+  return count == kLongSongTracks ? kLongSongTracks : 0;
+}
 
 // The track header (44 bytes) at the start of every track.
 inline constexpr std::size_t kTrackHeaderSize = 44;

@@ -13,7 +13,7 @@ namespace tonex {
 
 // Per channel: where the song first sounds it. Only `track` is used by the rewriting.
 struct FirstNote {
-  std::int16_t track = 0;    // 1..18; 0 while no sounding note was found
+  std::int16_t track = 0;    // 1..36; 0 while no sounding note was found
   std::int16_t measure = 0;  // measure count (from 1) of that note; 0 while none
   std::int16_t step = 0;     // steps from the start of that measure
 };

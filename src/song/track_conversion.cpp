@@ -26,7 +26,8 @@ void convertTracks(RunState& state, DataFile& input, DataFile* output, LogFile& 
   state.console.write(texts::kConvertStart);
   TrackHeader& header = state.tracks.header;
   std::uint32_t position = kRcpHeaderSize;
-  for (int track = 1; track <= kTrackCount; ++track) {
+  const int trackCount = songTrackCount(state.inputHeader);
+  for (int track = 1; track <= trackCount; ++track) {
     state.console.write(formatText(texts::kTrackNumber, track));
     std::size_t length = readTrack(state, input, position);
     std::fill(state.tracks.output.begin(), state.tracks.output.end(), kCmdEndOfTrack);

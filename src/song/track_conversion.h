@@ -7,10 +7,11 @@
 
 namespace tonex {
 
-// Converts the 18 tracks of `input` in order, showing each track number on the console. Every track
-// gets its LOG section; the converted tracks, each with its new size and its channel moved through
-// the channel map, are written to `output` after the header already there (nothing is written when
-// `output` is null, in LOG-only mode). Read and write faults end the run with their messages.
+// Converts the tracks of `input` in order (as many as state.inputHeader declares, 18 or 36),
+// showing each track number on the console. Every track gets its LOG section; the converted tracks,
+// each with its new size and its channel moved through the channel map, are written to `output`
+// after the header already there (nothing is written when `output` is null, in LOG-only mode). Read
+// and write faults end the run with their messages.
 void convertTracks(RunState& state, DataFile& input, DataFile* output, LogFile& log);
 
 // The LOG section head of a track: its number, its channel before the map and its memo.

@@ -12,14 +12,19 @@
 
 namespace tonex::e2e {
 
-// The console of the stages that show progress, each track number after its stage's title.
-inline std::string trackNumbers() {
+// The console of the stages that show progress, each track number after its stage's title, for a
+// song of `tracks` tracks.
+inline std::string trackNumbers(int tracks = 18) {
   std::string numbers;
-  for (int t = 1; t <= 18; ++t) numbers += formatText(texts::kTrackNumber, t);
+  for (int t = 1; t <= tracks; ++t) numbers += formatText(texts::kTrackNumber, t);
   return numbers;
 }
-inline std::string prescanConsole() { return std::string(texts::kPrescanStart) + trackNumbers(); }
-inline std::string convertConsole() { return std::string(texts::kConvertStart) + trackNumbers(); }
+inline std::string prescanConsole(int tracks = 18) {
+  return std::string(texts::kPrescanStart) + trackNumbers(tracks);
+}
+inline std::string convertConsole(int tracks = 18) {
+  return std::string(texts::kConvertStart) + trackNumbers(tracks);
+}
 // The console summary of a run; an empty setup name is shown as absent.
 inline std::string summaryConsole(const std::string& input, const std::string& output,
                                   const std::string& setup, const std::string& title = "") {
@@ -34,8 +39,8 @@ inline std::string summaryConsole(const std::string& input, const std::string& o
 inline std::string songSummary() { return summaryConsole("SONG.RCP", "OUT.RCP", ""); }
 
 // A finished run: the summary, the stages, then the run's last line (one empty line).
-inline std::string finishedConsole(const std::string& summary) {
-  return summary + prescanConsole() + convertConsole() + "\n\n";
+inline std::string finishedConsole(const std::string& summary, int tracks = 18) {
+  return summary + prescanConsole(tracks) + convertConsole(tracks) + "\n\n";
 }
 
 // The head of a track's LOG section (LF line ends), with the channel as the LOG shows it.
@@ -76,10 +81,10 @@ inline std::string logOf(const std::string& header, const std::vector<std::strin
   return fixture::crlf(log + listing);
 }
 
-// Sections of tracks on channel M1 without memo or listed events, for the tracks from..18.
-inline std::vector<std::string> emptySections(int from = 1) {
+// Sections of tracks on channel M1 without memo or listed events, for the tracks from..to.
+inline std::vector<std::string> emptySections(int from = 1, int to = 18) {
   std::vector<std::string> sections;
-  for (int t = from; t <= 18; ++t) sections.push_back(sectionHead(t, 'M', 1, ""));
+  for (int t = from; t <= to; ++t) sections.push_back(sectionHead(t, 'M', 1, ""));
   return sections;
 }
 
@@ -92,7 +97,7 @@ inline fixture::Track track(std::uint8_t channelByte, std::vector<fixture::Event
   return t;
 }
 
-// The bytes of track `number` (1..18) of a song.
+// The bytes of track `number` (1..36) of a song.
 inline std::string trackOf(const std::string& song, int number) {
   std::vector<std::uint8_t> bytes(song.begin(), song.end());
   std::size_t offset = fixture::trackOffset(bytes, number);

@@ -32,12 +32,13 @@ using fixture::Workspace;
 const std::string kOldOutput = "the old output song";
 
 // Where the layout of a song written by the program is broken, or "" when it holds: the header,
-// then 18 tracks of at least a header and an end-of-track event, each of whole events and ending
-// with FE FE FE FE, and nothing after them.
+// then the tracks its count byte declares (36, or else 18) of at least a header and an end-of-track
+// event, each of whole events and ending with FE FE FE FE, and nothing after them.
 std::string layoutFault(const std::string& song) {
   std::size_t offset = 1414;
   if (song.size() < offset) return "shorter than its header";
-  for (int track = 1; track <= 18; ++track) {
+  const int tracks = song[0x1E6] == 36 ? 36 : 18;
+  for (int track = 1; track <= tracks; ++track) {
     if (offset + 2 > song.size()) return "track " + std::to_string(track) + " missing";
     std::size_t size =
         static_cast<std::uint8_t>(song[offset]) | (static_cast<std::uint8_t>(song[offset + 1]) << 8);
@@ -48,7 +49,7 @@ std::string layoutFault(const std::string& song) {
       return "track " + std::to_string(track) + " end";
     offset += size;
   }
-  return offset == song.size() ? "" : "bytes after track 18";
+  return offset == song.size() ? "" : "bytes after the last track";
 }
 
 // One workspace for a whole table of cases: each run gets its own song (and table), and every
@@ -185,6 +186,36 @@ TEST(HostileInputs, TrackSizesThatLie) {
       lying.trailing = Bytes(70000, 0xFC);  // the sizes that reach past the song find same-measure events
       runs.expectSafe(lying.bytes(), kTableArgs, {kSongReadFailed, kTooLarge});
     }
+  }
+}
+
+// A song of 36 tracks cut anywhere after track 18 or with lying sizes in its last track, and the
+// rich song under every track count byte: a count that is neither 0, 18 nor 36 is refused.
+TEST(HostileInputs, ThirtySixTrackSongsAndEveryTrackCount) {
+  HostileRuns runs;
+  runs.ws().write("TAB.TBL", kTable);
+  fixture::Song song = richSong();
+  song.trackCount = 36;
+  song.tracks.resize(36);
+  for (std::size_t t = 0; t < 4; ++t) song.tracks[32 + t] = song.tracks[t];
+  const Bytes bytes = song.bytes();
+  for (std::size_t size = fixture::trackOffset(bytes, 19); size < bytes.size(); size += 6) {
+    SCOPED_TRACE(size);
+    runs.expectSafe(cut(bytes, size), kTableArgs, {kSongReadFailed});
+  }
+  for (int size : {0, 44, 45, 4000, 65535}) {
+    SCOPED_TRACE("track 36 of size " + std::to_string(size));
+    fixture::Song lying = song;
+    lying.tracks[35].sizeOverride = static_cast<std::uint16_t>(size);
+    lying.trailing = Bytes(70000, 0xFC);
+    runs.expectSafe(lying.bytes(), kTableArgs, {kSongReadFailed, kTooLarge});
+  }
+  for (int count = 0; count <= 255; ++count) {
+    SCOPED_TRACE("track count " + std::to_string(count));
+    fixture::Song counted = count == 36 ? song : richSong();
+    counted.trackCount = static_cast<std::uint8_t>(count);
+    runs.expectSafe(counted.bytes(), count % 2 == 0 ? kTableArgs : kOutputArgs,
+                    {formatText(texts::kUnsupportedTrackCount, "SONG.RCP", count)});
   }
 }
 

@@ -84,6 +84,7 @@ std::vector<std::uint8_t> Song::bytes() const {
   std::memset(out.data() + 32, ' ', 64);
   std::memcpy(out.data() + 32, title.data(), std::min<std::size_t>(title.size(), 64));
   std::memcpy(out.data() + 454, setupField.data(), std::min<std::size_t>(setupField.size(), 12));
+  out[0x1E6] = trackCount;
   for (const Track& track : tracks) {
     std::vector<std::uint8_t> t = trackBytes(track);
     out.insert(out.end(), t.begin(), t.end());

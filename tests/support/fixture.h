@@ -2,7 +2,6 @@
 // itself, a scratch workspace, and a runner for the real program.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,12 +40,13 @@ struct Track {
 struct Song {
   std::string title;       // up to 64 bytes; blank padded as a sequencer writes it
   std::string setupField;  // the 12-byte setup file name field, zero padded
-  std::array<Track, 18> tracks;
-  std::vector<std::uint8_t> trailing;  // bytes after track 18
+  std::vector<Track> tracks = std::vector<Track>(18);  // 36 for a 36-track song (trackCount 36)
+  std::uint8_t trackCount = 0;         // the header's track count byte (0x1E6): 0 as older sequencers write
+  std::vector<std::uint8_t> trailing;  // bytes after the last track
   std::vector<std::uint8_t> bytes() const;
 };
 
-// Offset in a song's bytes where track `number` (1..18) starts.
+// Offset in a song's bytes where track `number` (1..36) starts.
 std::size_t trackOffset(const std::vector<std::uint8_t>& song, int number);
 // The header and events of a track as written.
 std::vector<std::uint8_t> trackBytes(const Track& track);
