@@ -12,7 +12,7 @@
 #   -j N            cases run at the same time (default 8)
 #   --timeout S     seconds a run may take before it is stopped (default 5; a stopped run has status 124)
 #   --locale L      LC_ALL for both runs (default C)
-#   --work DIR      folder for the cases (default a new folder under ${TMPDIR:-/tmp})
+#   --work DIR      where the run makes its folder for the cases (default ${TMPDIR:-/tmp})
 #   --generator P   the case maker tonex_random_cases (default build/tonex_random_cases of this tree,
 #                   built with the tests: cmake --build build --target tonex_random_cases)
 #   --old-rev REV   build OLD from the git revision REV first (git worktree add in a temporary
@@ -22,8 +22,8 @@
 # program starts with in `input/`. Both builds run in the same place, one after the other, so that
 # every path a run may print is the same: input/ is copied to run/, the build is placed at
 # run/prog/tonex, and the program is started there as ./prog/tonex with the case's arguments, with
-# an environment of LC_ALL alone, standard input at its end (a question gets no answer unless the
-# case has --yes), and a time limit. run/ then becomes old/ (or new/), beside old.stdout,
+# an environment of LC_ALL alone, standard input on /dev/null (a question meets the end of its input,
+# as with a closed one, unless the case has --yes), and a time limit. run/ then becomes old/ (or new/), beside old.stdout,
 # old.stderr and old.status. The last line is "N compared, M differ"; before it, one line per
 # differing case with its number and what differed. The folders of differing cases are kept in the
 # work folder; the rest are removed. Exit status: 0 when nothing differs, 1 when something does,
@@ -31,7 +31,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '5,20s/^# \{0,1\}//p' "$0" >&2
+  sed -n '6,19s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -51,8 +51,8 @@ run_case() {
   mv "$folder/run" "$folder/$label"
 }
 
-# Every path under a folder with its type and mode, one a line.
-listing() { (cd "$1" && find . -mindepth 1 -printf '%P %y %m\n' | LC_ALL=C sort); }
+# Every path under a folder with its type, mode and link target, one a line.
+listing() { (cd "$1" && find . -mindepth 1 -printf '%P %y %m %l\n' | LC_ALL=C sort); }
 
 # Prints what differs between the two runs of a case, or nothing.
 differences() {
@@ -71,12 +71,14 @@ differences() {
     esac
   done < <(diff <(listing "$folder/old") <(listing "$folder/new") || true)
   while IFS= read -r name; do
-    [ -f "$folder/old/$name" ] && [ -f "$folder/new/$name" ] || continue
-    cmp -s "$folder/old/$name" "$folder/new/$name" || found+=("file $name")
+    if [ -f "$folder/new/$name" ] && ! cmp -s "$folder/old/$name" "$folder/new/$name"; then
+      found+=("file $name")
+    fi
   done < <(cd "$folder/old" && find . -type f -printf '%P\n' | LC_ALL=C sort)
   if [ ${#found[@]} -gt 0 ]; then
-    local IFS=';'
-    echo "${found[*]}" | sed 's/;/; /g'
+    local joined
+    joined=$(printf '; %s' "${found[@]}")
+    echo "${joined#; }"
   fi
   return 0
 }
@@ -109,7 +111,7 @@ if [ "${1-}" = --worker ]; then
 fi
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-COUNT=5000 SEED=1 FIRST=1 JOBS=8 TIMEOUT=5 LOCALE=C WORK= GENERATOR=$here/build/tonex_random_cases
+COUNT=5000 SEED=1 FIRST=1 JOBS=8 TIMEOUT=5 LOCALE=C WORK='' GENERATOR=$here/build/tonex_random_cases
 old_rev=
 binaries=()
 while [ $# -gt 0 ]; do
@@ -138,8 +140,12 @@ if [ -n "$old_rev" ]; then [ ${#binaries[@]} -eq 1 ] || usage; else [ ${#binarie
 GENERATOR=$(realpath "$GENERATOR")
 
 old_tree=
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
-  if [ -n "$old_tree" ]; then git -C "$here" worktree remove --force "$old_tree" >/dev/null 2>&1 || rm -rf "$old_tree"; fi
+  if [ -n "$old_tree" ]; then
+    git -C "$here" worktree remove --force "$old_tree" >/dev/null 2>&1 || rm -rf "$old_tree"
+    git -C "$here" worktree prune
+  fi
 }
 trap cleanup EXIT
 if [ -n "$old_rev" ]; then
@@ -156,13 +162,13 @@ if [ -n "$old_rev" ]; then
   binaries=("$old_tree/build/tonex" "${binaries[@]}")
 fi
 for binary in "${binaries[@]}"; do
-  [ -f "$binary" ] && [ -x "$binary" ] || { echo "compare-binaries: not a program: $binary" >&2; exit 2; }
+  if [ ! -f "$binary" ] || [ ! -x "$binary" ]; then echo "compare-binaries: not a program: $binary" >&2; exit 2; fi
 done
 OLD=$(realpath "${binaries[0]}")
 NEW=$(realpath "${binaries[1]}")
 
-if [ -z "$WORK" ]; then WORK=$(mktemp -d "${TMPDIR:-/tmp}/tonex-compare.XXXXXX"); else mkdir -p "$WORK"; fi
-WORK=$(realpath "$WORK")
+mkdir -p "${WORK:=${TMPDIR:-/tmp}}"
+WORK=$(realpath "$(mktemp -d "$WORK/tonex-compare.XXXXXX")")
 export OLD NEW WORK SEED TIMEOUT LOCALE GENERATOR
 
 # Batches small enough to keep every worker busy to the end.
@@ -181,7 +187,8 @@ alike=$(grep -c '^alike ' "$report" || true)
 timeouts=$(grep -c '^alike [0-9]* 124$' "$report" || true)
 grep '^case ' "$report" | sort -k2,2n || true
 [ "$timeouts" -eq 0 ] || echo "$timeouts cases ran into the time limit with both builds"
-echo "$((SECONDS - started)) s, $JOBS at a time, in $WORK" >&2
+[ "$differing" -eq 0 ] || echo "the differing cases are kept in $WORK"
+echo "compare-binaries: $((SECONDS - started)) s with -j $JOBS" >&2
 echo "$((alike + differing)) compared, $differing differ"
 if [ $((alike + differing)) -ne "$COUNT" ]; then
   echo "compare-binaries: $((COUNT - alike - differing)) cases were not compared (see $report)" >&2

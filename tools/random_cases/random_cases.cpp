@@ -43,8 +43,9 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 // An option as a user may type it: "/" or "-", the letter in either case.
 std::string option(RandomSource& random, const std::string& letterAndText) {
   std::string text = letterAndText;
-  if (random.chance(20) && !text.empty())
+  if (random.chance(20) && !text.empty()) {
     text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  }
   return (random.chance(15) ? "-" : "/") + text;
 }
 

@@ -53,8 +53,9 @@ std::vector<std::uint8_t> randomSetup(RandomSource& random) {
   // levels, part programs), and a few anywhere (timbre names and parameters).
   for (std::size_t offset = 0; offset < setup.bytes.size(); ++offset) {
     bool systemArea = offset < kLaSystemEnd || offset >= kPcmSystemStart;
-    if (random.chance(systemArea ? 60 : 1))
+    if (random.chance(systemArea ? 60 : 1)) {
       setup.set(offset, random.chance(90) ? random.byteBetween(0, 127) : random.byte());
+    }
   }
   setChannels(random, setup);
   setPatches(random, setup);

@@ -126,8 +126,9 @@ void breakSong(RandomSource& random, std::vector<std::uint8_t>& song) {
       break;
     }
     case 3:  // random bytes anywhere after the signature
-      for (int i = random.between(1, 40); i > 0; --i)
+      for (int i = random.between(1, 40); i > 0; --i) {
         song[static_cast<std::size_t>(random.between(32, static_cast<int>(song.size()) - 1))] = random.byte();
+      }
       break;
     default:  // an empty file
       song.clear();
