@@ -51,8 +51,8 @@ run_case() {
   mv "$folder/run" "$folder/$label"
 }
 
-# Every path under a folder with its type, mode and link target, one a line.
-listing() { (cd "$1" && find . -mindepth 1 -printf '%P %y %m %l\n' | LC_ALL=C sort); }
+# Every path under a folder with its type, mode and link target, one a line: "NAME<tab>(f 644)".
+listing() { (cd "$1" && find . -mindepth 1 \( -type l -printf '%P\t(link to %l)\n' \) -o -printf '%P\t(%y %m)\n' | LC_ALL=C sort); }
 
 # Prints what differs between the two runs of a case, or nothing.
 differences() {
@@ -69,7 +69,7 @@ differences() {
       '< '*) found+=("only old: ${line#< }") ;;
       '> '*) found+=("only new: ${line#> }") ;;
     esac
-  done < <(diff <(listing "$folder/old") <(listing "$folder/new") || true)
+  done < <(diff <(listing "$folder/old") <(listing "$folder/new") | tr '\t' ' ' || true)
   while IFS= read -r name; do
     if [ -f "$folder/new/$name" ] && ! cmp -s "$folder/old/$name" "$folder/new/$name"; then
       found+=("file $name")
