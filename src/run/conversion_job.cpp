@@ -30,7 +30,7 @@ void readSongHeader(RunState& state, DataFile& input) {
   input.seek(0);
   readBlock(kRcpHeaderSize, name, state.inputHeader.data(), input);
   if (!std::equal(kRcpSignature.begin(), kRcpSignature.end(), state.inputHeader.begin())) {
-    fail(formatText(texts::kNotRcpFile, name.c_str()));
+    fail(TextId::kNotRcpFile, asName(name));
   }
 }
 

@@ -196,7 +196,10 @@ RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE", "LC_NUMERIC",
+                             "LC_TIME", "LC_MONETARY", "LANG"}) {
+      ::unsetenv(name);
+    }
     for (const std::string& setting : environment) {
       std::size_t equals = setting.find('=');
       ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);

@@ -92,9 +92,9 @@ class Workspace {
   void writeProgramFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
   std::filesystem::path programPath() const { return root_ / "prog" / "tonex"; }
 
-  // Runs the program with `args`; standard input holds `input`, then ends. The locale variables that
-  // choose the console's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) are removed, so the program
-  // shows its original texts, and then every "NAME=value" of `environment` is set.
+  // Runs the program with `args`; standard input holds `input`, then ends. The locale variables
+  // (LANGUAGE, LANG and the LC_ ones) are removed, so the program runs under the C locale and shows
+  // its original texts as their code page 932 bytes, and then every "NAME=value" of `environment` is set.
   RunResult run(const std::vector<std::string>& args, const std::string& input = "",
                 const std::vector<std::string>& environment = {}) const;
   // The same, started through `launcher` (a program given by its full path and its arguments, such
