@@ -101,6 +101,11 @@ class Workspace {
   // as setpriv or prlimit), which is handed the program's path and `args`.
   RunResult runThrough(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
                        const std::string& input = "", const std::vector<std::string>& environment = {}) const;
+  // The same with standard input, output and error on a pseudo-terminal (output post-processing off,
+  // so line ends come through as written); `out` holds everything written to it, `err` stays empty.
+  // Nothing is typed: the run must ask no question.
+  RunResult runOnTerminal(const std::vector<std::string>& args,
+                          const std::vector<std::string>& environment) const;
 
  private:
   std::filesystem::path root_;
@@ -108,6 +113,8 @@ class Workspace {
 
 // UTF-8 text as code page 932 bytes, for writing expected console and LOG texts readably.
 std::string sjis(std::string_view utf8);
+// Code page 932 bytes as UTF-8; empty when they do not convert cleanly.
+std::string utf8FromSjis(std::string_view cp932);
 // The text with every "\n" written as CR LF, as the LOG writes its line ends.
 std::string crlf(const std::string& text);
 // Bytes of a vector as a string, for comparing with Workspace::read.
