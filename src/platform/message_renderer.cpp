@@ -66,8 +66,9 @@ std::string MessageRenderer::render(const Message& message, bool console) const 
         out += formattedValue(conversion, *letter);
       } else if (const LocaleText* name = std::get_if<LocaleText>(&value)) {
         std::string bytes = name->bytes;
-        if (!console && !form_.codeset.empty())
+        if (!console && !form_.codeset.empty()) {
           bytes = toCp932(name->bytes, form_.codeset).value_or(name->bytes);
+        }
         out += formattedText(conversion, bytes);
       } else if (const SongText* song = std::get_if<SongText>(&value)) {
         out += formattedText(conversion, text(song->cp932));
@@ -79,8 +80,9 @@ std::string MessageRenderer::render(const Message& message, bool console) const 
   }
   if (message.asLine) out += '\n';
   if (console && !form_.clearScreen) {
-    for (std::size_t at; (at = out.find(kClearScreen)) != std::string::npos;)
+    for (std::size_t at; (at = out.find(kClearScreen)) != std::string::npos;) {
       out.erase(at, kClearScreen.size());
+    }
   }
   return out;
 }

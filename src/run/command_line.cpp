@@ -184,8 +184,9 @@ void parseCommandLine(RunState& state, int argc, char** argv) {
       state.names.outputName = std::string(argument);
     }
   }
-  if (fileNameCount > 2)
+  if (fileNameCount > 2) {
     state.console.warn(message(TextId::kOutputNameReplaced, asName(state.names.outputName)));
+  }
 }
 
 Message usageText() { return asLine(TextId::kUsage); }
