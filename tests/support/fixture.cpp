@@ -169,6 +169,31 @@ void Workspace::writeProgramFile(const std::string& name, const std::vector<std:
   writeFile(root_ / "prog" / name, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+namespace {
+
+// In a child before it starts the program: the locale variables removed, so that the program runs
+// under the C locale, then every "NAME=value" of `environment` set.
+void setEnvironment(const std::vector<std::string>& environment) {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE", "LC_NUMERIC",
+                           "LC_TIME", "LC_MONETARY", "LANG"}) {
+    ::unsetenv(name);
+  }
+  for (const std::string& setting : environment) {
+    std::size_t equals = setting.find('=');
+    ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+  }
+}
+
+// The argument vector of `store` for execv, ended by a null pointer.
+std::vector<char*> pointersTo(std::vector<std::string>& store) {
+  std::vector<char*> argv;
+  for (std::string& a : store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
 RunResult Workspace::run(const std::vector<std::string>& args, const std::string& input,
                          const std::vector<std::string>& environment) const {
   return runThrough({}, args, input, environment);
@@ -185,9 +210,7 @@ RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
   std::vector<std::string> argStore = launcher;
   argStore.push_back(program);
   argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = pointersTo(argStore);
 
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fixture: fork failed");
@@ -199,14 +222,7 @@ RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE", "LC_NUMERIC",
-                             "LC_TIME", "LC_MONETARY", "LANG"}) {
-      ::unsetenv(name);
-    }
-    for (const std::string& setting : environment) {
-      std::size_t equals = setting.find('=');
-      ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-    }
+    setEnvironment(environment);
     ::execv(argStore.front().c_str(), argv.data());
     ::_exit(127);
   }
@@ -257,9 +273,7 @@ RunResult Workspace::runOnTerminal(const std::vector<std::string>& args,
   const std::string program = programPath().string();
   std::vector<std::string> argStore = {program};
   argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = pointersTo(argStore);
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fixture: fork failed");
   if (pid == 0) {
@@ -272,14 +286,8 @@ RunResult Workspace::runOnTerminal(const std::vector<std::string>& args,
     ::tcsetattr(slave, TCSANOW, &settings);
     for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
     ::close(master);
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE", "LC_NUMERIC",
-                             "LC_TIME", "LC_MONETARY", "LANG", "TERM"}) {
-      ::unsetenv(name);
-    }
-    for (const std::string& setting : environment) {
-      std::size_t equals = setting.find('=');
-      ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-    }
+    ::unsetenv("TERM");
+    setEnvironment(environment);
     ::execv(argStore.front().c_str(), argv.data());
     ::_exit(127);
   }
@@ -299,19 +307,9 @@ RunResult Workspace::runOnTerminal(const std::vector<std::string>& args,
 }
 
 std::string sjis(std::string_view utf8) {
-  iconv_t cd = ::iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("fixture: no CP932 converter");
-  std::string in(utf8);
-  std::string out(in.size() * 2 + 8, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  std::size_t result = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  ::iconv_close(cd);
-  if (result == static_cast<std::size_t>(-1)) throw std::runtime_error("fixture: text has no CP932 form");
-  out.resize(out.size() - outLeft);
-  return out;
+  std::optional<std::string> out = converted(utf8, "CP932", "UTF-8");
+  if (!out) throw std::runtime_error("fixture: text has no CP932 form");
+  return *out;
 }
 
 std::string crlf(const std::string& text) {
