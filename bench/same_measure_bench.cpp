@@ -39,7 +39,7 @@ constexpr std::size_t kEvents = 10800;  // with one insertion each, 5400 program
 
 void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
   auto insertions = static_cast<std::size_t>(bench.range(0));
-  Console console(-1, false);
+  Console console(-1);
   RunState state(console);
   resetConversionTable(state.table);
   state.table.programMap[1][5] = ProgramMapEntry{1, 1, 7, 3};

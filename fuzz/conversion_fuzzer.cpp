@@ -105,12 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   argv.push_back(nullptr);
 
   {
-    tonex::Console console(space.nullFd(), true);
+    tonex::Console console(space.nullFd(),
+                           tonex::ConsoleForm{tonex::ConsoleLanguage::Original, "UTF-8", false});
     try {
       auto state = std::make_unique<tonex::RunState>(console);
       tonex::runProgram(*state, static_cast<int>(arguments.size()), argv.data());
     } catch (const tonex::ProgramExit& end) {
-      console.write(end.message());
+      for (const tonex::Message& shown : end.console()) console.write(shown);
     } catch (const std::bad_alloc&) {
       // The program's own answer to a failed allocation: its message and status 1.
     }

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   space.enter();
   space.write("T.TBL", std::string_view(reinterpret_cast<const char*>(data), size));
   {
-    tonex::Console console(space.nullFd(), false);
+    tonex::Console console(space.nullFd());
     auto state = std::make_unique<tonex::RunState>(console);
     tonex::resetRunState(*state);
     std::uint8_t last = size > 0 ? data[size - 1] : 0;
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       tonex::loadTableFile(*state);
     } catch (const tonex::ProgramExit& end) {
-      console.write(end.message());
+      for (const tonex::Message& shown : end.console()) console.write(shown);
     }
   }
   space.leaveAndClear();

@@ -1,5 +1,6 @@
 // Build-time tool: writes the header that holds every text of src/base/texts.def as code page 932 bytes,
-// with the English forms of src/base/texts_en.def and a catalog that pairs the two.
+// with the English forms of src/base/texts_en.def, a catalog that pairs the two and one identifier
+// (TextId) per text, named as in texts.def.
 //
 // Usage: cp932_texts OUTPUT_HEADER
 // Fails (exit status 1, nothing written) when a text has no exact code page 932 form, when an English
@@ -116,7 +117,12 @@ int main(int argc, char** argv) {
   std::string header =
       "// Generated from src/base/texts.def and src/base/texts_en.def by tools/cp932_texts.cpp; do not "
       "edit.\n"
-      "#pragma once\n#include <string_view>\n#include \"base/text_forms.h\"\nnamespace tonex::texts {\n";
+      "#pragma once\n#include <cstddef>\n#include <string_view>\n#include \"base/text_forms.h\"\n";
+  // One identifier per text, named as in texts.def; its value is the text's place in the catalog.
+  std::string identifiers = "namespace tonex {\nenum class TextId : unsigned short {\n";
+  for (const CatalogEntry& entry : catalog()) identifiers += "  " + std::string(entry.name) + ",\n";
+  identifiers += "};\n}  // namespace tonex\n";
+  header += identifiers + "namespace tonex::texts {\n";
   std::string englishHeader = "namespace tonex::texts_en {\n";
   std::string table = "namespace tonex::texts {\ninline constexpr TextForms kTextCatalog[] = {\n";
   for (const CatalogEntry& entry : catalog()) {
@@ -158,7 +164,12 @@ int main(int argc, char** argv) {
   }
   header += "}  // namespace tonex::texts\n";
   header += englishHeader + "}  // namespace tonex::texts_en\n";
-  header += table + "};\n}  // namespace tonex::texts\n";
+  header += table +
+            "};\n"
+            "// The catalog entry of a text.\n"
+            "inline constexpr const TextForms& formsOf(TextId id) {\n"
+            "  return kTextCatalog[static_cast<std::size_t>(id)];\n}\n"
+            "}  // namespace tonex::texts\n";
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out << header;
   out.close();

@@ -1,27 +1,27 @@
-// Console output. The program writes code page 932 bytes; when standard output is a terminal whose
-// locale character set is UTF-8 the bytes are turned into UTF-8 on the way out, so a person at a
-// modern terminal can read them. Anything else (a pipe, a file, another charset) gets the bytes as
-// they are. Order is kept; flush() before a key is read and before the program ends.
+// Console output: messages (base/message.h) rendered once for standard output, and the program's own
+// diagnostics on standard error ("tonex: " and one line, in the user's language).
 //
-// A console in English shows the English form of every text written to it (EnglishTexts); the
-// language is chosen once, when the console is made.
+// The console follows the locale (setlocale and nl_langinfo(CODESET)), whether or not standard output
+// is a terminal: under the C or POSIX locale, with no locale set, or under a code page 932 locale the
+// bytes are exactly the original ones, the clear-screen sequence included; under any other locale the
+// texts are converted to its character set, and the clear-screen sequence is written only to a
+// terminal whose TERM is set and is not "dumb". Order is kept; flush() before a key is read and before
+// the program ends.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <string_view>
 
-#include "base/console_language.h"
-#include "base/english_texts.h"
+#include "base/message.h"
+#include "platform/message_renderer.h"
 
 namespace tonex {
 
 class Console {
  public:
-  // Writes to file descriptor `fd`; converts to UTF-8 when `toUtf8` is set (and the system can
-  // convert code page 932; otherwise the bytes go out unchanged); shows the texts in `language`.
-  Console(int fd, bool toUtf8, ConsoleLanguage language = ConsoleLanguage::Original);
-  ~Console();  // flushes; a double-byte character left half-written comes out as '?'
+  // Writes messages to file descriptor `fd` and diagnostics to `errorFd` (none when negative), shown
+  // as `form` says.
+  explicit Console(int fd, ConsoleForm form = {}, int errorFd = -1);
+  ~Console();  // flushes
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -29,27 +29,27 @@ class Console {
   // else is opened: a file that the program opens would otherwise take its number, and console text
   // would be written into the LOG. Called first thing at the program's start.
   static void openClosedStandardStreams();
-  // Standard output, converting exactly when it is a terminal with a UTF-8 locale.
-  static bool standardOutputWantsUtf8();
-  // The descriptor of standard output, for the console that the program writes to.
+  // Sets the program's locale from the environment (setlocale(LC_ALL, "")) and says how standard
+  // output shows its texts: the language of consoleLanguageOf and the character set of the locale.
+  static ConsoleForm environmentForm();
   static int standardOutputFd();
-  // The language that the environment's locale settings ask for (consoleLanguageOf).
-  static ConsoleLanguage environmentLanguage();
+  static int standardErrorFd();
 
-  // Queues bytes; they reach the fd at the next flush() (or once enough have gathered).
-  void write(std::string_view cp932);
-  // Writes every queued byte. When converting, a lead byte at the very end of the queue is held
-  // back until its second byte is written.
+  // Queues the rendered message; it reaches the fd at the next flush() (or once enough have gathered).
+  void write(const Message& message);
+  // Writes one diagnostic line on standard error at once, after what waits for standard output.
+  void warn(const Message& message);
+  // Writes every queued byte.
   void flush();
 
- private:
-  void writeToFd(std::string_view bytes);
+  // The renderer of this console's messages, also for the LOG's names.
+  const MessageRenderer& renderer() const { return renderer_; }
 
+ private:
   int fd_;
-  bool toUtf8_;
-  void* converter_ = nullptr;  // the iconv descriptor, opened once, when converting
-  std::string pending_;        // bytes not yet written; a trailing lead byte waits for its pair
-  std::unique_ptr<const EnglishTexts> english_;  // set when the console shows English
+  int errorFd_;
+  MessageRenderer renderer_;
+  std::string pending_;  // bytes not yet written
 };
 
 }  // namespace tonex

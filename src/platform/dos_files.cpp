@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -92,16 +94,23 @@ DosPathPieces splitDosPath(std::string_view name) {
   return pieces;
 }
 
-// The canonical form of an existing directory that can be entered; ends the run silently for any
-// other. Entering is all that is needed: a directory that cannot be listed (mode 0333) still holds
-// files that can be named, opened and created.
+// Ends the run, silent on the console, naming `directory` and the system's reason on standard error.
+[[noreturn]] void failOnDirectory(const std::string& directory, int error) {
+  std::string shown = directory;
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  failOnStandardError(message(TextId::kDirectoryUnusable, asName(shown), asName(std::strerror(error))));
+}
+
+// The canonical form of an existing directory that can be entered; ends the run for any other, with
+// nothing on the console and the reason on standard error. Entering is all that is needed: a
+// directory that cannot be listed (mode 0333) still holds files that can be named, opened and created.
 std::string canonicalDirectory(const std::string& directory) {
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(directory.c_str(), nullptr), &std::free);
-  if (real == nullptr) failSilently();
+  if (real == nullptr) failOnDirectory(directory, errno);
   struct stat info {};
-  if (::stat(real.get(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(real.get(), X_OK) != 0) {
-    failSilently();
-  }
+  if (::stat(real.get(), &info) != 0) failOnDirectory(directory, errno);
+  if (!S_ISDIR(info.st_mode)) failOnDirectory(directory, ENOTDIR);
+  if (::access(real.get(), X_OK) != 0) failOnDirectory(directory, errno);
   return std::string(real.get());
 }
 
@@ -190,7 +199,7 @@ bool findRegularFile(std::string_view name) {
 std::string makeFullPath(std::string_view name) {
   if (name.empty()) return std::string();
   std::string drive = splitFileName(name).drive;
-  if (!drive.empty()) fail(formatText(texts::kDriveUnreachable, drive.c_str()));
+  if (!drive.empty()) fail(TextId::kDriveUnreachable, asName(drive));
 
   std::size_t finalStart = finalComponentStart(name);
   std::string directory = finalStart == 0 ? "." : resolveDosPath(name.substr(0, finalStart));

@@ -33,19 +33,19 @@ void DataFile::seek(long offset) {
 
 DataFile openDataFile(FileMode mode, const std::string& name) {
   std::FILE* file = mode == FileMode::Read ? openFileForReading(name) : openFileForWriting(name);
-  if (file == nullptr) fail(formatText(texts::kOpenFailed, name.c_str()));
+  if (file == nullptr) fail(TextId::kOpenFailed, asName(name));
   return DataFile(file);
 }
 
 void readBlock(std::size_t count, const std::string& name, std::uint8_t* destination, DataFile& file) {
   if (count == 0 || file.get() == nullptr || std::fread(destination, 1, count, file.get()) != count) {
-    fail(formatText(texts::kReadFailed, name.c_str()));
+    fail(TextId::kReadFailed, asName(name));
   }
 }
 
 void writeBlock(std::size_t count, const std::string& name, const std::uint8_t* source, DataFile& file) {
   if (file.get() == nullptr || std::fwrite(source, 1, count, file.get()) != count) {
-    fail(formatText(texts::kWriteFailed, name.c_str()));
+    fail(TextId::kWriteFailed, asName(name));
   }
 }
 

@@ -10,7 +10,7 @@ namespace tonex {
 LogFile LogFile::create(const std::string& name) {
   // The LOG is written in binary: write() makes its CR LF line ends itself, on every system.
   std::FILE* file = openFileForWriting(name);
-  if (file == nullptr) fail(formatText(texts::kLogNotCreated, name.c_str()));
+  if (file == nullptr) fail(TextId::kLogNotCreated, asName(name));
   return LogFile(file, name);
 }
 
@@ -20,7 +20,7 @@ LogFile::~LogFile() {
 
 void LogFile::put(const char* bytes, std::size_t count) {
   if (count != 0 && std::fwrite(bytes, 1, count, file_) != count) {
-    fail(formatText(texts::kWriteFailed, name_.c_str()));
+    fail(TextId::kWriteFailed, asName(name_));
   }
 }
 
@@ -42,7 +42,7 @@ void LogFile::close() {
   bool flushed = std::fflush(file_) == 0;
   bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!flushed || !closed) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  if (!flushed || !closed) fail(TextId::kWriteFailed, asName(name_));
 }
 
 }  // namespace tonex

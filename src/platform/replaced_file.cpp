@@ -130,7 +130,7 @@ bool roomFor(int fd, std::size_t size) {
 ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
   std::string path = resolveDosPath(name);
   if (path.empty() || !followSymbolicLinks(path, target_)) {
-    fail(formatText(texts::kOpenFailed, name_.c_str()));
+    fail(TextId::kOpenFailed, asName(name_));
   }
   // A file is refused as a plain open for writing would refuse it. A file without any write
   // permission is read-only for everyone, as the read-only attribute of a DOS file is, also for a
@@ -142,11 +142,11 @@ ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
   } else {
     refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
   }
-  if (refused) fail(formatText(texts::kOpenFailed, name_.c_str()));
+  if (refused) fail(TextId::kOpenFailed, asName(name_));
   cookie_io_functions_t appendOnly{};
   appendOnly.write = appendToContent;
   std::FILE* stream = ::fopencookie(&content_, "wb", appendOnly);
-  if (stream == nullptr) fail(formatText(texts::kOpenFailed, name_.c_str()));
+  if (stream == nullptr) fail(TextId::kOpenFailed, asName(name_));
   memory_ = DataFile(stream);
 }
 
@@ -159,12 +159,12 @@ ReplacedFile::~ReplacedFile() {
 void ReplacedFile::commit() { commitTogether({this}); }
 
 std::span<const std::uint8_t> ReplacedFile::bytes() {
-  if (std::fflush(memory_.get()) != 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  if (std::fflush(memory_.get()) != 0) fail(TextId::kWriteFailed, asName(name_));
   return {content_.data(), content_.size()};
 }
 
 void ReplacedFile::finishMemory() {
-  if (!memory_.close()) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  if (!memory_.close()) fail(TextId::kWriteFailed, asName(name_));
 }
 
 // Writes the bytes to a temporary file that is to be renamed over the target, or marks the target
@@ -174,14 +174,14 @@ void ReplacedFile::stage() {
   struct stat old {};
   bool exists = ::stat(target_.c_str(), &old) == 0;
   // Looked at when the output was started; something else may have taken the name meanwhile.
-  if (exists && !S_ISREG(old.st_mode)) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  if (exists && !S_ISREG(old.st_mode)) fail(TextId::kWriteFailed, asName(name_));
   inPlace_ = exists && (old.st_nlink > 1 || hasExtendedAttributes(target_));
   if (inPlace_) return;
   std::string temporary;
   int fd = createTemporaryBeside(target_, temporary);
   if (fd < 0) {
     inPlace_ = exists;
-    if (!exists) fail(formatText(texts::kWriteFailed, name_.c_str()));
+    if (!exists) fail(TextId::kWriteFailed, asName(name_));
     return;
   }
   temporary_ = temporary;
@@ -198,7 +198,7 @@ void ReplacedFile::stage() {
   bool written = writeAll(fd, reinterpret_cast<const char*>(content_.data()), content_.size()) &&
                  (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));  // the destructor removes it
+  if (!written) fail(TextId::kWriteFailed, asName(name_));  // the destructor removes it
 }
 
 // Opens the target to be written in place and makes sure that the whole content will fit, before
@@ -210,12 +210,12 @@ void ReplacedFile::openInPlace() {
     ::close(inPlaceFd_);
     inPlaceFd_ = -1;
   }
-  if (inPlaceFd_ < 0) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  if (inPlaceFd_ < 0) fail(TextId::kWriteFailed, asName(name_));
   inPlaceMode_ = info.st_mode & 07777;
   inPlaceTimes_[0] = info.st_atim;
   inPlaceTimes_[1] = info.st_mtim;
   // The destructor gives back what the reservation changed when the write does not follow.
-  if (!roomFor(inPlaceFd_, content_.size())) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  if (!roomFor(inPlaceFd_, content_.size())) fail(TextId::kWriteFailed, asName(name_));
 }
 
 // Undoes what preparing a write in place that then did not happen changed: the room reserved past
@@ -246,7 +246,7 @@ void ReplacedFile::writeInPlace() {
     ::fchmod(fd, inPlaceMode_);
   }
   written = ::close(fd) == 0 && written;
-  if (!written) fail(formatText(texts::kWriteFailed, name_.c_str()));
+  if (!written) fail(TextId::kWriteFailed, asName(name_));
 }
 
 // Renames the staged temporary file over the target; a refused rename (a directory that lets no one

@@ -1,6 +1,6 @@
 #include "report/log_header.h"
 
-#include "base/format.h"
+#include "base/message.h"
 #include "base/texts.h"
 #include "report/report_fields.h"
 
@@ -8,11 +8,12 @@ namespace tonex {
 
 void writeLogHeader(const RunState& state, LogFile& log) {
   const FileNames& names = state.names;
+  const MessageRenderer& renderer = state.console.renderer();
   log.write(texts::kLogBanner);
-  log.write(formatText(texts::kLogInputName, names.inputName.c_str()));
-  log.write(formatText(texts::kLogOutputName, names.outputName.c_str()));
-  log.write(formatText(texts::kLogSetupName, names.setupName.c_str()));
-  log.write(formatText(texts::kLogTitle, songTitle(state.inputHeader).c_str()));
+  log.write(renderer.forLog(message(TextId::kLogInputName, asName(names.inputName))));
+  log.write(renderer.forLog(message(TextId::kLogOutputName, asName(names.outputName))));
+  log.write(renderer.forLog(message(TextId::kLogSetupName, setupNameValue(names))));
+  log.write(renderer.forLog(message(TextId::kLogTitle, asSongText(songTitle(state.inputHeader)))));
   if (state.options.sourceNotCm64 == 0) writeInitialPartValues(state.setup, log);
 }
 

@@ -1,5 +1,5 @@
 // How the report shows single setup values: a pan as a letter and a distance from the centre, a
-// reverb switch, a reverb mode, and the song title.
+// reverb switch, a reverb mode, the song title and the setup's name.
 #pragma once
 
 #include <array>
@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "base/clean_text.h"
+#include "base/file_names.h"
+#include "base/message.h"
 #include "base/texts.h"
 #include "song/rcp_layout.h"
 
@@ -36,6 +38,12 @@ inline std::string reverbModeName(std::uint8_t mode) {
 // The 64-byte title of the song header, cleaned for printing.
 inline std::string songTitle(const RcpHeader& header) {
   return cleanedField(header.data() + kTitleOffset, kTitleSize);
+}
+
+// The setup's name as a message value: a file name when /T gave it, a text of the song otherwise.
+inline MessageValue setupNameValue(const FileNames& names) {
+  if (!names.setupFileName.empty()) return asName(names.setupName);
+  return asSongText(names.setupName);
 }
 
 }  // namespace tonex

@@ -46,12 +46,13 @@ int cardNumberOf(std::string_view text) {
 }
 
 // A file name given with /F, /I or /T: the text after the letter; empty is a fault.
-std::string requiredName(std::string_view text, std::string_view missingMessage) {
+std::string requiredName(std::string_view text, TextId missingMessage) {
   if (text.empty()) fail(asLine(missingMessage));
   return std::string(text);
 }
 
-void takeOption(RunState& state, std::string_view argument) {
+// `given` is the argument as the user wrote it, for the warning about a letter that is passed over.
+void takeOption(RunState& state, std::string_view argument, std::string_view given) {
   RunOptions& options = state.options;
   char letter = argument[1];
   std::string_view rest = argument.substr(2);
@@ -70,18 +71,18 @@ void takeOption(RunState& state, std::string_view argument) {
       break;
     case 'C': {
       int card = cardNumberOf(rest);
-      if (card < kFirstCard || card > kLastCard) fail(std::string(texts::kBadCardNumber));
+      if (card < kFirstCard || card > kLastCard) fail(TextId::kBadCardNumber);
       options.cardNumber = static_cast<std::int16_t>(card);
       break;
     }
     case 'F':
-      state.names.tableFileName = requiredName(rest, texts::kNoTableFileName);
+      state.names.tableFileName = requiredName(rest, TextId::kNoTableFileName);
       break;
     case 'I':
-      state.names.partFileName = requiredName(rest, texts::kNoPartFileName);
+      state.names.partFileName = requiredName(rest, TextId::kNoPartFileName);
       break;
     case 'T':
-      state.names.setupFileName = requiredName(rest, texts::kNoSetupFileName);
+      state.names.setupFileName = requiredName(rest, TextId::kNoSetupFileName);
       break;
     case 'P':
       options.panMode = !rest.empty() && rest[0] == '2' ? kPanCorrectAll : kPanPass;
@@ -98,9 +99,11 @@ void takeOption(RunState& state, std::string_view argument) {
       break;
     case 'H':
     case '?':
-      throw ProgramExit(0, usageText());
+      throw ProgramExit(0, {usageText()});
     default:
-      break;  // unknown letters, and the end of an option of one character, are passed over
+      // Unknown letters are passed over, with a word on standard error.
+      state.console.warn(message(TextId::kOptionPassedOver, asName(std::string(given))));
+      break;
   }
 }
 
@@ -126,9 +129,9 @@ bool takeLongOption(RunState& state, std::string_view argument) {
     if (argument != known.name) continue;
     switch (known.option) {
       case LongOption::Help:
-        throw ProgramExit(0, usageText());
+        throw ProgramExit(0, {usageText(), message(TextId::kHelpOptions)});
       case LongOption::Version:
-        throw ProgramExit(0, std::string(texts::kVersion));
+        throw ProgramExit(0, {message(TextId::kVersion)});
       case LongOption::Yes:
         state.options.answerYes = 1;
         break;
@@ -153,11 +156,12 @@ void resetRunState(RunState& state) {
 }
 
 void parseCommandLine(RunState& state, int argc, char** argv) {
-  if (argc < 2) throw ProgramExit(0, usageText());
+  if (argc < 2) throw ProgramExit(0, {usageText()});
   state.options.panMode = kPanCorrectSetupChannels;
   bool optionsEnded = false;
   int fileNameCount = 0;
   for (int index = 1; index < argc; ++index) {
+    const std::string given(argv[index]);
     upperCaseInPlace(argv[index]);
     std::string_view argument(argv[index]);
     if (!optionsEnded) {
@@ -166,8 +170,9 @@ void parseCommandLine(RunState& state, int argc, char** argv) {
         continue;
       }
       if (takeLongOption(state, argument)) continue;
+      if (argument.starts_with("--")) failOnStandardError(message(TextId::kUnknownLongOption, asName(given)));
       if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
-        if (argument.size() >= 2) takeOption(state, argument);
+        if (argument.size() >= 2) takeOption(state, argument, given);
         continue;
       }
     }
@@ -179,8 +184,11 @@ void parseCommandLine(RunState& state, int argc, char** argv) {
       state.names.outputName = std::string(argument);
     }
   }
+  if (fileNameCount > 2) {
+    state.console.warn(message(TextId::kOutputNameReplaced, asName(state.names.outputName)));
+  }
 }
 
-std::string usageText() { return asLine(texts::kUsage); }
+Message usageText() { return asLine(TextId::kUsage); }
 
 }  // namespace tonex

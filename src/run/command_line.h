@@ -2,8 +2,7 @@
 // and names, and the usage text.
 #pragma once
 
-#include <string>
-
+#include "base/message.h"
 #include "run/run_state.h"
 
 namespace tonex {
@@ -15,14 +14,16 @@ void resetRunState(RunState& state);
 
 // Reads arguments 1..argc-1 in order, upper-casing each in place (bytes a..z only), into
 // state.options, state.table.channelMap and the five command-line names.
-//   "/x" or "-x": option letter x (3 5 6 E C F I T P R S H ?); any other letter, or an option of a
-//                 single character, is passed over without a message.
-//   otherwise:    a file name; the first is inputName, every later one replaces outputName.
+//   "/x" or "-x": option letter x (3 5 6 E C F I T P R S H ?); any other letter is passed over with
+//                 a warning on standard error, an option of a single character without one.
+//   otherwise:    a file name; the first is inputName, every later one replaces outputName (a third
+//                 or later one with a warning naming the output name that is used).
 //   "--":         every later argument is a file name.
-//   "--help":     like /H.
+//   "--help":     the usage text, then the options that it does not list.
 //   "--version":  ends the run with the version line and status 0.
 //   "--yes":      every question of the run is answered Y (answerYes = 1).
 //   "--smf":      a MIDI file is written beside the output song too (writeSmf = 1).
+//   "--word":     any other long option ends the run, status 1, with a diagnostic on standard error.
 // REQUIRES: argv holds argc texts (argv[0] is the program's own path and is not looked at).
 // Ends the run (ProgramExit) with the usage text and status 0 when there are no arguments or on /H,
 // /? or --help; with the version line and status 0 on --version; with status 1 and the option's
@@ -31,6 +32,6 @@ void resetRunState(RunState& state);
 void parseCommandLine(RunState& state, int argc, char** argv);
 
 // The usage text written as a line (followed by one more line end).
-std::string usageText();
+Message usageText();
 
 }  // namespace tonex

@@ -30,11 +30,11 @@ void readSongHeader(RunState& state, DataFile& input) {
   input.seek(0);
   readBlock(kRcpHeaderSize, name, state.inputHeader.data(), input);
   if (!std::equal(kRcpSignature.begin(), kRcpSignature.end(), state.inputHeader.begin())) {
-    fail(formatText(texts::kNotRcpFile, name.c_str()));
+    fail(TextId::kNotRcpFile, asName(name));
   }
   // The track count byte decides the layout: 18 tracks (count 0 or 18) or 36; any other is refused.
   if (songTrackCount(state.inputHeader) == 0) {
-    fail(formatText(texts::kUnsupportedTrackCount, name.c_str(), int{state.inputHeader[kTrackCountOffset]}));
+    fail(TextId::kUnsupportedTrackCount, asName(name), int{state.inputHeader[kTrackCountOffset]});
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include "base/ascii_case.h"
 #include "base/program_exit.h"
-#include "base/texts.h"
 #include "platform/key_input.h"
 
 namespace tonex {
@@ -30,22 +29,23 @@ Answer answerOf(const Key& key) {
 
 }  // namespace
 
-void askYesNo(RunState& state, const std::string& question) {
+void askYesNo(RunState& state, const Message& question) {
   if (state.options.answerYes != 0) {
     // The console shows what it shows when Y is pressed: the question and the line end after the key.
     state.console.write(question);
-    state.console.write(texts::kLineEnd);
+    state.console.write(message(TextId::kLineEnd));
     return;
   }
   for (;;) {
     state.console.write(question);
     state.console.flush();  // the question must be seen before the program waits for the key
     Key key = readStandardInputKey();
-    state.console.write(texts::kLineEnd);
+    state.console.write(message(TextId::kLineEnd));
     switch (answerOf(key)) {
       case Answer::Yes:
         return;
       case Answer::No:
+        if (key.kind == KeyKind::EndOfInput) state.console.warn(message(TextId::kInputEndedWithoutAnswer));
         failSilently();
       case Answer::Again:
         break;

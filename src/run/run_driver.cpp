@@ -29,13 +29,13 @@ void settleOutput(RunState& state) {
   FileNames& names = state.names;
   names.outputName = withExtension(names.outputName, kSongExtension);
   if (findRegularFile(names.outputName)) {
-    askYesNo(state, formatText(texts::kAskOverwrite, names.outputName.c_str()));
+    askYesNo(state, message(TextId::kAskOverwrite, asName(names.outputName)));
   }
   names.outputFullPath = makeFullPath(names.outputName);
-  if (isSameFile(names.inputFullPath, names.outputFullPath)) fail(asLine(texts::kSameFile));
+  if (isSameFile(names.inputFullPath, names.outputFullPath)) fail(asLine(TextId::kSameFile));
   if (state.options.writeSmf != 0) {
     std::string smfName = smfFileName(names);
-    if (findRegularFile(smfName)) askYesNo(state, formatText(texts::kAskOverwrite, smfName.c_str()));
+    if (findRegularFile(smfName)) askYesNo(state, message(TextId::kAskOverwrite, asName(smfName)));
   }
 }
 
@@ -48,28 +48,29 @@ void runProgram(RunState& state, int argc, char** argv) {
   resetRunState(state);
   parseCommandLine(state, argc, argv);  // argc >= 2 from here on
 
-  if (names.tableFileName.empty() && options.cardNumber != 0) fail(asLine(texts::kCardWithoutTable));
-  if (names.inputName.empty()) fail(asLine(texts::kNoInputName) + usageText());
+  if (names.tableFileName.empty() && options.cardNumber != 0) fail(asLine(TextId::kCardWithoutTable));
+  if (names.inputName.empty()) throw ProgramExit(1, {asLine(TextId::kNoInputName), usageText()});
 
   if (!names.outputName.empty()) {
     options.logOnly = 0;
   } else {
-    askYesNo(state, std::string(texts::kAskLogOnly));
+    askYesNo(state, message(TextId::kAskLogOnly));
     options.logOnly = 1;
+    if (options.writeSmf != 0) state.console.warn(message(TextId::kSmfWithoutOutput));
   }
 
   names.programDirectory = programDirectory(argv[0]);
 
   // Whatever extension the user wrote, the song is an .RCP file.
   names.inputName = withExtension(names.inputName, kSongExtension);
-  if (!findRegularFile(names.inputName)) fail(formatText(texts::kInputNotFound, names.inputName.c_str()));
+  if (!findRegularFile(names.inputName)) fail(TextId::kInputNotFound, asName(names.inputName));
   names.inputDirectory = directoryOf(names.inputName);
   names.inputFullPath = makeFullPath(names.inputName);
 
   if (options.logOnly == 0) settleOutput(state);
 
   runConversionJob(state);
-  state.console.write(asLine(texts::kLineEnd));
+  state.console.write(asLine(TextId::kLineEnd));
 }
 
 }  // namespace tonex

@@ -17,7 +17,7 @@ namespace tonex {
 struct RunState {
   explicit RunState(Console& consoleOut) : console(consoleOut) {}
 
-  Console& console;  // standard output; code page 932 bytes
+  Console& console;  // standard output for messages, standard error for diagnostics
   RunOptions options;
   FileNames names;
   ConversionTable table;

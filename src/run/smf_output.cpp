@@ -18,7 +18,7 @@ void writeSmfFile(const RunState& state, std::span<const std::uint8_t> song, Rep
   std::span<const std::uint8_t> setup;
   if (state.setup.loaded) setup = state.setup.bytes;
   auto smf = smf::renderSmf(song, setup);
-  if (!smf) fail(formatText(texts::kSmfTimingUnknown, state.names.inputName.c_str()));
+  if (!smf) fail(TextId::kSmfTimingUnknown, asName(state.names.inputName));
   file.adopt(std::move(*smf));
 }
 

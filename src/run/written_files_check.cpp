@@ -21,7 +21,7 @@ void refuseWritingReadFiles(const RunState& state, const std::string& logName) {
 
   auto refuse = [](const std::string& written, const std::vector<std::string>& sources) {
     for (const std::string& source : sources) {
-      if (namesSameFile(written, source)) fail(asLine(texts::kSameFile));
+      if (namesSameFile(written, source)) fail(asLine(TextId::kSameFile));
     }
   };
   refuse(logName, read);

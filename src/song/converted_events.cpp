@@ -9,7 +9,7 @@
 namespace tonex {
 
 void ConvertedEvents::requireRoom() const {
-  if (written_ + kEventSize > kMaxConvertedEvents) fail(asLine(texts::kTrackTooLarge));
+  if (written_ + kEventSize > kMaxConvertedEvents) fail(asLine(TextId::kTrackTooLarge));
 }
 
 void ConvertedEvents::append(const std::uint8_t* event) {
@@ -19,7 +19,7 @@ void ConvertedEvents::append(const std::uint8_t* event) {
 }
 
 void ConvertedEvents::appendEvents(const std::uint8_t* events, std::size_t length) {
-  if (written_ + length > kMaxConvertedEvents) fail(asLine(texts::kTrackTooLarge));
+  if (written_ + length > kMaxConvertedEvents) fail(asLine(TextId::kTrackTooLarge));
   std::copy(events, events + length, buffer_.begin() + static_cast<std::ptrdiff_t>(written_));
   written_ += length;
 }

@@ -19,7 +19,7 @@ constexpr int kMeasureSteps = 192;  // the longest rest of the filler
 class FillerWriter {
  public:
   void appendEvent(const std::uint8_t* event) {
-    if (bytes_.size() + kEventSize > kMaxPartLength) fail(asLine(texts::kTrackTooLarge));
+    if (bytes_.size() + kEventSize > kMaxPartLength) fail(asLine(TextId::kTrackTooLarge));
     bytes_.insert(bytes_.end(), event, event + kEventSize);
   }
   void appendRest(int steps) {
@@ -76,12 +76,12 @@ void loadPartData(RunState& state) {
   DataFile file = openDataFile(FileMode::Read, name);
   readBlock(kPartHeaderSize, name, part.header.data(), file);
   if (!std::equal(kPartMagic.begin(), kPartMagic.end(), part.header.begin())) {
-    fail(formatText(texts::kNotPrtFile, name.c_str()));
+    fail(TextId::kNotPrtFile, asName(name));
   }
   std::uint16_t length = readWord(part.header.data() + kPartLengthOffset);
   // A length that is no multiple of 4 describes no whole events.
-  if (length % kEventSize != 0) fail(formatText(texts::kNotPrtFile, name.c_str()));
-  if (length > kMaxPartLength) fail(asLine(texts::kTrackTooLarge));
+  if (length % kEventSize != 0) fail(TextId::kNotPrtFile, asName(name));
+  if (length > kMaxPartLength) fail(asLine(TextId::kTrackTooLarge));
   part.events.assign(length + kEventSize, kCmdEndOfTrack);
   readBlock(length, name, part.events.data(), file);
   file.close();

@@ -2,18 +2,18 @@
 
 #include <cstdint>
 
-#include "base/format.h"
+#include "base/message.h"
 #include "base/texts.h"
 #include "song/track_reader.h"
 
 namespace tonex {
 
 void prescanSong(RunState& state, DataFile& input) {
-  state.console.write(texts::kPrescanStart);
+  state.console.write(message(TextId::kPrescanStart));
   std::uint32_t position = kRcpHeaderSize;
   const int trackCount = songTrackCount(state.inputHeader);
   for (int track = 1; track <= trackCount; ++track) {
-    state.console.write(formatText(texts::kTrackNumber, track));
+    state.console.write(message(TextId::kTrackNumber, track));
     std::size_t length = readTrack(state, input, position);
     prescanTrack(state, track, length);
   }

@@ -26,7 +26,7 @@ void SameMeasureShifter::findLargestNumbers() {
 void SameMeasureShifter::shiftNumbers(int measures) {
   // largestFrom_[0] is -1 when the track holds no same-measure event: nothing can outgrow 10 bits.
   if (largestFrom_[0] >= 0 && largestFrom_[0] + measures >= kMeasureNumbers) {
-    fail(asLine(texts::kTrackTooLarge));
+    fail(asLine(TextId::kTrackTooLarge));
   }
   pending_ = false;
   for (std::size_t i = 0; i < count_; ++i) {

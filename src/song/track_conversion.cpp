@@ -23,12 +23,12 @@ std::string trackSectionHead(int track, int sourceChannel, const TrackHeader& he
 }
 
 void convertTracks(RunState& state, DataFile& input, DataFile* output, LogFile& log) {
-  state.console.write(texts::kConvertStart);
+  state.console.write(message(TextId::kConvertStart));
   TrackHeader& header = state.tracks.header;
   std::uint32_t position = kRcpHeaderSize;
   const int trackCount = songTrackCount(state.inputHeader);
   for (int track = 1; track <= trackCount; ++track) {
-    state.console.write(formatText(texts::kTrackNumber, track));
+    state.console.write(message(TextId::kTrackNumber, track));
     std::size_t length = readTrack(state, input, position);
     std::fill(state.tracks.output.begin(), state.tracks.output.end(), kCmdEndOfTrack);
     int sourceChannel = channelNumberOfByte(header[kTrackChannelOffset]);

@@ -14,7 +14,7 @@ std::size_t readTrack(RunState& state, DataFile& input, std::uint32_t& position)
   std::uint16_t size = readWord(header.data() + kTrackSizeOffset);
   position += size;
   // A size below the header's own asks for no events (or fewer than none): a failed read.
-  if (size <= kTrackHeaderSize) fail(formatText(texts::kReadFailed, name.c_str()));
+  if (size <= kTrackHeaderSize) fail(TextId::kReadFailed, asName(name));
   std::size_t length = size - kTrackHeaderSize;
   readBlock(length, name, state.tracks.input.data(), input);
   return length;

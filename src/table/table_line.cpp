@@ -83,9 +83,7 @@ void cleanTableLine(const RawLine& raw, CleanedLine& cleaned) {
 void processTableLine(TableContext& context, std::string_view fileName, std::string_view line,
                       int lineNumber) {
   if (carryOut(context, takeWord(line)) == kLineAccepted) return;
-  std::string name(fileName);
-  std::string text(line);
-  fail(formatText(texts::kTableContentBad, name.c_str(), lineNumber, text.c_str()));
+  fail(TextId::kTableContentBad, asName(std::string(fileName)), lineNumber, asSongText(std::string(line)));
 }
 
 }  // namespace tonex

@@ -18,7 +18,7 @@ namespace tonex {
 namespace {
 
 [[noreturn]] void failNotAccessible(const std::string& fileName) {
-  fail(formatText(texts::kTableNotAccessible, fileName.c_str()));
+  fail(TextId::kTableNotAccessible, asName(fileName));
 }
 
 // After the file: the channels on which the setup has a rhythm, LA or PCM part, whatever selection
@@ -66,7 +66,7 @@ void loadTableFile(RunState& state) {
   fileName = withExtension(fileName, ".TBL");
   DataFile file(openFileForReading(fileName));
   if (file.get() == nullptr) failNotAccessible(fileName);
-  state.console.write(texts::kTableReading);
+  state.console.write(message(TextId::kTableReading));
   TableContext context{table, state.options, state.setup};
   readTableLines(context, fileName, file.get());
   file.close();

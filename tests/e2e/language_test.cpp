@@ -15,7 +15,9 @@ using fixture::RunResult;
 using fixture::Workspace;
 
 const std::vector<std::string> kEnglish = {"LANG=en_US.UTF-8"};
-const std::vector<std::string> kJapanese = {"LANG=ja_JP.UTF-8"};
+// A language other than English under a code page 932 locale (or the C locale where that one is not
+// installed): the original bytes either way.
+const std::vector<std::string> kJapanese = {"LANG=ja_JP.SJIS"};
 
 TEST(Language, TheUsageTextAFaultAndAQuestionAreShownInEnglish) {
   struct Case {
@@ -49,7 +51,7 @@ TEST(Language, TheUsageTextAFaultAndAQuestionAreShownInEnglish) {
       EXPECT_EQ(original.out, std::string(texts::kUsage) + "\n");
       EXPECT_TRUE(english.out.starts_with(c.english)) << english.out;
       EXPECT_EQ(english.out, std::string(texts_en::kUsage) + "\n");
-      EXPECT_EQ(ws.run({"--help"}, "", kEnglish).out, english.out);
+      EXPECT_EQ(ws.run({"--help"}, "", kEnglish).out, english.out + std::string(texts_en::kHelpOptions));
     } else {
       EXPECT_EQ(original.out, c.original);
       EXPECT_EQ(english.out, c.english);

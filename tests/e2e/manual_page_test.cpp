@@ -97,6 +97,9 @@ Options readmeOptions(const std::string& readme) {
   return options;
 }
 
+// The usage text as a line, in the original texts or in English.
+std::string usageOf(bool original) { return std::string(original ? texts::kUsage : texts_en::kUsage) + "\n"; }
+
 TEST(ManualPage, OptionListsAgree) {
   std::string page = fileText(kSource / "man" / "tonex.1");
   ASSERT_FALSE(page.empty());
@@ -109,10 +112,26 @@ TEST(ManualPage, OptionListsAgree) {
   EXPECT_EQ(readmeOptions(fileText(kSource / "README.md")), expected);
 
   fixture::Workspace ws;
-  for (const char* help : {"--help", "--HELP", "/H", "-?"}) {
+  for (const char* help : {"/H", "-?"}) {
     fixture::RunResult result = ws.run({help});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, std::string(texts::kUsage) + "\n") << help;
+  }
+  // --help adds every option beyond the usage text's, one line each, in either language.
+  for (const std::vector<std::string>& environment :
+       {std::vector<std::string>{"LC_ALL=C"}, std::vector<std::string>{"LC_ALL=C", "LANGUAGE=en"}}) {
+    fixture::RunResult result = ws.run({"--HELP"}, "", environment);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with(usageOf(environment.size() == 1)));
+    Options listed;
+    std::istringstream lines(result.out.substr(usageOf(environment.size() == 1).size()));
+    for (std::string line; std::getline(lines, line);) {
+      std::string word = line.substr(0, line.find(' '));
+      if (word.starts_with("/") || word.starts_with("--")) listed.insert(word);
+    }
+    EXPECT_EQ(listed, (Options{"/P2", "--smf", "--yes", "--version", "--help", "--"})) << result.out;
+    for (const std::string& option : listed) EXPECT_TRUE(kBeyondTheUsageText.contains(option)) << option;
+    EXPECT_NE(result.out.find("man tonex"), std::string::npos);
   }
 }
 
@@ -148,11 +167,15 @@ std::string manualText(const std::string& page) {
 }
 
 // A message added to texts.def shows up here until the manual page's DIAGNOSTICS (or QUESTIONS)
-// tells what it means. The run summary's labels and the usage text are described, not quoted.
+// tells what it means. The run summary's labels, the usage text and the lines that --help adds are
+// described, not quoted.
 TEST(ManualPage, EveryConsoleMessageIsDescribed) {
   std::string text = manualText(fileText(kSource / "man" / "tonex.1"));
   for (const TextForms& form : texts::kTextCatalog) {
-    if (form.use != TextUse::Console || form.name == "kUsage" || form.name.starts_with("kSummary")) continue;
+    if (form.use != TextUse::Console || form.name == "kUsage" || form.name == "kHelpOptions" ||
+        form.name.starts_with("kSummary")) {
+      continue;
+    }
     std::istringstream lines{std::string(form.english)};
     for (std::string line; std::getline(lines, line);) {
       for (std::string piece : splitFormat(line).literals) {

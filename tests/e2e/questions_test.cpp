@@ -18,17 +18,17 @@ using fixture::Workspace;
 std::string song() { return fixture::asString(fixture::Song{}.bytes()); }
 
 struct AnswerCase {
-  std::string keys;  // standard input, then its end
-  int asked;         // how often the question is written, each time followed by a line end
-  bool goesOn;       // true: yes, the run goes on; false: status 1 right after the last line end
+  std::string keys;        // standard input, then its end
+  int asked;               // how often the question is written, each time followed by a line end
+  bool goesOn;             // true: yes, the run goes on; false: status 1 right after the last line end
+  bool inputEnds = false;  // the input ends before an answer: a hint about --yes on standard error
 };
 
-const AnswerCase kAnswers[] =
-    {
-        {"Y", 1, true},     {"y", 1, true},  {"N", 1, false}, {"n", 1, false},
-        {"\x1b", 1, false}, {"", 1, false},  {"xY", 2, true}, {"\n?y", 3, true},
-        {"qN", 2, false},   {"a", 2, false},  // another key, then the end of input
-        {"YN", 1, true},                      // only one key is read
+const AnswerCase kAnswers[] = {
+    {"Y", 1, true},     {"y", 1, true},        {"N", 1, false}, {"n", 1, false},
+    {"\x1b", 1, false}, {"", 1, false, true},  {"xY", 2, true}, {"\n?y", 3, true},
+    {"qN", 2, false},   {"a", 2, false, true},  // another key, then the end of input
+    {"YN", 1, true},                            // only one key is read
 };
 
 // Checks one run against an answer case: the question repeated exactly as often as the keys ask
@@ -37,7 +37,9 @@ void expectAnswered(const RunResult& result, const std::string& question, const 
   std::string asked;
   for (int i = 0; i < c.asked; ++i) asked += question + "\n";
   std::string label = ::testing::PrintToString(c.keys);
-  EXPECT_EQ(result.err, "") << label;
+  const std::string hint =
+      "tonex: " + fixture::sjis("入力が終わったため、Ｎと答えました（--yes ならＹと答えます）\n");
+  EXPECT_EQ(result.err, c.inputEnds ? hint : "") << label;
   if (c.goesOn) {
     EXPECT_EQ(result.status, 0) << label << result.out;
     EXPECT_TRUE(result.out.starts_with(asked)) << label << ::testing::PrintToString(result.out);

@@ -38,10 +38,11 @@ struct EndCase {
   std::vector<std::string> args;
   int status;
   std::string out;
+  std::string err = "";  // standard error
 };
 
-// Runs each case in a workspace that holds SONG.RCP and checks the exact output, the status, that
-// nothing went to standard error and that no file was created or changed.
+// Runs each case in a workspace that holds SONG.RCP and checks the exact output, the status,
+// standard error and that no file was created or changed.
 void expectEnds(const std::vector<EndCase>& cases) {
   for (const EndCase& c : cases) {
     Workspace ws;
@@ -50,7 +51,7 @@ void expectEnds(const std::vector<EndCase>& cases) {
     RunResult result = ws.run(c.args);
     EXPECT_EQ(result.status, c.status) << quoted(c.args);
     EXPECT_EQ(result.out, c.out) << quoted(c.args);
-    EXPECT_EQ(result.err, "") << quoted(c.args);
+    EXPECT_EQ(result.err, c.err) << quoted(c.args);
     EXPECT_EQ(entries(ws), before) << quoted(c.args);
     EXPECT_EQ(ws.read("SONG.RCP"), song()) << quoted(c.args);
   }
@@ -62,10 +63,10 @@ TEST(RunDriver, ShowsTheUsageTextWithStatusZero) {
       {{"/H"}, 0, kUsage},
       {{"/h"}, 0, kUsage},
       {{"-?"}, 0, kUsage},
-      {{"--help"}, 0, kUsage},
+      {{"--help"}, 0, kUsage + std::string(texts::kHelpOptions)},
       {{"SONG", "OUT", "/H"}, 0, kUsage},
       {{"SONG", "/FTABLE", "-?", "/C0"}, 0, kUsage},
-      {{"SONG", "OUT", "--help"}, 0, kUsage},
+      {{"SONG", "OUT", "--help"}, 0, kUsage + std::string(texts::kHelpOptions)},
   });
 }
 
@@ -102,9 +103,15 @@ TEST(RunDriver, RunFaultsComeBeforeAnyFileIsLookedAt) {
       {{"SONG", "b:out"}, 1, formatText(texts::kDriveUnreachable, "B:")},
       {{"SONG", "B:\\DIR\\OUT"}, 1, formatText(texts::kDriveUnreachable, "B:")},
       {{"SONG", "\x83:OUT"}, 1, formatText(texts::kDriveUnreachable, "\x83:")},  // ':' is never a second byte
-      // An output in a directory that does not exist: the one silent end.
-      {{"SONG", "NODIR\\OUT"}, 1, ""},
-      {{"SONG", "SONG.RCP\\OUT"}, 1, ""},
+      // An output in a directory that does not exist: silent on the console, the reason on standard error.
+      {{"SONG", "NODIR\\OUT"},
+       1,
+       "",
+       "tonex: " + fixture::sjis("ディレクトリ[NODIR]が使えません：No such file or directory\n")},
+      {{"SONG", "SONG.RCP\\OUT"},
+       1,
+       "",
+       "tonex: " + fixture::sjis("ディレクトリ[SONG.RCP]が使えません：Not a directory\n")},
   });
 }
 

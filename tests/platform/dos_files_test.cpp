@@ -9,6 +9,7 @@
 
 #include "base/program_exit.h"
 #include "platform/temp_directory.h"
+#include "support/exit_text.h"
 
 namespace tonex {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(DosFilesTest, MissingDirectoryEndsTheRunWithoutAMessage) {
       ADD_FAILURE() << name << " gave a full path";
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.status(), 1) << name;
-      EXPECT_EQ(exit.message(), "") << name;
+      EXPECT_EQ(fixture::consoleText(exit), "") << name;
     }
   }
 }
@@ -133,7 +134,7 @@ TEST_F(DosFilesTest, DriveEndsTheRunWithTheDriveMessage) {
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status(), 1);
     // "\nドライブ[B:]がアクセスできない\n" in code page 932
-    EXPECT_EQ(exit.message(),
+    EXPECT_EQ(fixture::consoleText(exit),
               "\n\x83\x68\x83\x89\x83\x43\x83\x75[B:]\x82\xAA\x83\x41\x83\x4E\x83\x5A\x83\x58\x82\xC5\x82\xAB"
               "\x82\xC8\x82\xA2\n");
   }

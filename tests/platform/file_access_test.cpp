@@ -14,6 +14,7 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "platform/temp_directory.h"
+#include "support/exit_text.h"
 
 namespace tonex {
 namespace {
@@ -27,7 +28,7 @@ std::string endOf(const std::function<void()>& action) {
     action();
   } catch (const ProgramExit& end) {
     EXPECT_EQ(end.status(), 1);
-    return end.message();
+    return fixture::consoleText(end);
   }
   return "(went on)";
 }

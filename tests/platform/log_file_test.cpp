@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "support/exit_text.h"
 #include "support/fixture.h"
 
 namespace tonex {
@@ -32,7 +33,7 @@ TEST(LogFile, ThatCannotBeCreatedEndsTheRun) {
     ADD_FAILURE() << "created";
   } catch (const ProgramExit& end) {
     EXPECT_EQ(end.status(), 1);
-    EXPECT_EQ(end.message(), formatText(texts::kLogNotCreated, name.c_str()));
+    EXPECT_EQ(fixture::consoleText(end), formatText(texts::kLogNotCreated, name.c_str()));
   }
 }
 
@@ -49,7 +50,7 @@ TEST(LogFile, ThatCannotBeWrittenWholeEndsTheRunWithTheWriteMessage) {
       ADD_FAILURE() << "written";
     } catch (const ProgramExit& end) {
       EXPECT_EQ(end.status(), 1);
-      EXPECT_EQ(end.message(), formatText(texts::kWriteFailed, name.c_str()));
+      EXPECT_EQ(fixture::consoleText(end), formatText(texts::kWriteFailed, name.c_str()));
     }
   }
 }

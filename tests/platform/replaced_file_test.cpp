@@ -24,6 +24,7 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "support/exit_text.h"
 #include "support/fixture.h"
 
 namespace tonex {
@@ -74,7 +75,7 @@ std::string messageOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const ProgramExit& end) {
-    return end.message();
+    return fixture::consoleText(end);
   }
   return "(no fault)";
 }

@@ -22,7 +22,7 @@ std::string lineWith(const std::string& log, const std::string& start) {
 }
 
 TEST(DamagedSetup, ValuesOutsideTheListsShowThePlaceholder) {
-  Console console(-1, false);
+  Console console(-1);
   RunState state(console);
   state.setup.bytes.fill(0xFF);
   state.setup.loaded = true;

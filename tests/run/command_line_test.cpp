@@ -15,6 +15,7 @@
 #include "base/texts.h"
 #include "platform/console.h"
 #include "run/run_state.h"
+#include "support/exit_text.h"
 
 namespace tonex {
 namespace {
@@ -78,7 +79,7 @@ std::string expect(const std::string& changes) {
 
 class CommandLine : public ::testing::Test {
  protected:
-  Console console{STDOUT_FILENO, false};
+  Console console{STDOUT_FILENO};
 };
 
 struct SettingsCase {
@@ -140,7 +141,7 @@ TEST_F(CommandLine, SettingsFollowTheArguments) {
   for (const SettingsCase& c : kSettingsCases) {
     std::string label = ::testing::PrintToString(c.args);
     Parsed parsed = parse(console, c.args);
-    ASSERT_FALSE(parsed.end.has_value()) << label << " ended: " << parsed.end->message();
+    ASSERT_FALSE(parsed.end.has_value()) << label << " ended: " << fixture::consoleText(*parsed.end);
     EXPECT_EQ(summary(*parsed.state), expect(c.changes)) << label;
   }
 }
@@ -157,7 +158,7 @@ TEST_F(CommandLine, LongNamesAreKeptWhole) {
   Parsed parsed =
       parse(console, {longName, "/F" + longName, std::string(300, '/'), "/C" + std::string(4000, '9')});
   ASSERT_TRUE(parsed.end.has_value());  // 999...9 is 65535 in 16 bits: low 8 bits 255
-  EXPECT_EQ(parsed.end->message(), std::string(texts::kBadCardNumber));
+  EXPECT_EQ(fixture::consoleText(*parsed.end), std::string(texts::kBadCardNumber));
   EXPECT_EQ(parsed.state->names.inputName, std::string(5000, 'A'));
   EXPECT_EQ(parsed.state->names.tableFileName, std::string(5000, 'A'));
 }
@@ -192,8 +193,8 @@ TEST_F(CommandLine, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
       {{"/H"}, 0, usage},
       {{"/h"}, 0, usage},
       {{"-?"}, 0, usage},
-      {{"--help"}, 0, usage},
-      {{"--HELP"}, 0, usage},
+      {{"--help"}, 0, usage + std::string(texts::kHelpOptions)},
+      {{"--HELP"}, 0, usage + std::string(texts::kHelpOptions)},
       {{"SONG", "OUT", "/H", "/C0"}, 0, usage},
       {{"/HELP"}, 0, usage},
       {{"/C"}, 1, card},
@@ -209,6 +210,11 @@ TEST_F(CommandLine, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
       {{"/T"}, 1, asLine(texts::kNoSetupFileName)},
       {{"/F", "/H"}, 1, asLine(texts::kNoTableFileName)},
       {{"/H", "/F"}, 0, usage},
+      // An unknown long option is a fault with nothing on the console (its line is on standard error).
+      {{"--smff"}, 1, ""},
+      {{"SONG", "--quiet", "/H"}, 1, ""},
+      {{"/H", "--quiet"}, 0, usage},
+      {{"/F", "--quiet"}, 1, asLine(texts::kNoTableFileName)},
       {{"SONG", "/I", "/C0"}, 1, asLine(texts::kNoPartFileName)},
       {{"/C0", "/I"}, 1, card},
   };
@@ -217,7 +223,7 @@ TEST_F(CommandLine, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
     Parsed parsed = parse(console, c.args);
     ASSERT_TRUE(parsed.end.has_value()) << label;
     EXPECT_EQ(parsed.end->status(), c.status) << label;
-    EXPECT_EQ(parsed.end->message(), c.message) << label;
+    EXPECT_EQ(fixture::consoleText(*parsed.end), c.message) << label;
   }
 }
 

@@ -44,7 +44,7 @@ TEST(SetupName, IsChosenFromTheCommandLineOrTheSongHeader) {
       {"", "\x07\x82/X.CM6", 0, "X.CM6", 0},       // 0x82 0x2F is no double-byte character
   };
   for (const Case& c : cases) {
-    Console console(-1, false);
+    Console console(-1);
     auto state = std::make_unique<RunState>(console);
     state->names.setupFileName = c.option;
     state->names.setupName = "LEFTOVER";

@@ -10,6 +10,7 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "song/rewrite_harness.h"
+#include "support/exit_text.h"
 
 namespace tonex {
 namespace {
@@ -107,7 +108,7 @@ TEST(PartFiller, LongerThan65484BytesEndsTheRun) {
     FAIL() << "no fault";
   } catch (const ProgramExit& end) {
     EXPECT_EQ(end.status(), 1);
-    EXPECT_EQ(end.message(), asLine(texts::kTrackTooLarge));
+    EXPECT_EQ(fixture::consoleText(end), asLine(texts::kTrackTooLarge));
   }
 }
 

@@ -31,7 +31,7 @@ struct Case {
 Event command(std::uint8_t code, std::uint8_t step) { return {code, step, 0, 0}; }
 
 FirstNote scan(const std::vector<ScannedTrack>& tracks) {
-  Console console(-1, false);
+  Console console(-1);
   auto state = std::make_unique<RunState>(console);
   for (const ScannedTrack& t : tracks) {
     std::vector<std::uint8_t> bytes = fixture::eventBytes(t.events);

@@ -82,7 +82,7 @@ class RewriteHarness {
   }
 
  private:
-  Console console_{-1, false};
+  Console console_{-1};
   std::string logPath_;
 
  public:

@@ -15,6 +15,7 @@
 #include "base/texts.h"
 #include "song/rcp_layout.h"
 #include "song/track_reader.h"
+#include "support/exit_text.h"
 
 namespace tonex {
 namespace {
@@ -78,7 +79,7 @@ TEST(SameMeasureShifter, RaisedMeasureNumbersThatOutgrowTenBitsEndTheRun) {
     FAIL() << "no fault";
   } catch (const ProgramExit& end) {
     EXPECT_EQ(end.status(), 1);
-    EXPECT_EQ(end.message(), asLine(texts::kTrackTooLarge));
+    EXPECT_EQ(fixture::consoleText(end), asLine(texts::kTrackTooLarge));
   }
   EXPECT_EQ(sameMeasureNumber(events.data() + 4), 5);  // nothing was changed
 }

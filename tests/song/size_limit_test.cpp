@@ -9,6 +9,7 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "song/rewrite_harness.h"
+#include "support/exit_text.h"
 
 namespace tonex {
 namespace {
@@ -63,7 +64,7 @@ TEST(SizeLimit, NoEventIsWrittenPastTheLimit) {
     } catch (const ProgramExit& end) {
       EXPECT_FALSE(c.fits) << c.name;
       EXPECT_EQ(end.status(), 1);
-      EXPECT_EQ(end.message(), asLine(texts::kTrackTooLarge)) << c.name;
+      EXPECT_EQ(fixture::consoleText(end), asLine(texts::kTrackTooLarge)) << c.name;
     }
     const auto& out = h.state->tracks.output;
     std::size_t lastEvent = c.fits ? kLimit - 8 : kLimit - 4;

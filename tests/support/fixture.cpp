@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 namespace tonex::fixture {
@@ -167,6 +170,31 @@ void Workspace::writeProgramFile(const std::string& name, const std::vector<std:
   writeFile(root_ / "prog" / name, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+namespace {
+
+// In a child before it starts the program: the locale variables removed, so that the program runs
+// under the C locale, then every "NAME=value" of `environment` set.
+void setEnvironment(const std::vector<std::string>& environment) {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE", "LC_NUMERIC",
+                           "LC_TIME", "LC_MONETARY", "LANG"}) {
+    ::unsetenv(name);
+  }
+  for (const std::string& setting : environment) {
+    std::size_t equals = setting.find('=');
+    ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+  }
+}
+
+// The argument vector of `store` for execv, ended by a null pointer.
+std::vector<char*> pointersTo(std::vector<std::string>& store) {
+  std::vector<char*> argv;
+  for (std::string& a : store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
 RunResult Workspace::run(const std::vector<std::string>& args, const std::string& input,
                          const std::vector<std::string>& environment) const {
   return runThrough({}, args, input, environment);
@@ -183,9 +211,7 @@ RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
   std::vector<std::string> argStore = launcher;
   argStore.push_back(program);
   argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = pointersTo(argStore);
 
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fixture: fork failed");
@@ -197,11 +223,7 @@ RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
-    for (const std::string& setting : environment) {
-      std::size_t equals = setting.find('=');
-      ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-    }
+    setEnvironment(environment);
     ::execv(argStore.front().c_str(), argv.data());
     ::_exit(127);
   }
@@ -219,20 +241,76 @@ RunResult Workspace::runThrough(const std::vector<std::string>& launcher,
   return result;
 }
 
-std::string sjis(std::string_view utf8) {
-  iconv_t cd = ::iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("fixture: no CP932 converter");
-  std::string in(utf8);
-  std::string out(in.size() * 2 + 8, '\0');
+namespace {
+
+// `text` converted by iconv from `from` to `to`; nothing when it does not convert cleanly.
+std::optional<std::string> converted(std::string_view text, const char* to, const char* from) {
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("fixture: no converter");
+  std::string in(text);
+  std::string out(in.size() * 3 + 8, '\0');
   char* inPtr = in.data();
   char* outPtr = out.data();
   std::size_t inLeft = in.size();
   std::size_t outLeft = out.size();
   std::size_t result = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
   ::iconv_close(cd);
-  if (result == static_cast<std::size_t>(-1)) throw std::runtime_error("fixture: text has no CP932 form");
+  if (result == static_cast<std::size_t>(-1)) return std::nullopt;
   out.resize(out.size() - outLeft);
   return out;
+}
+
+}  // namespace
+
+std::string utf8FromSjis(std::string_view cp932) { return converted(cp932, "UTF-8", "CP932").value_or(""); }
+
+RunResult Workspace::runOnTerminal(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& environment) const {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    throw std::runtime_error("fixture: no pseudo-terminal");
+  }
+  const std::string slaveName = ::ptsname(master);
+  const std::string program = programPath().string();
+  std::vector<std::string> argStore = {program};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv = pointersTo(argStore);
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fixture: fork failed");
+  if (pid == 0) {
+    ::setsid();
+    int slave = ::open(slaveName.c_str(), O_RDWR);
+    if (slave < 0 || ::chdir(root_.c_str()) != 0) ::_exit(126);
+    termios settings{};
+    ::tcgetattr(slave, &settings);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(slave, TCSANOW, &settings);
+    for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
+    ::close(master);
+    ::unsetenv("TERM");
+    setEnvironment(environment);
+    ::execv(argStore.front().c_str(), argv.data());
+    ::_exit(127);
+  }
+  RunResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;  // EIO: the program has ended and closed the terminal
+    result.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  int waitStatus = 0;
+  while (::waitpid(pid, &waitStatus, 0) < 0) {
+  }
+  ::close(master);
+  result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+  return result;
+}
+
+std::string sjis(std::string_view utf8) {
+  std::optional<std::string> out = converted(utf8, "CP932", "UTF-8");
+  if (!out) throw std::runtime_error("fixture: text has no CP932 form");
+  return *out;
 }
 
 std::string crlf(const std::string& text) {

@@ -92,15 +92,20 @@ class Workspace {
   void writeProgramFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
   std::filesystem::path programPath() const { return root_ / "prog" / "tonex"; }
 
-  // Runs the program with `args`; standard input holds `input`, then ends. The locale variables that
-  // choose the console's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) are removed, so the program
-  // shows its original texts, and then every "NAME=value" of `environment` is set.
+  // Runs the program with `args`; standard input holds `input`, then ends. The locale variables
+  // (LANGUAGE, LANG and the LC_ ones) are removed, so the program runs under the C locale and shows
+  // its original texts as their code page 932 bytes, and then every "NAME=value" of `environment` is set.
   RunResult run(const std::vector<std::string>& args, const std::string& input = "",
                 const std::vector<std::string>& environment = {}) const;
   // The same, started through `launcher` (a program given by its full path and its arguments, such
   // as setpriv or prlimit), which is handed the program's path and `args`.
   RunResult runThrough(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
                        const std::string& input = "", const std::vector<std::string>& environment = {}) const;
+  // The same with standard input, output and error on a pseudo-terminal (output post-processing off,
+  // so line ends come through as written); `out` holds everything written to it, `err` stays empty.
+  // Nothing is typed: the run must ask no question.
+  RunResult runOnTerminal(const std::vector<std::string>& args,
+                          const std::vector<std::string>& environment) const;
 
  private:
   std::filesystem::path root_;
@@ -108,6 +113,8 @@ class Workspace {
 
 // UTF-8 text as code page 932 bytes, for writing expected console and LOG texts readably.
 std::string sjis(std::string_view utf8);
+// Code page 932 bytes as UTF-8; empty when they do not convert cleanly.
+std::string utf8FromSjis(std::string_view cp932);
 // The text with every "\n" written as CR LF, as the LOG writes its line ends.
 std::string crlf(const std::string& text);
 // Bytes of a vector as a string, for comparing with Workspace::read.

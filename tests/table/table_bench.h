@@ -9,6 +9,7 @@
 #include "base/program_exit.h"
 #include "base/run_options.h"
 #include "setup/cm6_image.h"
+#include "support/exit_text.h"
 #include "table/conversion_table.h"
 #include "table/table_context.h"
 #include "table/table_line.h"
@@ -38,7 +39,7 @@ struct TableBench {
       try {
         processTableLine(context, "T.TBL", cleaned.view(), number);
       } catch (const ProgramExit& exit) {
-        return exit.message();
+        return fixture::consoleText(exit);
       }
     }
     return std::string();

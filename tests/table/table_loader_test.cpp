@@ -13,6 +13,7 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "support/exit_text.h"
 #include "support/fixture.h"
 #include "table/dos_text_reader.h"
 #include "table_bench.h"
@@ -25,7 +26,7 @@ using testing::flaggedChannels;
 // A run state whose console output can be read back.
 class LoaderBench {
  public:
-  LoaderBench() : capture_(std::tmpfile()), console_(fileno(capture_), false) {
+  LoaderBench() : capture_(std::tmpfile()), console_(fileno(capture_)) {
     state_ = std::make_unique<RunState>(console_);
     resetConversionTable(state_->table);
   }
@@ -42,7 +43,7 @@ class LoaderBench {
       loadTableFile(*state_);
     } catch (const ProgramExit& exit) {
       if (status != nullptr) *status = exit.status();
-      return exit.message();
+      return fixture::consoleText(exit);
     }
     if (status != nullptr) *status = 0;
     return std::string();

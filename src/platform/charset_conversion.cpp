@@ -1,0 +1,83 @@
+#include "platform/charset_conversion.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+#include "base/clean_text.h"
+
+namespace tonex {
+namespace {
+
+constexpr char kReplacement = '?';
+
+// An open iconv descriptor, closed when it goes away.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+  ~Converter() {
+    if (isOpen()) ::iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  // iconv_open's failure value is (iconv_t)-1.
+  bool isOpen() const { return cd_ != reinterpret_cast<iconv_t>(-1); }  // NOLINT(performance-no-int-to-ptr)
+
+  // Converts from `in` onward, appending to `out`, until the end or a character that cannot be
+  // converted; returns how many bytes of `in` were used and whether it stopped on such a character.
+  std::size_t run(std::string_view in, std::string& out, bool& stopped) {
+    char buffer[1024];
+    std::size_t done = 0;
+    stopped = false;
+    while (done < in.size()) {
+      // iconv takes a non-const input pointer but never writes through it.
+      char* inPointer = const_cast<char*>(in.data() + done);
+      std::size_t inLeft = in.size() - done;
+      char* outPointer = buffer;
+      std::size_t outLeft = sizeof buffer;
+      std::size_t result = ::iconv(cd_, &inPointer, &inLeft, &outPointer, &outLeft);
+      int error = errno;
+      out.append(buffer, static_cast<std::size_t>(outPointer - buffer));
+      done = in.size() - inLeft;
+      if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
+      stopped = true;
+      break;
+    }
+    return done;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::string fromCp932(std::string_view cp932, const std::string& codeset) {
+  Converter converter(codeset.c_str(), "CP932");
+  if (!converter.isOpen()) return std::string(cp932);
+  std::string out;
+  std::size_t done = 0;
+  while (done < cp932.size()) {
+    bool stopped = false;
+    done += converter.run(cp932.substr(done), out, stopped);
+    if (!stopped) break;
+    out += kReplacement;
+    auto byte = static_cast<unsigned char>(cp932[done]);
+    bool pair = isLeadByte(byte) && done + 1 < cp932.size() &&
+                isTrailByte(static_cast<unsigned char>(cp932[done + 1]));
+    done += pair ? 2 : 1;
+  }
+  return out;
+}
+
+std::optional<std::string> toCp932(std::string_view text, const std::string& codeset) {
+  Converter converter("CP932", codeset.c_str());
+  if (!converter.isOpen()) return std::nullopt;
+  std::string out;
+  bool stopped = false;
+  converter.run(text, out, stopped);
+  if (stopped) return std::nullopt;
+  return out;
+}
+
+}  // namespace tonex
