@@ -2,6 +2,7 @@
 // every fault of the part data file with its message, its status and no output song left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -147,9 +148,10 @@ TEST(PartData, AMeasureNumberThatNoLongerFitsEndsTheRun) {
 }
 
 std::vector<std::uint8_t> prtHeader(const char* magic, std::uint16_t length) {
-  std::vector<std::uint8_t> bytes(magic, magic + 5);
-  bytes.insert(bytes.end(),
-               {0, static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)});
+  std::vector<std::uint8_t> bytes(8, 0);
+  std::copy(magic, magic + 5, bytes.begin());
+  bytes[6] = static_cast<std::uint8_t>(length & 0xFF);
+  bytes[7] = static_cast<std::uint8_t>(length >> 8);
   return bytes;
 }
 std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
