@@ -1,7 +1,8 @@
 // Writes the bundled example: a small song made for a CM-64 setup (DEMO.RCP), the setup it names
-// (DEMO.CM6), a conversion table for it (DEMO.TBL) and part data to embed in front of it (DEMO.PRT).
-// Run as: make_example [directory], by default "examples". Stands alone: it knows the file layouts by
-// their offsets.
+// (DEMO.CM6), a conversion table for it (DEMO.TBL) and part data to embed in front of it (DEMO.PRT);
+// and the default setup that the program reads for a song that names none (TONEX.CM6).
+// Run as: make_example [directory [data directory]], by default "examples" and "data". Stands alone:
+// it knows the file layouts by their offsets.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -168,6 +169,87 @@ Bytes setup() {
   return bytes;
 }
 
+// The default setup, TONEX.CM6: a CM-64 as it starts up, with nothing sent to it. Where each value
+// comes from:
+// - receive channels: the LA parts 1..8 on channels 2..9 and the rhythm part on 10 are the LA
+//   module's power-on assignment; the PCM parts 1..6 on 11..16 the PCM module's, so that the two
+//   halves of the CM-64 share no channel;
+// - LA patch memory: patch p plays preset timbre p of group A (0..63) and p - 64 of group B
+//   (64..127), with no key shift or detune, bender range 12, assign mode 1 and reverb on: the LA
+//   module's factory patches;
+// - rhythm keys 35..75: the LA module's factory rhythm setup (the General MIDI-like drum keys);
+//   every other key of 24..108 is OFF; the level (100), pan (centre) and reverb (on) of each key are
+//   not known per key and are the plain values;
+// - partial reserve 3 10 6 4 3 0 0 0 6, reverb Room, time 5, level 3, master tune 440.0 Hz and
+//   volume 100: the LA module's power-on system area;
+// - the parts' current patches and programs are not known: part n plays program n - 1 (the plain
+//   identity), its patch and timbre name taken from that program;
+// - PCM patch memory: not known here; program p plays internal tone p (the plain identity), with no
+//   key shift or detune, bender range 12 and no change to the envelope; the PCM system area (tune
+//   440.0 Hz, volume 100, reverb Room 5 3, partial reserve 5 each) mirrors the LA one.
+Bytes defaultSetup() {
+  Bytes bytes(kSetupSize, 0);
+  bytes[kLaMasterTune] = 64;  // 440.0 Hz
+  bytes[kLaReverbMode] = 0, bytes[kLaReverbTime] = 4, bytes[kLaReverbLevel] = 3;
+  bytes[kLaMasterVolume] = 100;
+  const int reserve[9] = {3, 10, 6, 4, 3, 0, 0, 0, 6};
+  const char* timbres[8] = {"AcouPiano1", "AcouPiano2", "AcouPiano3", "ElecPiano1",
+                            "ElecPiano2", "ElecPiano3", "ElecPiano4", "HonkyTonk"};
+  for (int part = 0; part < 9; ++part) {
+    bytes[kLaPartialReserve + part] = static_cast<std::uint8_t>(reserve[part]);
+    bytes[kLaMidiChannel + part] = static_cast<std::uint8_t>(part + 1);  // channels 2..10
+    std::size_t patch = kLaPatchTemp + 16 * static_cast<std::size_t>(part);
+    bytes[patch] = static_cast<std::uint8_t>(part == 8 ? 3 : 0);          // group A (rhythm: R)
+    bytes[patch + 1] = static_cast<std::uint8_t>(part == 8 ? 0 : part);   // timbre of program n - 1
+    bytes[patch + 2] = 24, bytes[patch + 3] = 50, bytes[patch + 4] = 12;  // no key shift, no detune
+    bytes[patch + 6] = 1, bytes[patch + 8] = 100, bytes[patch + 9] = 7;   // reverb on, level, centre
+    if (part < 8) {
+      bytes[kLaPartProgram + part] = static_cast<std::uint8_t>(part);
+      putText(bytes, kLaTimbreTemp + 246 * static_cast<std::size_t>(part), timbres[part]);
+    }
+  }
+  // Rhythm sounds by number: 0 Acou BD, 1 Acou SD, 2 Acou HiTom, 3 AcouMidTom, 4 AcouLowTom,
+  // 5 Elec SD, 6 Clsd HiHat, 7 OpenHiHat1, 8 Crash Cym, 9 Ride Cym, 10 Rim Shot, 11 Hand Clap,
+  // 12 Cowbell, 13 Mt HiConga, 14 High Conga, 15 Low Conga, 16 Hi Timbale, 17 LowTimbale,
+  // 18 High Bongo, 19 Low Bongo, 20 High Agogo, 21 Low Agogo, 22 Tambourine, 23 Claves, 24 Maracas,
+  // 25 SmbaWhis L, 26 SmbaWhis S, 27 Cabasa, 28 Quijada, 29 OpenHiHat2; 63 is OFF.
+  const int kitKeys[][2] = {{35, 0},  {36, 0},  {37, 10}, {38, 1},  {39, 11}, {40, 5},  {41, 4},
+                            {42, 6},  {43, 4},  {44, 29}, {45, 3},  {46, 7},  {47, 3},  {48, 2},
+                            {49, 8},  {50, 2},  {51, 9},  {54, 22}, {56, 12}, {60, 18}, {61, 19},
+                            {62, 13}, {63, 14}, {64, 15}, {65, 16}, {66, 17}, {67, 20}, {68, 21},
+                            {69, 27}, {70, 24}, {71, 26}, {72, 25}, {73, 28}, {75, 23}};
+  for (int key = 0; key < 85; ++key) {  // notes 24..108: OFF, level 100, centre, reverb on
+    std::size_t entry = kRhythmSetup + 4 * static_cast<std::size_t>(key);
+    bytes[entry] = 127, bytes[entry + 1] = 100, bytes[entry + 2] = 7, bytes[entry + 3] = 1;
+  }
+  for (const auto& [note, sound] : kitKeys) {
+    bytes[kRhythmSetup + 4 * static_cast<std::size_t>(note - 24)] = static_cast<std::uint8_t>(64 + sound);
+  }
+  for (int p = 0; p < 128; ++p) {  // program p plays timbre p % 64 of group A (64..127: group B)
+    std::size_t patch = kLaPatchMemory + 8 * static_cast<std::size_t>(p);
+    bytes[patch] = static_cast<std::uint8_t>(p / 64), bytes[patch + 1] = static_cast<std::uint8_t>(p % 64);
+    bytes[patch + 2] = 24, bytes[patch + 3] = 50, bytes[patch + 4] = 12, bytes[patch + 6] = 1;
+  }
+  bytes[kPcmMasterTune] = 56;  // 440.0 Hz on the PCM tune scale
+  bytes[kPcmReverbMode] = 0, bytes[kPcmReverbTime] = 4, bytes[kPcmReverbLevel] = 3;
+  bytes[kPcmMasterVolume] = 100;
+  for (int part = 0; part < 6; ++part) {
+    bytes[kPcmPartialReserve + part] = 5;
+    bytes[kPcmMidiChannel + part] = static_cast<std::uint8_t>(10 + part);  // channels 11..16
+    bytes[kPcmPartProgram + part] = static_cast<std::uint8_t>(part);
+    std::size_t patch = kPcmPatchTemp + 21 * static_cast<std::size_t>(part);
+    bytes[patch + 1] = static_cast<std::uint8_t>(part), bytes[patch + 2] = 12, bytes[patch + 3] = 50;
+    bytes[patch + 4] = 12, bytes[patch + 8] = 1, bytes[patch + 10] = 64, bytes[patch + 11] = 64;
+    bytes[patch + 19] = 7, bytes[patch + 20] = 100;
+  }
+  for (int p = 0; p < 128; ++p) {  // program p plays internal tone p
+    std::size_t patch = kPcmPatchMemory + 19 * static_cast<std::size_t>(p);
+    bytes[patch + 1] = static_cast<std::uint8_t>(p), bytes[patch + 2] = 12, bytes[patch + 3] = 50;
+    bytes[patch + 4] = 12, bytes[patch + 8] = 1, bytes[patch + 10] = 64, bytes[patch + 11] = 64;
+  }
+  return bytes;
+}
+
 // Part data: "EMBDA", one unused byte, the length of the events (16-bit word at offset 6), the events.
 constexpr std::size_t kPartHeaderSize = 8;
 constexpr std::size_t kPartLength = 6;
@@ -214,6 +296,7 @@ bool writeFile(const std::string& path, const void* data, std::size_t size) {
 
 int main(int argc, char** argv) {
   std::string directory = argc > 1 ? argv[1] : "examples";
+  std::string dataDirectory = argc > 2 ? argv[2] : "data";
   Bytes demoSong = song();
   Bytes demoSetup = setup();
   Bytes demoPart = partData();
@@ -222,8 +305,11 @@ int main(int argc, char** argv) {
             writeFile(directory + "/DEMO.CM6", demoSetup.data(), demoSetup.size()) &&
             writeFile(directory + "/DEMO.TBL", table.data(), table.size()) &&
             writeFile(directory + "/DEMO.PRT", demoPart.data(), demoPart.size());
+  Bytes tonexSetup = defaultSetup();
+  ok = ok && writeFile(dataDirectory + "/TONEX.CM6", tonexSetup.data(), tonexSetup.size());
   if (!ok) {
-    std::fprintf(stderr, "make_example: cannot write the example files in %s\n", directory.c_str());
+    std::fprintf(stderr, "make_example: cannot write the example files in %s and %s\n", directory.c_str(),
+                 dataDirectory.c_str());
     return 1;
   }
   return 0;

@@ -14,6 +14,7 @@ struct FileNames {
   std::string setupFileName;     // /T
   std::string inputDirectory;    // drive and directory of inputName as written; may be empty
   std::string programDirectory;  // directory of the running program, with a trailing slash
+  std::string dataDirectory;     // the installed data folder beside it (../share/tonex/), likewise
   std::string setupName;         // the CM6 setup file that belongs to the song; empty: none
   std::string inputFullPath;     // canonical paths of the two songs, only to refuse converting a
   std::string outputFullPath;    // song onto itself

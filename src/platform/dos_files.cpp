@@ -196,6 +196,11 @@ bool findRegularFile(std::string_view name) {
   return !name.empty() && ::stat(resolveDosPath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool findDirectory(std::string_view name) {
+  struct stat info {};
+  return !name.empty() && ::stat(resolveDosPath(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string makeFullPath(std::string_view name) {
   if (name.empty()) return std::string();
   std::string drive = splitFileName(name).drive;
@@ -246,6 +251,20 @@ std::string programDirectory(const char* argv0) {
   std::string directory(program.substr(0, slash + 1));
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(directory.c_str(), nullptr), &std::free);
   return withTrailingSlash(real != nullptr ? std::string(real.get()) : directory);
+}
+
+std::string installedDataDirectory(const std::string& programDirectory) {
+  constexpr std::string_view kDataFolder = "share/tonex/";
+  std::string directory = programDirectory;
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  std::size_t slash = directory.rfind('/');
+  std::string_view last = slash == std::string::npos ? std::string_view(directory)
+                                                     : std::string_view(directory).substr(slash + 1);
+  // A directory that is the root, "." or ".." has no parent to strip by its name.
+  if (slash == std::string::npos || last.empty() || last == "." || last == "..") {
+    return withTrailingSlash(programDirectory) + "../" + std::string(kDataFolder);
+  }
+  return directory.substr(0, slash + 1) + std::string(kDataFolder);
 }
 
 std::FILE* openFileForReading(std::string_view name) {

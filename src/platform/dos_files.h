@@ -29,6 +29,10 @@ std::string findEntryIgnoringCase(const std::string& directory, std::string_view
 // True when `name` names an existing regular file (not a directory, device or the like).
 bool findRegularFile(std::string_view name);
 
+// True when `name` names an existing directory (found as resolveDosPath finds it, without regard to
+// case; a symbolic link to a directory counts).
+bool findDirectory(std::string_view name);
+
 // The absolute, canonical path of the file `name` names (its directory resolved through links; the
 // file itself need not exist). A name with a drive prefix ends the run with the drive message for
 // that drive; a directory that does not exist or cannot be entered ends it with status 1 and no
@@ -71,5 +75,10 @@ bool followSymbolicLinks(std::string path, std::string& target);
 
 // The directory of the running program, with a trailing slash: from /proc/self/exe, else from argv0.
 std::string programDirectory(const char* argv0);
+
+// The installed data folder that belongs to the program in `programDirectory` (from programDirectory,
+// with a trailing slash): "../share/tonex/" from it, written without the "..": /usr/local/bin/ gives
+// /usr/local/share/tonex/. The build tree lays out the same places (build/bin, build/share/tonex).
+std::string installedDataDirectory(const std::string& programDirectory);
 
 }  // namespace tonex

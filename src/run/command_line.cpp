@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "platform/dos_files.h"
 #include "table/conversion_table.h"
 
 namespace tonex {
@@ -49,6 +50,17 @@ int cardNumberOf(std::string_view text) {
 std::string requiredName(std::string_view text, TextId missingMessage) {
   if (text.empty()) fail(asLine(missingMessage));
   return std::string(text);
+}
+
+// An argument that begins with "/" is an absolute path, not an option, when it holds a further "/"
+// and the text before that names an existing directory (found without regard to case, as every name
+// is): /HOME/ME/SONG and /TMP/X are names, /F/ABS/TABLE is /F with /ABS/TABLE (there is no folder
+// /F) and /TMP stays /T with MP. An option written with "-" is never a path.
+bool isAbsolutePath(std::string_view argument) {
+  if (argument.empty() || argument[0] != '/') return false;
+  std::size_t slash = argument.find('/', 1);
+  if (slash == std::string_view::npos) return false;
+  return findDirectory(slash == 1 ? std::string_view("/") : argument.substr(0, slash));
 }
 
 // `given` is the argument as the user wrote it, for the warning about a letter that is passed over.
@@ -171,7 +183,7 @@ void parseCommandLine(RunState& state, int argc, char** argv) {
       }
       if (takeLongOption(state, argument)) continue;
       if (argument.starts_with("--")) failOnStandardError(message(TextId::kUnknownLongOption, asName(given)));
-      if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
+      if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') && !isAbsolutePath(argument)) {
         if (argument.size() >= 2) takeOption(state, argument, given);
         continue;
       }

@@ -16,6 +16,8 @@ void resetRunState(RunState& state);
 // state.options, state.table.channelMap and the five command-line names.
 //   "/x" or "-x": option letter x (3 5 6 E C F I T P R S H ?); any other letter is passed over with
 //                 a warning on standard error, an option of a single character without one.
+//   "/DIR/...":   a file name when DIR is an existing directory (an absolute path), whatever its
+//                 second letter; "-x" always stays an option.
 //   otherwise:    a file name; the first is inputName, every later one replaces outputName (a third
 //                 or later one with a warning naming the output name that is used).
 //   "--":         every later argument is a file name.

@@ -60,6 +60,7 @@ void runProgram(RunState& state, int argc, char** argv) {
   }
 
   names.programDirectory = programDirectory(argv[0]);
+  names.dataDirectory = installedDataDirectory(names.programDirectory);
 
   // Whatever extension the user wrote, the song is an .RCP file.
   names.inputName = withExtension(names.inputName, kSongExtension);

@@ -1,5 +1,6 @@
 #include "setup/cm6_reader.h"
 
+#include "platform/dos_files.h"
 #include "platform/file_access.h"
 
 namespace tonex {
@@ -19,7 +20,16 @@ void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
 }  // namespace
 
 std::string setupFilePath(const FileNames& names) {
-  if (names.setupName.empty()) return names.programDirectory + std::string(kDefaultSetupName);
+  if (names.setupName.empty()) {
+    // The default setup beside the program, else the one installed with it; found in neither, the
+    // name beside the program is the one that the open message gives.
+    std::string besideProgram = names.programDirectory + std::string(kDefaultSetupName);
+    std::string installed = names.dataDirectory + std::string(kDefaultSetupName);
+    if (!findRegularFile(besideProgram) && !names.dataDirectory.empty() && findRegularFile(installed)) {
+      return installed;
+    }
+    return besideProgram;
+  }
   // An absolute name (only /T can give one) is used as it is; any other is taken in the song's directory.
   if (names.setupName[0] == '/' || names.setupName[0] == '\\') return names.setupName;
   return names.inputDirectory + names.setupName;

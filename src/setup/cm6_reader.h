@@ -8,7 +8,8 @@
 namespace tonex {
 
 // The setup file of the run: inputDirectory + setupName, setupName alone when it is an absolute path
-// (a /T name beginning with '/' or '\'), or programDirectory + "TONEX.CM6" when the song names none.
+// (a /T name beginning with '/' or '\'), or, when the song names none, programDirectory + "TONEX.CM6"
+// when that is a file, else dataDirectory + "TONEX.CM6" when that one is, else the first of the two.
 std::string setupFilePath(const FileNames& names);
 
 // Reads the first 22601 bytes of the setup file into state.setup (marking it loaded) and sets the

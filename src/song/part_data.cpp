@@ -37,17 +37,61 @@ class FillerWriter {
   std::vector<std::uint8_t> bytes_;
 };
 
+// Where a same-measure event of part data that opens track 1 leads: its position counts from the
+// track header's first byte, so the part data's own event at offset k stands at 44 + k.
+constexpr int kFirstEventPosition = static_cast<int>(kTrackHeaderSize);
+
+int sameMeasurePosition(const std::uint8_t* event) { return readWord(event + 2) & 0xFFFC; }
+
+// True at the offsets where a measure of the part data begins: the first event and every event after
+// a measure end or a same-measure event (each closes one measure, as a player counts them).
+std::vector<bool> measureStarts(const std::vector<std::uint8_t>& events, std::size_t length) {
+  std::vector<bool> starts(length / kEventSize + 1, false);
+  starts[0] = true;
+  for (std::size_t at = 0; at + kEventSize <= length; at += kEventSize) {
+    if (events[at] == kCmdMeasureEnd || events[at] == kCmdSameMeasure) starts[at / kEventSize + 1] = true;
+  }
+  return starts;
+}
+
+// The steps of the measure that begins at `start`: up to its measure end, the end of the part data
+// or a same-measure event, which ends a repeated measure as a player plays it.
+int measureSteps(const std::vector<std::uint8_t>& events, std::size_t start, std::size_t length) {
+  int steps = 0;
+  for (std::size_t at = start; at + kEventSize <= length; at += kEventSize) {
+    std::uint8_t command = events[at];
+    if (command == kCmdMeasureEnd || command == kCmdSameMeasure || command == kCmdEndOfTrack) break;
+    if (advancesTime(command)) steps += events[at + 1];
+  }
+  return steps;
+}
+
 }  // namespace
 
-void buildPartFiller(PartData& part) {
+bool buildPartFiller(PartData& part) {
   FillerWriter filler;
   int time = 0;
   std::uint16_t measures = 0;
   const std::vector<std::uint8_t>& events = part.events;
-  for (std::size_t at = 0; at + kEventSize <= events.size() && events[at] != kCmdEndOfTrack;
-       at += kEventSize) {
+  // The part data walked: the events before the first end of track.
+  std::size_t length = 0;
+  while (length + kEventSize <= events.size() && events[length] != kCmdEndOfTrack) length += kEventSize;
+  const std::vector<bool> starts = measureStarts(events, length);
+  for (std::size_t at = 0; at < length; at += kEventSize) {
     const std::uint8_t* event = events.data() + at;
-    if (advancesTime(event[0])) {
+    if (event[0] == kCmdSameMeasure) {
+      // The measure it repeats must be one of the part data's own, and not a repetition itself.
+      int target = sameMeasurePosition(event) - kFirstEventPosition;
+      if (target < 0 || static_cast<std::size_t>(target) >= length) return false;
+      auto targetOffset = static_cast<std::size_t>(target);
+      if (!starts[targetOffset / kEventSize] || events[targetOffset] == kCmdSameMeasure) return false;
+      filler.appendRests(time);
+      filler.appendRests(measureSteps(events, targetOffset, length));
+      const std::uint8_t measureEnd[kEventSize] = {kCmdMeasureEnd, 0, 0, 0};
+      filler.appendEvent(measureEnd);
+      ++measures;
+      time = 0;
+    } else if (advancesTime(event[0])) {
       time += event[1];
       if (time > kMeasureSteps) {
         filler.appendRest(kMeasureSteps);
@@ -67,6 +111,7 @@ void buildPartFiller(PartData& part) {
   bytes.insert(bytes.end(), kEventSize, kCmdEndOfTrack);
   part.filler = std::move(bytes);
   part.measures = measures;
+  return true;
 }
 
 void loadPartData(RunState& state) {
@@ -92,7 +137,7 @@ void loadPartData(RunState& state) {
   part.events.resize(embedded);
   part.events.insert(part.events.end(), kEventSize, kCmdEndOfTrack);
   part.length = static_cast<std::uint16_t>(embedded);
-  buildPartFiller(part);
+  if (!buildPartFiller(part)) fail(TextId::kNotPrtFile, asName(name));
 }
 
 }  // namespace tonex

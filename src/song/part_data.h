@@ -27,17 +27,23 @@ inline constexpr std::size_t kMaxPartLength = kMaxConvertedEvents - kEventSize;
 // events before the first end-of-track event (0xFE), when the file has one; the header keeps the
 // file's own length. Faults, each ending the run with status 1:
 // a file that cannot be opened, a header of fewer than 8 bytes or fewer event bytes than its length
-// (a length of 0 included): the open or read message; other magic or a length that is no multiple of
-// 4 (no whole events): "\n[%s]はＰＲＴファイルではありません\n"; a length above 65484 or a filler
+// (a length of 0 included): the open or read message; other magic, a length that is no multiple of
+// 4 (no whole events) or a same-measure event that leads nowhere (see buildPartFiller):
+// "\n[%s]はＰＲＴファイルではありません\n"; a length above 65484 or a filler
 // that grows beyond it: "\n\nデータが大きくなりすぎました。変更できません。\n" as a line.
 void loadPartData(RunState& state);
 
 // Builds part.filler, part.fillerLength and part.measures from part.events (which end with four 0xFE
 // bytes). Every event that moves the time is replaced by rests, notes 60 with gate and velocity 0:
 // a rest of 192 steps as soon as the time passes 192 (once per event), the time left at a measure end
-// (kept, and counted) or at the end, in rests of at most 192 steps. Commands that move no time
-// (0xF5, 0xF8..0xFC, 0xFF) are left out. The walk ends at the first 0xFE. A filler longer than 65484
-// bytes ends the run with the too-large message.
-void buildPartFiller(PartData& part);
+// (kept, and counted) or at the end, in rests of at most 192 steps. A same-measure event (0xFC) plays
+// a measure of the part data again, as it stands at the start of track 1 (position 44 + the offset
+// of the measure's first event): it becomes the time left, rests as long as that measure and a
+// measure end, and is counted as a measure. Other commands that move no time (0xF5, 0xF8..0xFB,
+// 0xFF) are left out. The walk ends at the first 0xFE. A filler longer than 65484 bytes ends the run
+// with the too-large message. False (nothing to trust in the filler) for a same-measure event that
+// points outside the part data, not at the start of one of its measures, or at another same-measure
+// event.
+[[nodiscard]] bool buildPartFiller(PartData& part);
 
 }  // namespace tonex

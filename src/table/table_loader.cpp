@@ -62,14 +62,26 @@ void loadTableFile(RunState& state) {
   if (state.options.cardNumber != 0) {
     defineSymbol(table, formatText(texts::kCardSymbol, static_cast<int>(state.options.cardNumber)));
   }
-  // Whatever extension the user gave becomes ".TBL"; the name is not searched for anywhere else.
+  // Whatever extension the user gave becomes ".TBL". A bare name that is not in the current
+  // directory is looked for among the ready-made tables installed with the program.
   fileName = withExtension(fileName, ".TBL");
+  bool bareName = splitFileName(fileName).drive.empty() && splitFileName(fileName).directory.empty();
+  if (bareName && !findRegularFile(fileName) && !state.names.dataDirectory.empty()) {
+    std::string tablesFolder = state.names.dataDirectory + "tables/";
+    if (findRegularFile(tablesFolder + fileName)) {
+      fileName = tablesFolder + fileName;
+    } else {
+      state.console.warn(message(TextId::kTableNotInTablesFolder, asName(fileName), asName(tablesFolder)));
+    }
+  }
   DataFile file(openFileForReading(fileName));
   if (file.get() == nullptr) failNotAccessible(fileName);
   state.console.write(message(TextId::kTableReading));
   TableContext context{table, state.options, state.setup};
   readTableLines(context, fileName, file.get());
   file.close();
+  // Without a setup the sections know no part's channels: say why the table may change nothing.
+  if (!state.setup.loaded) state.console.warn(message(TextId::kTableWithoutSetup));
   rebuildSetupChannels(table, state.options);
 }
 

@@ -147,7 +147,7 @@ TEST(Conversion, PansAreCorrectedOnThePartChannelsOfTheTarget) {
       EXPECT_EQ(e2e::trackOf(out, static_cast<int>(i) + 1),
                 e2e::trackText(track(channelByte, {fixture::controlChange(10, reversed ? 107 : 20)})))
           << "channel " << channel;
-      char line[40];
+      char line[48];
       std::snprintf(line, sizeof line, "   1 %c%2i PANPOT    20  %s\r\n", channel > 16 ? 'R' : 'M',
                     channel > 16 ? channel - 16 : channel, reversed ? "    107" : "       ");
       if (c.options != std::vector<std::string>{"/P"}) {

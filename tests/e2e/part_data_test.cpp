@@ -2,11 +2,13 @@
 // every fault of the part data file with its message, its status and no output song left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "e2e/conversion_support.h"
+#include "support/smf_reader.h"
 
 namespace tonex {
 namespace {
@@ -64,6 +66,54 @@ TEST(PartData, OpensTrackOneAndDelaysEveryOtherTrackThatHoldsEvents) {
       "      6  A 0  AcouPiano1  OFF -24  -50    1    0        6\n";
   EXPECT_EQ(ws.read("OUT.LOG"),
             e2e::partSetupLog(sections, "SONG.RCP", "OUT.RCP", e2e::listingOf("", laRows, "")));
+}
+
+// The tick of the first event of `listing` whose bytes are `bytes` ("90 43 64"), or -1.
+long firstTick(const fixture::SmfListing& listing, const std::string& bytes) {
+  for (const std::vector<std::string>& events : listing.tracks) {
+    for (const std::string& event : events) {
+      std::size_t colon = event.find(": ");
+      if (colon != std::string::npos && event.substr(colon + 2) == bytes)
+        return std::stol(event.substr(0, colon));
+    }
+  }
+  return -1;
+}
+
+TEST(PartData, ARepeatedMeasureDelaysTheOtherTracksByItsLength) {
+  // Two measures, then the first one again: track 1 plays three measures of part data before its own
+  // events, and so does every other track, in the song and in its MIDI file.
+  const std::vector<Event> part = kPart + std::vector<Event>{sameMeasure(0, 44)};
+  fixture::Song song;
+  song.tracks[0] = track(0, {note(67, 48, 40, 100), measureEnd(), sameMeasure(0, 44)});
+  song.tracks[1] = track(1, {note(48, 48, 40, 100), measureEnd()});
+  // A timebase of 48 steps a quarter note and a tempo, so that the song's timing is known.
+  auto timed = [](const fixture::Song& s) {
+    std::vector<std::uint8_t> bytes = s.bytes();
+    bytes[448] = 48;
+    bytes[449] = 120;
+    return bytes;
+  };
+  Workspace ws;
+  ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
+  ws.write("SONG.RCP", timed(song));
+  ws.write("PART.PRT", fixture::partDataBytes(part));
+  RunResult result = ws.run({"--smf", "/Ipart", "SONG", "OUT"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  fixture::Song expected = song;
+  expected.tracks[0].events =
+      part + std::vector<Event>{note(67, 48, 40, 100), measureEnd(), sameMeasure(3, 68)};
+  expected.tracks[1].events =
+      kFiller + std::vector<Event>{note(60, 192, 0, 0), measureEnd(), note(48, 48, 40, 100), measureEnd()};
+  EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(timed(expected)));
+
+  fixture::SmfListing smf = fixture::readSmf(ws.read("OUT.MID"));
+  ASSERT_TRUE(smf.valid);
+  long partStart = firstTick(smf, "90 3C 64");
+  ASSERT_GE(partStart, 0);
+  long measure = 4L * smf.division;  // 192 steps at 48 steps a quarter note
+  EXPECT_EQ(firstTick(smf, "90 43 64"), partStart + 3 * measure);
+  EXPECT_EQ(firstTick(smf, "91 30 64"), partStart + 3 * measure);
 }
 
 TEST(PartData, TakesThePrtExtensionAndFillsAnEmptyFirstTrack) {
@@ -147,9 +197,10 @@ TEST(PartData, AMeasureNumberThatNoLongerFitsEndsTheRun) {
 }
 
 std::vector<std::uint8_t> prtHeader(const char* magic, std::uint16_t length) {
-  std::vector<std::uint8_t> bytes(magic, magic + 5);
-  bytes.insert(bytes.end(),
-               {0, static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)});
+  std::vector<std::uint8_t> bytes(8, 0);
+  std::copy(magic, magic + 5, bytes.begin());
+  bytes[6] = static_cast<std::uint8_t>(length & 0xFF);
+  bytes[7] = static_cast<std::uint8_t>(length >> 8);
   return bytes;
 }
 std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
@@ -175,6 +226,10 @@ TEST(PartData, AFaultyFileEndsTheRunBeforeAnyOutput) {
       {"other magic", prtHeader("EMBDB", 4) + fourBytes, notPrt},
       {"other magic before a short file", prtHeader("embda", 0), notPrt},
       {"a length of no whole events", prtHeader("EMBDA", 6) + fourBytes + fourBytes, notPrt},
+      {"a same-measure event inside a measure",
+       fixture::partDataBytes(kPart + std::vector<Event>{sameMeasure(0, 48)}), notPrt},
+      {"a same-measure event past the part data",
+       fixture::partDataBytes(kPart + std::vector<Event>{sameMeasure(2, 68)}), notPrt},
       {"a length above 65484, before any event is read", prtHeader("EMBDA", 65488), tooLarge},
       {"a filler beyond 65484 bytes",
        fixture::partDataBytes(std::vector<Event>(12327, note(64, 255, 90, 100))), tooLarge},

@@ -162,7 +162,8 @@ TEST(ReadyMadeTables, CommentsNameTheTimbresAsTheLogDoes) {
       int index = std::stoi(e.words[1].substr(1));
       std::string_view name =
           e.section == "#PCM" ? pcmToneNames.at(index) : laPresetNames.at((letter == 'B' ? 64 : 0) + index);
-      EXPECT_TRUE(e.comment.starts_with(" " + std::string(name) + " -> ")) << table.file << ": " << e.comment;
+      std::string expected = std::string(" ").append(name).append(" -> ");
+      EXPECT_TRUE(e.comment.starts_with(expected)) << table.file << ": " << e.comment;
     }
   }
 }

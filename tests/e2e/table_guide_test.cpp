@@ -1,7 +1,8 @@
 // Every example table of the table guide (docs/tables.md) goes through the program, so the guide
 // cannot drift from the code: "tbl" blocks (with the options written after the word) must load and
 // convert the bundled example; "tbl-fault" blocks must fail with the message of the "console" block
-// that follows; the lines of a "log" block must be in the LOG of the last "tbl" block.
+// that follows; the lines of a "log" block must be in the LOG of the last "tbl" block (before the
+// first one, of a run without a table).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,7 +64,12 @@ TEST(TableGuide, EveryExampleDoesWhatTheGuideSays) {
   if (!fs::exists(kSource / "examples" / "DEMO.RCP")) GTEST_SKIP() << "no example in " << kSource;
   std::vector<Block> blocks = fencedBlocks(guide);
   int tables = 0;
-  std::string lastLog;
+  // A "log" block before the first "tbl" block shows the LOG of a run without a table.
+  std::string lastLog = [] {
+    fixture::Workspace ws;
+    for (const char* name : {"DEMO.RCP", "DEMO.CM6"}) ws.write(name, fileText(kSource / "examples" / name));
+    return ws.run({"DEMO", "OUT"}).status == 0 ? ws.read("OUT.LOG") : std::string();
+  }();
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const Block& block = blocks[i];
     std::vector<std::string> info = words(block.info);

@@ -125,6 +125,14 @@ const SettingsCase kSettingsCases[] = {
     {{"/Fa", "/Fb"}, "table=B"},
     // Passed over without a message.
     {{"/X", "/4", "/", "-", "/SP", "SONG"}, "in=SONG"},
+    // An argument beginning with "/" is a path when the text before its next "/" is a directory
+    // (found without regard to case); otherwise it is the option of its second letter.
+    {{"/tmp/song", "/Tmp/out"}, "in=/TMP/SONG out=/TMP/OUT"},
+    {{"//tmp/song"}, "in=//TMP/SONG"},
+    {{"/F/abs/table", "/Ttmp"}, "table=/ABS/TABLE setup=TMP"},
+    {{"/Tmp", "/Ftmp/x"}, "table=TMP/X setup=MP"},
+    {{"-tmp/x", "-Fdemo"}, "table=DEMO setup=MP/X"},
+    {{"/tmp/", "/Tmp/"}, "in=/TMP/ out=/TMP/"},
     // After "--" every argument is a file name, upper-cased too.
     {{"--", "/abs/path/song"}, "in=/ABS/PATH/SONG"},
     {{"/P", "--", "-e", "--"}, "pan=0 in=-E out=--"},

@@ -25,13 +25,19 @@ const Event kEnd = fixture::endOfTrack();
 Event rest(std::uint8_t steps) { return note(60, steps, 0, 0); }
 Event stepped(std::uint8_t command, std::uint8_t steps) { return {command, steps, 0, 0}; }
 
-// Part data as loadPartData holds it: the events, then four 0xFE bytes; with its filler built.
-PartData partOf(const std::vector<Event>& events) {
+// Part data as loadPartData holds it: the events, then four 0xFE bytes.
+PartData heldPart(const std::vector<Event>& events) {
   PartData part;
   part.events = fixture::eventBytes(events);
   part.length = static_cast<std::uint16_t>(part.events.size());
   part.events.insert(part.events.end(), {0xFE, 0xFE, 0xFE, 0xFE});
-  buildPartFiller(part);
+  return part;
+}
+
+// The same with its filler built.
+PartData partOf(const std::vector<Event>& events) {
+  PartData part = heldPart(events);
+  EXPECT_TRUE(buildPartFiller(part));
   return part;
 }
 
@@ -77,7 +83,7 @@ TEST(PartFiller, StandsForThePartDataMeasureForMeasure) {
        2},
       {"steps of every command below 0xF5 and of 0xF6, 0xF7 count; the others are left out",
        {stepped(0xE6, 10), stepped(0xF5, 100), stepped(0xEB, 20), stepped(0xF6, 30), stepped(0xF7, 40),
-        stepped(0xF8, 100), stepped(0xFB, 100), sameMeasure(1, 44), stepped(0xFF, 50), measureEnd()},
+        stepped(0xF8, 100), stepped(0xFB, 100), stepped(0xFF, 50), measureEnd()},
        {rest(100), measureEnd()},
        1},
       {"one subtraction per event; what is left over goes in rests of at most 192",
@@ -86,7 +92,21 @@ TEST(PartFiller, StandsForThePartDataMeasureForMeasure) {
         rest(192), rest(192), rest(192), rest(60)},
        1},
       {"the walk ends at the first end of track", {n96, kEnd, n96, measureEnd()}, {rest(96)}, 0},
-      {"time-neutral commands alone give no filler", {stepped(0xF5, 100), sameMeasure(3, 44)}, {}, 0},
+      {"time-neutral commands alone give no filler", {stepped(0xF5, 100), stepped(0xFF, 3)}, {}, 0},
+      // A same-measure event plays a measure of the part data again, found by its position in track 1
+      // (44 + the offset of the measure's first event): rests as long as that measure and a measure end.
+      {"a repeated measure is as long as the measure it repeats",
+       {n96, n96, measureEnd(), note(60, 48, 1, 1), measureEnd(), sameMeasure(0, 44), sameMeasure(1, 56)},
+       {rest(192), measureEnd(), rest(48), measureEnd(), rest(192), measureEnd(), rest(48), measureEnd()},
+       4},
+      {"the time before it is kept; the repeated measure ends at the next same-measure event",
+       {note(60, 30, 1, 1), sameMeasure(0, 44), n96, measureEnd()},
+       {rest(30), rest(30), measureEnd(), rest(96), measureEnd()},
+       2},
+      {"an unclosed last measure repeated",
+       {n255, sameMeasure(0, 44)},
+       {rest(192), rest(63), rest(192), rest(63), measureEnd()},
+       1},
   };
   for (const Case& c : cases) {
     PartData part = partOf(c.part);
@@ -96,6 +116,30 @@ TEST(PartFiller, StandsForThePartDataMeasureForMeasure) {
     EXPECT_EQ(eventsOf(part.filler, part.filler.size()).back(), kEnd) << c.name;
     EXPECT_EQ(part.measures, c.measures) << c.name;
   }
+}
+
+TEST(PartFiller, ASameMeasureEventThatLeadsNowhereIsRefused) {
+  const std::vector<Event> measures = {note(60, 96, 90, 100), measureEnd(), note(62, 96, 90, 100),
+                                       measureEnd()};
+  struct Case {
+    const char* name;
+    Event event;
+  };
+  const Case cases[] = {
+      {"before the part data", sameMeasure(0, 40)},
+      {"at the same-measure event itself, past the measures", sameMeasure(2, 60)},
+      {"past the part data", sameMeasure(3, 64)},
+      {"inside a measure", sameMeasure(0, 48)},
+      {"far outside", sameMeasure(0, 0xFFFC)},
+  };
+  for (const Case& c : cases) {
+    PartData part = heldPart(measures + std::vector<Event>{c.event});
+    EXPECT_FALSE(buildPartFiller(part)) << c.name;
+  }
+  PartData chained = heldPart(measures + std::vector<Event>{sameMeasure(0, 44), sameMeasure(2, 60)});
+  EXPECT_FALSE(buildPartFiller(chained)) << "at another same-measure event";
+  PartData second = heldPart(measures + std::vector<Event>{sameMeasure(1, 52)});
+  EXPECT_TRUE(buildPartFiller(second)) << "the second measure";
 }
 
 TEST(PartFiller, LongerThan65484BytesEndsTheRun) {

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -71,13 +72,15 @@ std::vector<std::uint8_t> trackBytes(const Track& track) {
     events = eventBytes(track.events);
     if (track.endWithEndOfTrack) events.insert(events.end(), {0xFE, 0xFE, 0xFE, 0xFE});
   }
-  std::vector<std::uint8_t> bytes(kTrackHeaderSize, 0);
+  // Made at its full size and filled in place: inserting behind the header makes GCC 12 at -O3 warn
+  // falsely about the bounds of the copy.
+  std::vector<std::uint8_t> bytes(kTrackHeaderSize + events.size(), 0);
   putWord(bytes, 0,
           track.sizeOverride ? *track.sizeOverride
                              : static_cast<std::uint16_t>(kTrackHeaderSize + events.size()));
   bytes[4] = track.channel;
   std::memcpy(bytes.data() + 8, track.memo.data(), std::min<std::size_t>(track.memo.size(), 36));
-  bytes.insert(bytes.end(), events.begin(), events.end());
+  std::copy(events.begin(), events.end(), bytes.begin() + kTrackHeaderSize);
   return bytes;
 }
 

@@ -8,7 +8,7 @@ namespace {
 // The builder itself must write what real songs hold, or every end-to-end test is built on sand.
 TEST(Fixture, SongLayoutMatchesTheFormat) {
   Song song;
-  song.title = "T";
+  song.title = std::string("T");  // moved in: assigning the literal makes GCC 12 at -O3 warn falsely
   song.setupField = "SONG.CM6";
   song.tracks[1].channel = 9;
   song.tracks[1].memo = "Bass";

@@ -1,5 +1,6 @@
 #include "support/smf_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tonex::fixture {
@@ -126,8 +127,10 @@ SmfListing readSmf(const std::string& file) {
 }
 
 std::string textMeta(std::int64_t tick, int type, const std::string& text) {
-  std::vector<std::uint8_t> bytes = {0xFF, static_cast<std::uint8_t>(type)};
-  bytes.insert(bytes.end(), text.begin(), text.end());
+  std::vector<std::uint8_t> bytes(2 + text.size());
+  bytes[0] = 0xFF;
+  bytes[1] = static_cast<std::uint8_t>(type);
+  std::copy(text.begin(), text.end(), bytes.begin() + 2);
   return std::to_string(tick) + ": " + hex(bytes);
 }
 

@@ -106,7 +106,7 @@ class CaseMaker {
       setupField_ = std::string(12, ' ');
     }
     if (random_.chance(15)) {
-      options_.push_back(option(random_, "T" + typedName(random_, "ALT", ".CM6")));
+      options_.push_back(option(random_, std::string("T").append(typedName(random_, "ALT", ".CM6"))));
       if (random_.chance(90)) writeSetup(input_ / songDirectory / "ALT.CM6");
     }
     if (random_.chance(70)) writeSetup(input_ / "prog" / "TONEX.CM6");
@@ -156,7 +156,7 @@ class CaseMaker {
 
   void makeTable() {
     if (random_.chance(40)) return;
-    options_.push_back(option(random_, "F" + typedName(random_, "TABLE", ".TBL")));
+    options_.push_back(option(random_, std::string("F").append(typedName(random_, "TABLE", ".TBL"))));
     if (random_.chance(4)) return;  // named but missing
     auto health = random_.chance(12) ? tonex::cases::TableHealth::faulty : tonex::cases::TableHealth::sound;
     writeFile(input_ / "TABLE.TBL", tonex::cases::randomTable(random_, health));
@@ -164,7 +164,7 @@ class CaseMaker {
 
   void makePartData() {
     if (random_.chance(85)) return;
-    options_.push_back(option(random_, "I" + typedName(random_, "PART", ".PRT")));
+    options_.push_back(option(random_, std::string("I").append(typedName(random_, "PART", ".PRT"))));
     if (random_.chance(4)) return;
     std::vector<std::uint8_t> part = tonex::cases::randomPartData(random_);
     if (random_.chance(15)) tonex::cases::breakPartData(random_, part);
@@ -179,8 +179,8 @@ class CaseMaker {
     if (random_.chance(12)) options_.push_back(option(random_, "S"));
     if (random_.chance(12)) options_.push_back(option(random_, "R"));
     if (random_.chance(7)) {
-      options_.push_back(
-          option(random_, "C" + random_.pick({"5", "05", "12", "5", "12", "0", "100", "257", "-1", ""})));
+      options_.push_back(option(random_, std::string("C").append(random_.pick(
+                                             {"5", "05", "12", "5", "12", "0", "100", "257", "-1", ""}))));
     }
     if (random_.chance(40)) options_.push_back("--smf");
     if (random_.chance(65)) options_.push_back("--yes");
