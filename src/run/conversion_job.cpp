@@ -14,7 +14,9 @@
 #include "report/mapping_listing.h"
 #include "report/run_summary.h"
 #include "run/setup_name.h"
+#include "run/shell_sinks.h"
 #include "run/smf_output.h"
+#include "run/song_file.h"
 #include "run/written_files_check.h"
 #include "setup/cm6_reader.h"
 #include "song/part_data.h"
@@ -24,19 +26,6 @@
 
 namespace tonex {
 namespace {
-
-void readSongHeader(RunState& state, DataFile& input) {
-  const std::string& name = state.names.inputName;
-  input.seek(0);
-  readBlock(kRcpHeaderSize, name, state.inputHeader.data(), input);
-  if (!std::equal(kRcpSignature.begin(), kRcpSignature.end(), state.inputHeader.begin())) {
-    fail(TextId::kNotRcpFile, asName(name));
-  }
-  // The track count byte decides the layout: 18 tracks (count 0 or 18) or 36; any other is refused.
-  if (songTrackCount(state.inputHeader) == 0) {
-    fail(TextId::kUnsupportedTrackCount, asName(name), int{state.inputHeader[kTrackCountOffset]});
-  }
-}
 
 // The LOG sits beside the output song, or beside the input song when only the LOG is made.
 std::string logFileName(const FileNames& names) {
@@ -50,17 +39,31 @@ std::string logFileName(const FileNames& names) {
 // partial song behind and an existing output stays as it was. The LOG keeps what was written.
 void runConversionJob(RunState& state) {
   DataFile input = openDataFile(FileMode::Read, state.names.inputName);
-  readSongHeader(state, input);
-  state.outputHeader = state.inputHeader;
-  chooseSetupName(state);
-  if (state.options.sourceNotCm64 == 0) readCm6Setup(state);
-  // The CM-300 gets no setup file name; the test looks at the target alone.
-  if (state.options.targetModule == kTargetCm300) {
-    std::fill_n(state.outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
+  const Song song = readSongFile(state.names.inputName, input);
+  RcpHeader outputHeader = song.header();
+  const SetupChoice setupChoice =
+      chooseSetupName(state.names.setupFileName, song.header(), state.options.targetModule);
+  state.names.setupName = setupChoice.setupName;
+  PartChannels setupChannels;
+  if (setupChoice.sourceIsCm64) {
+    state.setup = readCm6Setup(setupFilePath(state.names));
+    setupChannels = partChannelsOf(state.setup, state.options.targetModule, state.options.tableChannelShift);
   }
-  if (!state.names.partFileName.empty()) loadPartData(state);
-  showRunSummary(state);
-  loadTableFile(state);
+  // The CM-300 gets no setup file name; the test looks at the target alone.
+  if (state.options.targetModule == TargetModule::kCm300) {
+    std::fill_n(outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
+  }
+  PartData part;
+  if (!state.names.partFileName.empty()) {
+    state.names.partFileName = partDataFileName(state.names.partFileName);
+    part = loadPartData(state.names.partFileName);
+  }
+  ConsoleSink console(state.console);
+  showRunSummary(state.names, song.header(), console);
+  state.names.tableFileName = tableFileName(state.names.tableFileName);
+  const TableSource tableSource{state.names.tableFileName, state.options.cardNumber,
+                                state.options.tableChannelShift, &state.setup, &setupChannels};
+  const ConversionTable table = loadTableFile(tableSource, state.table, console);
 
   const std::string logName = logFileName(state.names);
   refuseWritingReadFiles(state, logName);
@@ -70,16 +73,24 @@ void runConversionJob(RunState& state) {
     output.emplace(state.names.outputName);
     // The largest song this conversion can write: the header and each of the song's tracks at its
     // largest size.
-    auto tracks = static_cast<std::size_t>(songTrackCount(state.inputHeader));
+    auto tracks = static_cast<std::size_t>(song.trackCount());
     output->reserve(kRcpHeaderSize + tracks * (kTrackHeaderSize + kMaxConvertedEvents));
     if (state.options.writeSmf != 0) smf.emplace(smfFileName(state.names));
-    writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
+    writeBlock(kRcpHeaderSize, state.names.outputName, outputHeader.data(), output->file());
   }
   LogFile log = LogFile::create(logName);
-  writeLogHeader(state, log);
-  prescanSong(state, input);
-  convertTracks(state, input, output ? &output->file() : nullptr, log);
-  if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
+  LogFileSink logText(log);
+  writeLogHeader(state.names, song.header(), setupChoice.sourceIsCm64 ? &state.setup : nullptr,
+                 state.console.renderer(), logText);
+  const FirstNotes firstNotes = prescan(song, console);
+  const TrackConversion conversion{table, setupChannels, firstNotes, part, state.options.panMode};
+  const ConvertedTracks converted = convertTracks(song, conversion, console, logText);
+  if (output) {
+    writeBlock(converted.bytes.size(), state.names.outputName, converted.bytes.data(), output->file());
+  }
+  if (setupChoice.sourceIsCm64) {
+    writeMappingListing(state.setup, setupChannels, converted.used, table, logText);
+  }
   if (smf) writeSmfFile(state, output->bytes(), *smf);
 
   log.close();

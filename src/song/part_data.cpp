@@ -69,10 +69,10 @@ void buildPartFiller(PartData& part) {
   part.measures = measures;
 }
 
-void loadPartData(RunState& state) {
-  std::string& name = state.names.partFileName;
-  name = withExtension(name, ".PRT");
-  PartData& part = state.part;
+std::string partDataFileName(const std::string& given) { return withExtension(given, ".PRT"); }
+
+PartData loadPartData(const std::string& name) {
+  PartData part;
   DataFile file = openDataFile(FileMode::Read, name);
   readBlock(kPartHeaderSize, name, part.header.data(), file);
   if (!std::equal(kPartMagic.begin(), kPartMagic.end(), part.header.begin())) {
@@ -93,6 +93,7 @@ void loadPartData(RunState& state) {
   part.events.insert(part.events.end(), kEventSize, kCmdEndOfTrack);
   part.length = static_cast<std::uint16_t>(embedded);
   buildPartFiller(part);
+  return part;
 }
 
 }  // namespace tonex

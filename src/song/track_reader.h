@@ -1,19 +1,12 @@
-// Reading one track of the input song into the track work buffers.
+// The event area of a track: its whole events and where the track ends.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/file_access.h"
-#include "run/run_state.h"
+#include "song/rcp_layout.h"
 
 namespace tonex {
-
-// Reads the track that starts at `position` (bytes from the start of the song): its 44-byte header
-// into state.tracks.header and its events into state.tracks.input, and moves `position` on by the
-// track's size. Returns the length of the event area, size - 44. A track cut short, or a size of 44
-// or less (no events to read), ends the run with the read-failure message naming the input song.
-std::size_t readTrack(RunState& state, DataFile& input, std::uint32_t& position);
 
 // The number of whole 4-byte events in an event area of `length` bytes; bytes of a last, partial
 // event belong to no event and are never looked at.
