@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/file_name.h"
 #include "base/format.h"
@@ -39,10 +40,10 @@ std::string logFileName(const FileNames& names) {
 // partial song behind and an existing output stays as it was. The LOG keeps what was written.
 void runConversionJob(RunState& state) {
   DataFile input = openDataFile(FileMode::Read, state.names.inputName);
-  const Song song = readSongFile(state.names.inputName, input);
-  RcpHeader outputHeader = song.header();
+  std::optional<Song> song = readSongFile(state.names.inputName, input);
+  RcpHeader outputHeader = song->header();
   const SetupChoice setupChoice =
-      chooseSetupName(state.names.setupFileName, song.header(), state.options.targetModule);
+      chooseSetupName(state.names.setupFileName, song->header(), state.options.targetModule);
   state.names.setupName = setupChoice.setupName;
   PartChannels setupChannels;
   if (setupChoice.sourceIsCm64) {
@@ -59,7 +60,7 @@ void runConversionJob(RunState& state) {
     part = loadPartData(state.names.partFileName);
   }
   ConsoleSink console(state.console);
-  showRunSummary(state.names, song.header(), console);
+  showRunSummary(state.names, song->header(), console);
   state.names.tableFileName = tableFileName(state.names.tableFileName);
   const TableSource tableSource{state.names.tableFileName, state.options.cardNumber,
                                 state.options.tableChannelShift, &state.setup, &setupChannels};
@@ -71,23 +72,17 @@ void runConversionJob(RunState& state) {
   std::optional<ReplacedFile> smf;  // with --smf, beside the output song
   if (state.options.logOnly == 0) {
     output.emplace(state.names.outputName);
-    // The largest song this conversion can write: the header and each of the song's tracks at its
-    // largest size.
-    auto tracks = static_cast<std::size_t>(song.trackCount());
-    output->reserve(kRcpHeaderSize + tracks * (kTrackHeaderSize + kMaxConvertedEvents));
     if (state.options.writeSmf != 0) smf.emplace(smfFileName(state.names));
-    writeBlock(kRcpHeaderSize, state.names.outputName, outputHeader.data(), output->file());
   }
   LogFile log = LogFile::create(logName);
   LogFileSink logText(log);
-  writeLogHeader(state.names, song.header(), setupChoice.sourceIsCm64 ? &state.setup : nullptr,
+  writeLogHeader(state.names, song->header(), setupChoice.sourceIsCm64 ? &state.setup : nullptr,
                  state.console.renderer(), logText);
-  const FirstNotes firstNotes = prescan(song, console);
+  const FirstNotes firstNotes = prescan(*song, console);
   const TrackConversion conversion{table, setupChannels, firstNotes, part, state.options.panMode};
-  const ConvertedTracks converted = convertTracks(song, conversion, console, logText);
-  if (output) {
-    writeBlock(converted.bytes.size(), state.names.outputName, converted.bytes.data(), output->file());
-  }
+  ConvertedSong converted = convertTracks(*song, outputHeader, conversion, console, logText);
+  song.reset();  // read once: its memory goes before the MIDI file is rendered
+  if (output) output->adopt(std::move(converted.bytes));
   if (setupChoice.sourceIsCm64) {
     writeMappingListing(state.setup, setupChannels, converted.used, table, logText);
   }

@@ -14,6 +14,7 @@ namespace tonex {
 Song readSongFile(const std::string& name, DataFile& input) {
   input.seek(0);
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(kMaxSongSize);  // never moved; only what is read takes memory
   constexpr std::size_t kChunk = std::size_t{64} * 1024;
   while (bytes.size() < kMaxSongSize) {
     std::size_t had = bytes.size();

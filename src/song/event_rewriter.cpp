@@ -1,7 +1,7 @@
 #include "song/event_rewriter.h"
 
 #include "song/part_data_embedding.h"
-#include "song/track_reader.h"
+#include "song/track_events.h"
 #include "song/track_rewrite.h"
 
 namespace tonex {

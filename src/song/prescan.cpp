@@ -2,7 +2,7 @@
 
 #include "base/message.h"
 #include "base/texts.h"
-#include "song/track_reader.h"
+#include "song/track_events.h"
 
 namespace tonex {
 

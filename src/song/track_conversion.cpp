@@ -6,7 +6,7 @@
 #include "base/format.h"
 #include "base/texts.h"
 #include "song/event_rewriter.h"
-#include "song/track_reader.h"
+#include "song/track_events.h"
 
 namespace tonex {
 namespace {
@@ -22,15 +22,19 @@ std::string trackSectionHead(int track, int sourceChannel, const TrackHeader& he
   return formatText(texts::kLogTrackHead, track, label.letter, label.number, memo.c_str());
 }
 
-ConvertedTracks convertTracks(const Song& song, const TrackConversion& with, MessageSink& console,
-                              LogSink& log) {
-  ConvertedTracks converted;
+ConvertedSong convertTracks(const Song& song, const RcpHeader& outputHeader, const TrackConversion& with,
+                            MessageSink& console, LogSink& log) {
+  ConvertedSong converted;
+  const auto trackCount = static_cast<std::size_t>(song.trackCount());
+  // Room at once for the largest song this conversion can write, the header and each track at its
+  // largest size, so that the bytes are never moved (only what is written takes memory).
+  converted.bytes.reserve(kRcpHeaderSize + trackCount * (kTrackHeaderSize + kMaxConvertedEvents));
+  converted.bytes.assign(outputHeader.begin(), outputHeader.end());
   console.write(message(TextId::kConvertStart));
   TrackBuffers buffers;
   TrackHeader& header = buffers.header;
   std::uint32_t position = kRcpHeaderSize;
-  const int trackCount = song.trackCount();
-  for (int track = 1; track <= trackCount; ++track) {
+  for (int track = 1; track <= static_cast<int>(trackCount); ++track) {
     console.write(message(TextId::kTrackNumber, track));
     SongTrack read = song.track(position);
     position = read.next;

@@ -1,4 +1,5 @@
-// The track conversion loop: every track converted, listed in the LOG and laid out as written.
+// The track conversion loop: every track converted, listed in the LOG and laid out as the output
+// song holds it.
 #pragma once
 
 #include <cstdint>
@@ -23,16 +24,17 @@ struct TrackConversion {
   PanMode panMode;
 };
 
-struct ConvertedTracks {
-  std::vector<std::uint8_t> bytes;  // the tracks as the output song holds them after its header
+struct ConvertedSong {
+  std::vector<std::uint8_t> bytes;  // the output song: its header, then the converted tracks
   UsedFlags used;                   // programs and notes met on the setup's channels
 };
 
-// Converts the song's tracks in order (18 or 36), showing each track number on `console`. Every
-// track gets its LOG section in `log`; each converted track gets its new size and its channel moved
-// through the channel map. A track that cannot be read or grows too large ends the run.
-ConvertedTracks convertTracks(const Song& song, const TrackConversion& with, MessageSink& console,
-                              LogSink& log);
+// Converts the song's tracks in order (18 or 36) behind `outputHeader`, showing each track number on
+// `console`. Every track gets its LOG section in `log`; each converted track gets its new size and
+// its channel moved through the channel map. A track that cannot be read or grows too large ends
+// the run.
+ConvertedSong convertTracks(const Song& song, const RcpHeader& outputHeader, const TrackConversion& with,
+                            MessageSink& console, LogSink& log);
 
 // The LOG section head of a track: its number, its channel before the map and its memo.
 std::string trackSectionHead(int track, int sourceChannel, const TrackHeader& header);

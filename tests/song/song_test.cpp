@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,17 +115,21 @@ TEST(ConvertTracks, ConvertsASongInMemory) {
   EXPECT_EQ(firstNotes[1].track, 1);
   const PartData part;
   const TrackConversion with{*table, channels, firstNotes, part, PanMode::kSetupChannels};
-  const ConvertedTracks converted = convertTracks(song, with, console, log);
+  RcpHeader outputHeader = song.header();
+  outputHeader[kTitleOffset] = 'X';
+  const ConvertedSong converted = convertTracks(song, outputHeader, with, console, log);
 
   EXPECT_EQ(shown(console), std::string(texts::kPrescanStart) + trackNumbers(18) +
                                 std::string(texts::kConvertStart) + trackNumbers(18));
-  // Track 1: its header on channel 3 with the new size, the program changed, the note kept.
+  // The output header, then track 1: its header on channel 3 with the new size, the program
+  // changed, the note kept.
   const std::vector<std::uint8_t>& bytes = converted.bytes;
-  ASSERT_GE(bytes.size(), kTrackHeaderSize + 12);
-  EXPECT_EQ(readWord(bytes.data() + kTrackSizeOffset), kTrackHeaderSize + 12);
-  EXPECT_EQ(bytes[kTrackChannelOffset], 2);
-  const std::vector<std::uint8_t> events(bytes.begin() + kTrackHeaderSize,
-                                         bytes.begin() + kTrackHeaderSize + 12);
+  ASSERT_GE(bytes.size(), kRcpHeaderSize + kTrackHeaderSize + 12);
+  EXPECT_TRUE(std::equal(outputHeader.begin(), outputHeader.end(), bytes.begin()));
+  const std::uint8_t* track = bytes.data() + kRcpHeaderSize;
+  EXPECT_EQ(readWord(track + kTrackSizeOffset), kTrackHeaderSize + 12);
+  EXPECT_EQ(track[kTrackChannelOffset], 2);
+  const std::vector<std::uint8_t> events(track + kTrackHeaderSize, track + kTrackHeaderSize + 12);
   EXPECT_EQ(events, (std::vector<std::uint8_t>{0xEC, 0, 9, 0, 60, 48, 40, 100, 0xFE, 0xFE, 0xFE, 0xFE}));
   EXPECT_EQ(converted.used.laPrograms[5], 1);
   // The LOG: every track's section head, track 1's with its channel before the map and its memo.

@@ -1,4 +1,4 @@
-#include "song/track_reader.h"
+#include "song/track_events.h"
 
 namespace tonex {
 
