@@ -68,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fillSetup(*setup);
     const tonex::PartChannels channels =
         tonex::partChannelsOf(*setup, tonex::TargetModule::kCm300, channelShift);
-    const tonex::TableSource source{tonex::tableFileName("T"), cardNumber, channelShift, setup.get(),
-                                    &channels};
+    const tonex::TableSource source{tonex::tableFileName("T"), cardNumber, channelShift, *setup, channels};
     try {
       *table = tonex::loadTableFile(source, *table, messages);
     } catch (const tonex::ProgramExit& end) {

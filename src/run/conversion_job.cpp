@@ -63,7 +63,7 @@ void runConversionJob(RunState& state) {
   showRunSummary(state.names, song->header(), console);
   state.names.tableFileName = tableFileName(state.names.tableFileName);
   const TableSource tableSource{state.names.tableFileName, state.options.cardNumber,
-                                state.options.tableChannelShift, &state.setup, &setupChannels};
+                                state.options.tableChannelShift, state.setup, setupChannels};
   const ConversionTable table = loadTableFile(tableSource, state.table, console);
 
   const std::string logName = logFileName(state.names);

@@ -70,11 +70,11 @@ ConversionTable loadTableFile(const TableSource& source, const ConversionTable& 
   DataFile file(openFileForReading(fileName));
   if (file.get() == nullptr) failNotAccessible(fileName);
   console.write(message(TextId::kTableReading));
-  TableContext context{table,        preprocessor, selection, source.channelShift, *source.setupChannels,
-                       *source.setup};
+  TableContext context{table,       preprocessor, selection, source.channelShift, source.setupChannels,
+                       source.setup};
   readTableLines(context, fileName, file.get());
   file.close();
-  table.panChannels = setupPartChannels(*source.setupChannels);
+  table.panChannels = setupPartChannels(source.setupChannels);
   return table;
 }
 

@@ -17,11 +17,11 @@ std::string tableFileName(const std::string& given);
 
 // What reading a table file consults besides the file.
 struct TableSource {
-  std::string fileName;                         // as tableFileName made it; empty: no table file is read
-  std::int16_t cardNumber = 0;                  // /Cn: the card symbol is defined first; 0 = none
-  std::uint16_t channelShift = 0;               // 16 with /R
-  const Cm6Image* setup = nullptr;              // the patch lists that "T" searches; REQUIRES: not null
-  const PartChannels* setupChannels = nullptr;  // what CM6SEL selects; REQUIRES: not null
+  std::string fileName;               // as tableFileName made it; empty: no table file is read
+  std::int16_t cardNumber;            // /Cn: the card symbol is defined first; 0 = none
+  std::uint16_t channelShift;         // 16 with /R
+  const Cm6Image& setup;              // the patch lists that "T" searches (none when not loaded)
+  const PartChannels& setupChannels;  // what CM6SEL selects
 };
 
 // The table `start` (as the reset and /S left it) filled from the file, showing on `console` that it

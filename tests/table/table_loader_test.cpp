@@ -39,7 +39,7 @@ class LoaderBench {
   // Loads the table named `name` (as /F gives it) into `table`; returns the fault's message, or ""
   // and status 0.
   std::string load(const std::string& name, int* status = nullptr) {
-    TableSource source{tableFileName(name), cardNumber, 0, setup.get(), &channels};
+    TableSource source{tableFileName(name), cardNumber, 0, *setup, channels};
     ConsoleSink console(console_);
     try {
       table = loadTableFile(source, table, console);
