@@ -10,10 +10,13 @@
 
 #include "platform/console.h"
 #include "platform/log_file.h"
-#include "run/run_state.h"
+#include "run/shell_sinks.h"
+#include "setup/part_channels.h"
 #include "song/event_rewriter.h"
 #include "song/rcp_layout.h"
 #include "song/same_measure_shifter.h"
+#include "song/song_state.h"
+#include "table/conversion_table.h"
 
 namespace tonex {
 namespace {
@@ -39,18 +42,23 @@ constexpr std::size_t kEvents = 10800;  // with one insertion each, 5400 program
 
 void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
   auto insertions = static_cast<std::size_t>(bench.range(0));
-  Console console(-1);
-  RunState state(console);
-  resetConversionTable(state.table);
-  state.table.programMap[1][5] = ProgramMapEntry{1, 1, 7, 3};
-  state.options.panMode = 1;
+  auto table = std::make_unique<ConversionTable>();
+  resetConversionTable(*table);
+  table->programMap[1][5] = ProgramMapEntry{1, 1, 7, 3};
+  const PartChannels channels;
+  const FirstNotes firstNotes{};
+  const PartData part;
+  const TrackConversion with{*table, channels, firstNotes, part, PanMode::kSetupChannels};
+  UsedFlags used;
+  TrackBuffers buffers;
   std::vector<std::uint8_t> track = worstTrack(kEvents, insertions, kEvents - insertions);
-  LogFile log(std::fopen("/dev/null", "wb"), "/dev/null");
+  LogFile logFile(std::fopen("/dev/null", "wb"), "/dev/null");
+  LogFileSink log(logFile);
   for (auto _ : bench) {
     bench.PauseTiming();
-    std::copy(track.begin(), track.end(), state.tracks.input.begin());
+    std::copy(track.begin(), track.end(), buffers.input.begin());
     bench.ResumeTiming();
-    benchmark::DoNotOptimize(rewriteTrack(state, 1, 1, kEvents * kEventSize, log));
+    benchmark::DoNotOptimize(rewriteTrack(with, buffers, 1, 1, kEvents * kEventSize, used, log));
   }
   bench.SetComplexityN(static_cast<std::int64_t>(insertions));
 }

@@ -12,8 +12,7 @@
 #include "base/program_exit.h"
 #include "fuzz_workspace.h"
 #include "platform/console.h"
-#include "run/command_line.h"
-#include "run/run_state.h"
+#include "run/shell_sinks.h"
 #include "setup/cm6_reader.h"
 #include "table/table_loader.h"
 
@@ -59,16 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   space.write("T.TBL", std::string_view(reinterpret_cast<const char*>(data), size));
   {
     tonex::Console console(space.nullFd());
-    auto state = std::make_unique<tonex::RunState>(console);
-    tonex::resetRunState(*state);
+    tonex::ConsoleSink messages(console);
+    auto setup = std::make_unique<tonex::Cm6Image>();
+    auto table = std::make_unique<tonex::ConversionTable>();
+    tonex::resetConversionTable(*table);
     std::uint8_t last = size > 0 ? data[size - 1] : 0;
-    state->options.cardNumber = static_cast<std::int16_t>(last % 100);
-    state->options.tableChannelShift = (last & 0x80) != 0 ? 16 : 0;
-    fillSetup(state->setup);
-    tonex::fillPartChannels(state->options, state->setup);
-    state->names.tableFileName = "T";
+    auto cardNumber = static_cast<std::int16_t>(last % 100);
+    std::uint16_t channelShift = (last & 0x80) != 0 ? 16 : 0;
+    fillSetup(*setup);
+    const tonex::PartChannels channels =
+        tonex::partChannelsOf(*setup, tonex::TargetModule::kCm300, channelShift);
+    const tonex::TableSource source{tonex::tableFileName("T"), cardNumber, channelShift, *setup, channels};
     try {
-      tonex::loadTableFile(*state);
+      *table = tonex::loadTableFile(source, *table, messages);
     } catch (const tonex::ProgramExit& end) {
       for (const tonex::Message& shown : end.console()) console.write(shown);
     }

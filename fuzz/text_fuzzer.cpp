@@ -55,8 +55,10 @@ void checkNumbers(std::string_view line) {
       if (mode == tonex::NumberMode::kRest && !number.empty()) {
         std::uint32_t program = 0;
         std::uint32_t bank = 0;
-        int result = tonex::splitBankProgram(number, program, bank);
-        check(result >= tonex::kProgramOnly && result <= tonex::kNothingToStore);
+        using tonex::BankProgramSplit;
+        BankProgramSplit result = tonex::splitBankProgram(number, program, bank);
+        check(result == BankProgramSplit::kProgramOnly || result == BankProgramSplit::kBankAndProgram ||
+              result == BankProgramSplit::kNothingToStore);
         check(program <= tonex::kNumberTooLarge && bank <= tonex::kNumberTooLarge);
       }
     }

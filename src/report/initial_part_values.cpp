@@ -29,7 +29,7 @@ class ImageReader {
   const Cm6Image& image_;
 };
 
-void writeLaParts(const ImageReader& in, LogFile& log) {
+void writeLaParts(const ImageReader& in, LogSink& log) {
   log.write(texts::kLogLaHeading);
   for (int part = 0; part < kLaParts; ++part) {
     const std::size_t patch = cm6::kLaPatchTemp + cm6::kLaPatchTempSize * part;
@@ -50,7 +50,7 @@ void writeLaParts(const ImageReader& in, LogFile& log) {
                        in.at(cm6::kLaPartialReserve + kRhythmPart)));
 }
 
-void writePcmParts(const ImageReader& in, LogFile& log) {
+void writePcmParts(const ImageReader& in, LogSink& log) {
   log.write(texts::kLogPcmHeading);
   for (int part = 0; part < kPcmParts; ++part) {
     const std::size_t patch = cm6::kPcmPatchTemp + cm6::kPcmPatchTempSize * part;
@@ -69,7 +69,7 @@ void writePcmParts(const ImageReader& in, LogFile& log) {
 
 }  // namespace
 
-void writeInitialPartValues(const Cm6Image& image, LogFile& log) {
+void writeInitialPartValues(const Cm6Image& image, LogSink& log) {
   const ImageReader in(image);
   log.write(texts::kLogInitialValues);
   log.write(formatText(texts::kLogLaSystem,

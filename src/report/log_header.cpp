@@ -6,15 +6,14 @@
 
 namespace tonex {
 
-void writeLogHeader(const RunState& state, LogFile& log) {
-  const FileNames& names = state.names;
-  const MessageRenderer& renderer = state.console.renderer();
+void writeLogHeader(const FileNames& names, const RcpHeader& header, const Cm6Image* setup,
+                    const MessageRenderer& renderer, LogSink& log) {
   log.write(texts::kLogBanner);
   log.write(renderer.forLog(message(TextId::kLogInputName, asName(names.inputName))));
   log.write(renderer.forLog(message(TextId::kLogOutputName, asName(names.outputName))));
   log.write(renderer.forLog(message(TextId::kLogSetupName, setupNameValue(names))));
-  log.write(renderer.forLog(message(TextId::kLogTitle, asSongText(songTitle(state.inputHeader)))));
-  if (state.options.sourceNotCm64 == 0) writeInitialPartValues(state.setup, log);
+  log.write(renderer.forLog(message(TextId::kLogTitle, asSongText(songTitle(header)))));
+  if (setup != nullptr) writeInitialPartValues(*setup, log);
 }
 
 }  // namespace tonex

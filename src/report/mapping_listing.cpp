@@ -17,6 +17,13 @@ constexpr int kPcmNoKeyShift = 12;
 constexpr int kNoDetune = 50;
 constexpr int kEnvelopeUnchanged = 64;
 
+// What the three tables show.
+struct Listed {
+  const Cm6Image& setup;
+  const UsedFlags& used;
+  const ConversionTable& table;
+};
+
 // The channel whose maps a table shows: the lowest channel number 1..32 flagged in `channels`.
 std::optional<int> listingChannel(const ChannelFlags& channels) {
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
@@ -35,15 +42,15 @@ std::string newProgramColumn(const ProgramMapEntry& entry, int program) {
   return column;
 }
 
-void writeRhythmKeys(const RunState& state, int channel, LogFile& log) {
-  const auto& bytes = state.setup.bytes;
+void writeRhythmKeys(const Listed& listed, int channel, LogSink& log) {
+  const auto& bytes = listed.setup.bytes;
   log.write(texts::kListRhythmHeading);
   for (int note = cm6::kFirstRhythmKey; note <= cm6::kLastRhythmKey; ++note) {
-    if (state.used.rhythmNotes[note] == 0) continue;
+    if (listed.used.rhythmNotes[note] == 0) continue;
     const std::size_t key = cm6::kRhythmSetup + cm6::kRhythmKeySize * (note - cm6::kFirstRhythmKey);
-    const TimbreShown timbre = rhythmKeyTimbreName(state.setup, bytes[key + cm6::kRhythmTimbre]);
+    const TimbreShown timbre = rhythmKeyTimbreName(listed.setup, bytes[key + cm6::kRhythmTimbre]);
     const PanShown pan = panShown(bytes[key + cm6::kRhythmPanpot]);
-    const NoteMapEntry& mapping = state.table.noteMap[channel][note];
+    const NoteMapEntry& mapping = listed.table.noteMap[channel][note];
     log.write(formatText(texts::kListRhythmRow, note, timbre.letter, timbre.number, timbre.name.c_str(),
                          reverbSwitchText(bytes[key + cm6::kRhythmReverbSwitch]),
                          int{bytes[key + cm6::kRhythmOutputLevel]}, pan.letter, pan.distance,
@@ -51,29 +58,29 @@ void writeRhythmKeys(const RunState& state, int channel, LogFile& log) {
   }
 }
 
-void writeLaPrograms(const RunState& state, int channel, LogFile& log) {
-  const auto& bytes = state.setup.bytes;
+void writeLaPrograms(const Listed& listed, int channel, LogSink& log) {
+  const auto& bytes = listed.setup.bytes;
   log.write(texts::kListLaHeading);
   for (int program = 0; program < kPrograms; ++program) {
-    if (state.used.laPrograms[program] == 0) continue;
+    if (listed.used.laPrograms[program] == 0) continue;
     const std::size_t patch = cm6::kLaPatchMemory + cm6::kLaPatchSize * program;
     const std::uint8_t group = bytes[patch + cm6::kTimbreGroup];
     const std::uint8_t number = bytes[patch + cm6::kTimbreNumber];
     log.write(formatText(texts::kListLaRow, program, laGroupLetter(group), int{number},
-                         laTimbreName(state.setup, group, number).c_str(),
+                         laTimbreName(listed.setup, group, number).c_str(),
                          reverbSwitchText(bytes[patch + cm6::kLaReverbSwitch]),
                          bytes[patch + cm6::kLaKeyShift] - kLaNoKeyShift,
                          bytes[patch + cm6::kLaFineTune] - kNoDetune, bytes[patch + cm6::kLaAssignMode] + 1,
                          int{bytes[patch + cm6::kLaBenderRange]}));
-    log.write(newProgramColumn(state.table.programMap[channel][program], program));
+    log.write(newProgramColumn(listed.table.programMap[channel][program], program));
   }
 }
 
-void writePcmPrograms(const RunState& state, int channel, LogFile& log) {
-  const auto& bytes = state.setup.bytes;
+void writePcmPrograms(const Listed& listed, int channel, LogSink& log) {
+  const auto& bytes = listed.setup.bytes;
   log.write(texts::kListPcmHeading);
   for (int program = 0; program < kPrograms; ++program) {
-    if (state.used.pcmPrograms[program] == 0) continue;
+    if (listed.used.pcmPrograms[program] == 0) continue;
     const std::size_t patch = cm6::kPcmPatchMemory + cm6::kPcmPatchSize * program;
     const std::uint8_t media = bytes[patch + cm6::kToneMedia];
     const std::uint8_t tone = bytes[patch + cm6::kToneNumber];
@@ -85,16 +92,18 @@ void writePcmPrograms(const RunState& state, int channel, LogFile& log) {
                          int{bytes[patch + cm6::kPcmBenderRange]}, int{bytes[patch + cm6::kPcmVelocitySense]},
                          bytes[patch + cm6::kPcmEnvelopeAttack] - kEnvelopeUnchanged,
                          bytes[patch + cm6::kPcmEnvelopeRelease] - kEnvelopeUnchanged));
-    log.write(newProgramColumn(state.table.programMap[channel][program], program));
+    log.write(newProgramColumn(listed.table.programMap[channel][program], program));
   }
 }
 
 }  // namespace
 
-void writeMappingListing(const RunState& state, LogFile& log) {
-  if (auto channel = listingChannel(state.options.rhythmChannels)) writeRhythmKeys(state, *channel, log);
-  if (auto channel = listingChannel(state.options.laChannels)) writeLaPrograms(state, *channel, log);
-  if (auto channel = listingChannel(state.options.pcmChannels)) writePcmPrograms(state, *channel, log);
+void writeMappingListing(const Cm6Image& setup, const PartChannels& channels, const UsedFlags& used,
+                         const ConversionTable& table, LogSink& log) {
+  const Listed listed{setup, used, table};
+  if (auto channel = listingChannel(channels.rhythm)) writeRhythmKeys(listed, *channel, log);
+  if (auto channel = listingChannel(channels.la)) writeLaPrograms(listed, *channel, log);
+  if (auto channel = listingChannel(channels.pcm)) writePcmPrograms(listed, *channel, log);
 }
 
 }  // namespace tonex

@@ -2,8 +2,11 @@
 // setup's parts, with its settings in the setup and what the table converts it to.
 #pragma once
 
-#include "platform/log_file.h"
-#include "run/run_state.h"
+#include "base/text_sinks.h"
+#include "setup/cm6_image.h"
+#include "setup/part_channels.h"
+#include "song/song_state.h"
+#include "table/conversion_table.h"
 
 namespace tonex {
 
@@ -11,6 +14,7 @@ namespace tonex {
 // table. Each takes its NEW column from the maps of one channel, the lowest flagged channel of its
 // part set, and is left out whole, heading included, when that set has no flagged channel.
 // REQUIRES: a setup image was read (the source is for a CM-64).
-void writeMappingListing(const RunState& state, LogFile& log);
+void writeMappingListing(const Cm6Image& setup, const PartChannels& channels, const UsedFlags& used,
+                         const ConversionTable& table, LogSink& log);
 
 }  // namespace tonex

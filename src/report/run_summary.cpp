@@ -7,9 +7,7 @@
 
 namespace tonex {
 
-void showRunSummary(RunState& state) {
-  const FileNames& names = state.names;
-  Console& console = state.console;
+void showRunSummary(const FileNames& names, const RcpHeader& header, MessageSink& console) {
   console.write(asLine(TextId::kSummaryBanner));
   console.write(asLine(TextId::kSummaryRule));
   console.write(message(TextId::kSummaryInput, asName(names.inputName)));
@@ -19,7 +17,7 @@ void showRunSummary(RunState& state) {
   } else {
     console.write(message(TextId::kSummarySetup, setupNameValue(names)));
   }
-  console.write(message(TextId::kSummaryTitle, asSongText(songTitle(state.inputHeader))));
+  console.write(message(TextId::kSummaryTitle, asSongText(songTitle(header))));
   console.write(asLine(TextId::kSummaryRule));
   console.write(asLine(TextId::kSummaryEnd));
 }

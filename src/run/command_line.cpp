@@ -14,9 +14,6 @@
 namespace tonex {
 namespace {
 
-constexpr std::uint8_t kPanCorrectSetupChannels = 1;
-constexpr std::uint8_t kPanPass = 0;
-constexpr std::uint8_t kPanCorrectAll = 2;
 constexpr std::uint16_t kSecondPortShift = 16;
 constexpr int kFirstCard = 1;
 constexpr int kLastCard = 99;
@@ -72,14 +69,12 @@ void takeOption(RunState& state, std::string_view argument, std::string_view giv
     case '3':
     case '5':
     case '6':
-      options.sourceNotCm64 = 0;
-      options.targetModule = letter == '3'   ? kTargetCm300
-                             : letter == '5' ? kTargetCm500
-                                             : kTargetCm300WithCm32p;
+      options.targetModule = letter == '3'   ? TargetModule::kCm300
+                             : letter == '5' ? TargetModule::kCm500
+                                             : TargetModule::kCm300WithCm32p;
       break;
     case 'E':
-      options.sourceNotCm64 = 1;
-      options.targetModule = kTargetNotCm64;
+      options.targetModule = TargetModule::kNotCm64;
       break;
     case 'C': {
       int card = cardNumberOf(rest);
@@ -97,7 +92,7 @@ void takeOption(RunState& state, std::string_view argument, std::string_view giv
       state.names.setupFileName = requiredName(rest, TextId::kNoSetupFileName);
       break;
     case 'P':
-      options.panMode = !rest.empty() && rest[0] == '2' ? kPanCorrectAll : kPanPass;
+      options.panMode = !rest.empty() && rest[0] == '2' ? PanMode::kAllChannels : PanMode::kPass;
       break;
     case 'R':
       options.tableChannelShift = kSecondPortShift;
@@ -161,15 +156,12 @@ bool takeLongOption(RunState& state, std::string_view argument) {
 void resetRunState(RunState& state) {
   state.options = RunOptions{};
   resetConversionTable(state.table);
-  state.used = UsedFlags{};
-  state.firstNotes = FirstNotes{};
-  state.part = PartData{};
   state.names = FileNames{};
 }
 
 void parseCommandLine(RunState& state, int argc, char** argv) {
   if (argc < 2) throw ProgramExit(0, {usageText()});
-  state.options.panMode = kPanCorrectSetupChannels;
+  state.options.panMode = PanMode::kSetupChannels;
   bool optionsEnded = false;
   int fileNameCount = 0;
   for (int index = 1; index < argc; ++index) {

@@ -8,8 +8,7 @@
 namespace tonex {
 
 // Puts the run state into its starting form: options all zero, the conversion table cleared with the
-// identity channel map, the used-program and used-note flags, the first-note records and the part
-// data cleared, and every file-name text empty. The setup image and the work buffers are left alone.
+// identity channel map, and every file-name text empty. The setup image is left alone.
 void resetRunState(RunState& state);
 
 // Reads arguments 1..argc-1 in order, upper-casing each in place (bytes a..z only), into

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/file_name.h"
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "platform/dos_files.h"
 #include "platform/file_access.h"
 #include "platform/log_file.h"
 #include "platform/replaced_file.h"
@@ -14,7 +16,9 @@
 #include "report/mapping_listing.h"
 #include "report/run_summary.h"
 #include "run/setup_name.h"
+#include "run/shell_sinks.h"
 #include "run/smf_output.h"
+#include "run/song_file.h"
 #include "run/written_files_check.h"
 #include "setup/cm6_reader.h"
 #include "song/part_data.h"
@@ -25,22 +29,24 @@
 namespace tonex {
 namespace {
 
-void readSongHeader(RunState& state, DataFile& input) {
-  const std::string& name = state.names.inputName;
-  input.seek(0);
-  readBlock(kRcpHeaderSize, name, state.inputHeader.data(), input);
-  if (!std::equal(kRcpSignature.begin(), kRcpSignature.end(), state.inputHeader.begin())) {
-    fail(TextId::kNotRcpFile, asName(name));
-  }
-  // The track count byte decides the layout: 18 tracks (count 0 or 18) or 36; any other is refused.
-  if (songTrackCount(state.inputHeader) == 0) {
-    fail(TextId::kUnsupportedTrackCount, asName(name), int{state.inputHeader[kTrackCountOffset]});
-  }
-}
-
 // The LOG sits beside the output song, or beside the input song when only the LOG is made.
 std::string logFileName(const FileNames& names) {
   return withExtension(names.outputName.empty() ? names.inputName : names.outputName, ".LOG");
+}
+
+// Whatever extension the user gave becomes ".TBL". A bare name that is not in the current directory
+// is looked for among the ready-made tables installed with the program.
+std::string locateTableFile(RunState& state) {
+  std::string fileName = tableFileName(state.names.tableFileName);
+  if (fileName.empty()) return fileName;
+  FileNameParts parts = splitFileName(fileName);
+  bool bareName = parts.drive.empty() && parts.directory.empty();
+  if (bareName && !findRegularFile(fileName) && !state.names.dataDirectory.empty()) {
+    std::string tablesFolder = state.names.dataDirectory + "tables/";
+    if (findRegularFile(tablesFolder + fileName)) return tablesFolder + fileName;
+    state.console.warn(message(TextId::kTableNotInTablesFolder, asName(fileName), asName(tablesFolder)));
+  }
+  return fileName;
 }
 
 }  // namespace
@@ -50,17 +56,34 @@ std::string logFileName(const FileNames& names) {
 // partial song behind and an existing output stays as it was. The LOG keeps what was written.
 void runConversionJob(RunState& state) {
   DataFile input = openDataFile(FileMode::Read, state.names.inputName);
-  readSongHeader(state, input);
-  state.outputHeader = state.inputHeader;
-  chooseSetupName(state);
-  if (state.options.sourceNotCm64 == 0) readCm6Setup(state);
-  // The CM-300 gets no setup file name; the test looks at the target alone.
-  if (state.options.targetModule == kTargetCm300) {
-    std::fill_n(state.outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
+  std::optional<Song> song = readSongFile(state.names.inputName, input);
+  RcpHeader outputHeader = song->header();
+  const SetupChoice setupChoice =
+      chooseSetupName(state.names.setupFileName, song->header(), state.options.targetModule);
+  state.names.setupName = setupChoice.setupName;
+  PartChannels setupChannels;
+  if (setupChoice.sourceIsCm64) {
+    state.setup = readCm6Setup(setupFilePath(state.names));
+    setupChannels = partChannelsOf(state.setup, state.options.targetModule, state.options.tableChannelShift);
   }
-  if (!state.names.partFileName.empty()) loadPartData(state);
-  showRunSummary(state);
-  loadTableFile(state);
+  // The CM-300 gets no setup file name; the test looks at the target alone.
+  if (state.options.targetModule == TargetModule::kCm300) {
+    std::fill_n(outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
+  }
+  PartData part;
+  if (!state.names.partFileName.empty()) {
+    state.names.partFileName = partDataFileName(state.names.partFileName);
+    part = loadPartData(state.names.partFileName);
+  }
+  ConsoleSink console(state.console);
+  showRunSummary(state.names, song->header(), console);
+  state.names.tableFileName = locateTableFile(state);
+  const TableSource tableSource{state.names.tableFileName, state.options.cardNumber,
+                                state.options.tableChannelShift, state.setup, setupChannels};
+  const ConversionTable table = loadTableFile(tableSource, state.table, console);
+  // Without a setup the sections know no part's channels: say why the table may change nothing.
+  if (!tableSource.fileName.empty() && !state.setup.loaded)
+    state.console.warn(message(TextId::kTableWithoutSetup));
 
   const std::string logName = logFileName(state.names);
   refuseWritingReadFiles(state, logName);
@@ -68,18 +91,20 @@ void runConversionJob(RunState& state) {
   std::optional<ReplacedFile> smf;  // with --smf, beside the output song
   if (state.options.logOnly == 0) {
     output.emplace(state.names.outputName);
-    // The largest song this conversion can write: the header and each of the song's tracks at its
-    // largest size.
-    auto tracks = static_cast<std::size_t>(songTrackCount(state.inputHeader));
-    output->reserve(kRcpHeaderSize + tracks * (kTrackHeaderSize + kMaxConvertedEvents));
     if (state.options.writeSmf != 0) smf.emplace(smfFileName(state.names));
-    writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }
   LogFile log = LogFile::create(logName);
-  writeLogHeader(state, log);
-  prescanSong(state, input);
-  convertTracks(state, input, output ? &output->file() : nullptr, log);
-  if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
+  LogFileSink logText(log);
+  writeLogHeader(state.names, song->header(), setupChoice.sourceIsCm64 ? &state.setup : nullptr,
+                 state.console.renderer(), logText);
+  const FirstNotes firstNotes = prescan(*song, console);
+  const TrackConversion conversion{table, setupChannels, firstNotes, part, state.options.panMode};
+  ConvertedSong converted = convertTracks(*song, outputHeader, conversion, console, logText);
+  song.reset();  // read once: its memory goes before the MIDI file is rendered
+  if (output) output->adopt(std::move(converted.bytes));
+  if (setupChoice.sourceIsCm64) {
+    writeMappingListing(state.setup, setupChannels, converted.used, table, logText);
+  }
   if (smf) writeSmfFile(state, output->bytes(), *smf);
 
   log.close();

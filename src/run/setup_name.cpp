@@ -42,20 +42,21 @@ std::string finalNameComponent(const std::string& name) {
   return name.substr(start);
 }
 
-void chooseSetupName(RunState& state) {
-  FileNames& names = state.names;
-  names.setupName.clear();
+SetupChoice chooseSetupName(const std::string& setupFileName, const RcpHeader& header, TargetModule target) {
+  SetupChoice choice;
   std::string named;  // the name as given, before anything is taken from it
-  if (!names.setupFileName.empty()) {
-    named = withExtension(names.setupFileName, kSetupExtension);
-    names.setupName = named;
+  if (!setupFileName.empty()) {
+    named = withExtension(setupFileName, kSetupExtension);
+    choice.setupName = named;
   } else {
-    named = setupFieldName(state.inputHeader);
-    names.setupName = finalNameComponent(named);
+    named = setupFieldName(header);
+    choice.setupName = finalNameComponent(named);
   }
   // The test is made on the name that is used; a header name that loses everything to its directory
   // part (SUB\) names no setup file and marks the source the same way.
-  if (!named.empty() && !hasSetupExtension(names.setupName)) state.options.sourceNotCm64 = 1;
+  bool namesOtherFile = !named.empty() && !hasSetupExtension(choice.setupName);
+  choice.sourceIsCm64 = target != TargetModule::kNotCm64 && !namesOtherFile;
+  return choice;
 }
 
 }  // namespace tonex

@@ -3,16 +3,23 @@
 
 #include <string>
 
-#include "run/run_state.h"
+#include "base/file_names.h"
+#include "base/run_options.h"
+#include "song/rcp_layout.h"
 
 namespace tonex {
 
-// Sets state.names.setupName: the /T name with its extension made ".CM6" (its directory kept), or
-// else the name in the song header's setup field with every byte up to 0x20 dropped and only its
-// final component kept, so a song cannot point the program at a file outside its own directory.
-// A name that does not end in ".CM6" (compared upper-cased) marks the source as not made for a
-// CM-64 (sourceNotCm64 = 1); no name at all leaves it as it is.
-void chooseSetupName(RunState& state);
+struct SetupChoice {
+  std::string setupName;     // empty: the song names no setup
+  bool sourceIsCm64 = true;  // false: no setup is read, no initial values, no listing
+};
+
+// The setup of the song: the /T name `setupFileName` with its extension made ".CM6" (its directory
+// kept), or else the name in the song header's setup field with every byte up to 0x20 dropped and
+// only its final component kept, so a song cannot point the program at a file outside its own
+// directory. The source is made for a CM-64 unless the target is kNotCm64 (/E) or a name is given
+// that does not end in ".CM6" (compared upper-cased).
+SetupChoice chooseSetupName(const std::string& setupFileName, const RcpHeader& header, TargetModule target);
 
 // The setup field of a song header as a name: the 12 bytes cleaned as text, then every byte above
 // 0x20 of the field, in order (a field of SONG, four blanks and .CM6 gives SONG.CM6).

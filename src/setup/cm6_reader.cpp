@@ -35,36 +35,33 @@ std::string setupFilePath(const FileNames& names) {
   return names.inputDirectory + names.setupName;
 }
 
-void readCm6Setup(RunState& state) {
-  std::string path = setupFilePath(state.names);
+Cm6Image readCm6Setup(const std::string& path) {
+  Cm6Image image;
   DataFile file = openDataFile(FileMode::Read, path);
-  readBlock(kCm6ImageSize, path, state.setup.bytes.data(), file);
+  readBlock(kCm6ImageSize, path, image.bytes.data(), file);
   file.close();
-  state.setup.loaded = true;
-  fillPartChannels(state.options, state.setup);
+  image.loaded = true;
+  return image;
 }
 
-void fillPartChannels(RunOptions& options, const Cm6Image& setup) {
-  options.laChannels.fill(0);
-  options.pcmChannels.fill(0);
-  options.rhythmChannels.fill(0);
-  std::uint16_t shift = options.tableChannelShift;
+PartChannels partChannelsOf(const Cm6Image& setup, TargetModule target, std::uint16_t channelShift) {
+  PartChannels channels;
   const auto& bytes = setup.bytes;
-  std::uint8_t target = options.targetModule;
-  if (target == kTargetCm300 || target == kTargetCm300WithCm32p) {
+  if (target == TargetModule::kCm300 || target == TargetModule::kCm300WithCm32p) {
     for (int part = 0; part < kLaParts; ++part) {
-      flagChannel(options.laChannels, bytes[cm6::kLaMidiChannel + part], shift);
+      flagChannel(channels.la, bytes[cm6::kLaMidiChannel + part], channelShift);
     }
-    flagChannel(options.rhythmChannels, bytes[cm6::kLaMidiChannel + kLaParts], shift);
+    flagChannel(channels.rhythm, bytes[cm6::kLaMidiChannel + kLaParts], channelShift);
   }
-  if (target == kTargetCm300 || target == kTargetCm500) {
+  if (target == TargetModule::kCm300 || target == TargetModule::kCm500) {
     for (int part = 0; part < kPcmParts; ++part) {
-      flagChannel(options.pcmChannels, bytes[cm6::kPcmMidiChannel + part], shift);
+      flagChannel(channels.pcm, bytes[cm6::kPcmMidiChannel + part], channelShift);
     }
   }
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
-    if (options.pcmChannels[channel] != 0) options.laChannels[channel] = 0;
+    if (channels.pcm[channel] != 0) channels.la[channel] = 0;
   }
+  return channels;
 }
 
 }  // namespace tonex

@@ -1,7 +1,7 @@
 #include "song/event_rewriter.h"
 
 #include "song/part_data_embedding.h"
-#include "song/track_reader.h"
+#include "song/track_events.h"
 #include "song/track_rewrite.h"
 
 namespace tonex {
@@ -15,35 +15,36 @@ constexpr EventBytes kEndOfTrackEvent = {kCmdEndOfTrack, kCmdEndOfTrack, kCmdEnd
 void rewriteChannelChange(TrackRewrite& rewrite, std::uint8_t* event) {
   rewrite.channel = event[2];
   rewrite.label = channelLabel(rewrite.channel);
-  if (rewrite.onChannel()) event[2] = rewrite.state.table.channelMap[rewrite.channel];
+  if (rewrite.onChannel()) event[2] = rewrite.with.table.channelMap[rewrite.channel];
   rewrite.out.append(event);
 }
 
 }  // namespace
 
-TrackRewrite::TrackRewrite(RunState& runState, LogFile& logFile, int trackNumber, int sourceChannel,
-                           std::size_t eventLength)
-    : state(runState),
-      log(logFile),
+TrackRewrite::TrackRewrite(const TrackConversion& conversion, TrackBuffers& buffers, UsedFlags& usedFlags,
+                           LogSink& logSink, int trackNumber, int sourceChannel, std::size_t eventLength)
+    : with(conversion),
+      used(usedFlags),
+      log(logSink),
       track(trackNumber),
-      events(runState.tracks.input.data()),
+      events(buffers.input.data()),
       count(eventsBeforeEnd(events, wholeEvents(eventLength))),
-      out(runState.tracks.output),
+      out(buffers.output),
       shifter(events, count),
       channel(sourceChannel),
       label(channelLabel(sourceChannel)) {}
 
-bool TrackRewrite::holdsFirstNote() const { return onChannel() && state.firstNotes[channel].track == track; }
+bool TrackRewrite::holdsFirstNote() const { return onChannel() && with.firstNotes[channel].track == track; }
 
 void TrackRewrite::insertEvent(const EventBytes& event) {
   out.append(event);
   // Embedded part data raised the song's measure numbers by its measures; the measure count is
   // raised by as many to compare with them.
-  shifter.shiftPositions(measure + state.part.measures, kEventSize, index + 1);
+  shifter.shiftPositions(measure + with.part.measures, kEventSize, index + 1);
 }
 
 void TrackRewrite::insertInitialBank() {
-  insertEvent({kCmdControlChange, 0, kControllerBankSelect, state.table.initialBank[channel]});
+  insertEvent({kCmdControlChange, 0, kControllerBankSelect, with.table.initialBank[channel]});
 }
 
 void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
@@ -51,7 +52,7 @@ void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
   int channel = rewrite.channel;
   // A note without gate or velocity does not sound: it is copied as it is and starts nothing.
   if (note[2] != 0 && note[3] != 0 && rewrite.onChannel()) {
-    const ConversionTable& table = rewrite.state.table;
+    const ConversionTable& table = rewrite.with.table;
     if (rewrite.holdsFirstNote()) {
       if (rewrite.initialBankDone[channel] == 0 && table.initialBankSet[channel] != 0) {
         rewrite.insertInitialBank();
@@ -62,7 +63,7 @@ void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
     }
     rewrite.initialBankDone[channel] = 1;
     rewrite.initialProgramDone[channel] = 1;
-    if (rewrite.state.options.rhythmChannels[channel] != 0) rewrite.state.used.rhythmNotes[note[0]] = 1;
+    if (rewrite.with.setupChannels.rhythm[channel] != 0) rewrite.used.rhythmNotes[note[0]] = 1;
     const NoteMapEntry& entry = table.noteMap[channel][note[0]];
     if (entry.mapped != 0) {
       if (entry.newNote != 0) {
@@ -75,12 +76,12 @@ void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
   rewrite.out.append(note);
 }
 
-std::size_t rewriteTrack(RunState& state, int track, int sourceChannel, std::size_t eventLength,
-                         LogFile& log) {
-  TrackRewrite rewrite(state, log, track, sourceChannel, eventLength);
+std::size_t rewriteTrack(const TrackConversion& with, TrackBuffers& buffers, int track, int sourceChannel,
+                         std::size_t eventLength, UsedFlags& used, LogSink& log) {
+  TrackRewrite rewrite(with, buffers, used, log, track, sourceChannel, eventLength);
   // A track whose first event ends it holds no events; one without a whole event neither.
   bool holdsEvents = wholeEvents(eventLength) > 0 && rewrite.events[0] != kCmdEndOfTrack;
-  embedPartData(state.part, track, holdsEvents, rewrite.shifter, rewrite.out);
+  embedPartData(with.part, track, holdsEvents, rewrite.shifter, rewrite.out);
   for (; rewrite.index < rewrite.count; ++rewrite.index) {
     rewrite.out.requireRoom();
     std::uint8_t* event = rewrite.events + rewrite.index * kEventSize;

@@ -114,10 +114,10 @@ bool buildPartFiller(PartData& part) {
   return true;
 }
 
-void loadPartData(RunState& state) {
-  std::string& name = state.names.partFileName;
-  name = withExtension(name, ".PRT");
-  PartData& part = state.part;
+std::string partDataFileName(const std::string& given) { return withExtension(given, ".PRT"); }
+
+PartData loadPartData(const std::string& name) {
+  PartData part;
   DataFile file = openDataFile(FileMode::Read, name);
   readBlock(kPartHeaderSize, name, part.header.data(), file);
   if (!std::equal(kPartMagic.begin(), kPartMagic.end(), part.header.begin())) {
@@ -138,6 +138,7 @@ void loadPartData(RunState& state) {
   part.events.insert(part.events.end(), kEventSize, kCmdEndOfTrack);
   part.length = static_cast<std::uint16_t>(embedded);
   if (!buildPartFiller(part)) fail(TextId::kNotPrtFile, asName(name));
+  return part;
 }
 
 }  // namespace tonex

@@ -9,11 +9,11 @@ namespace {
 constexpr int kPanMax = 127;
 constexpr int kProgramCount = 128;
 
-// Pans are reversed on every channel under pan mode 2, and on the channels the table selects (the
-// setup's part channels) under the default mode 1.
+// Pans are reversed on every channel under /P2, and under the default mode on the table's pan
+// channels (the setup's part channels, once a table file was read).
 bool reversesPan(const TrackRewrite& rewrite) {
-  if (rewrite.state.options.panMode == 2) return true;
-  return rewrite.onChannel() && rewrite.state.table.selectedChannels[rewrite.channel] != 0;
+  if (rewrite.with.panMode == PanMode::kAllChannels) return true;
+  return rewrite.onChannel() && rewrite.with.table.panChannels[rewrite.channel] != 0;
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ void rewriteControlChange(TrackRewrite& rewrite, const std::uint8_t* event) {
   if (controller == kControllerBankSelect && rewrite.onChannel()) {
     rewrite.initialBankDone[rewrite.channel] = 1;
   }
-  if (controller == kControllerPan && rewrite.state.options.panMode != 0) {
+  if (controller == kControllerPan && rewrite.with.panMode != PanMode::kPass) {
     int value = change[3];
     rewrite.log.write(formatText(texts::kLogPanOld, static_cast<int>(rewrite.measure), rewrite.label.letter,
                                  rewrite.label.number, value));
@@ -58,17 +58,17 @@ void rewriteProgramChange(TrackRewrite& rewrite, const std::uint8_t* event) {
   // program change it still takes the initial bank in front of it and stands for the initial program.
   const bool inMaps = program < kProgramCount;
   const int channel = rewrite.channel;
-  RunState& state = rewrite.state;
-  if (inMaps && state.options.laChannels[channel] != 0) {
-    state.used.laPrograms[program] = 1;
-  } else if (inMaps && state.options.pcmChannels[channel] != 0) {
-    state.used.pcmPrograms[program] = 1;
+  const TrackConversion& with = rewrite.with;
+  if (inMaps && with.setupChannels.la[channel] != 0) {
+    rewrite.used.laPrograms[program] = 1;
+  } else if (inMaps && with.setupChannels.pcm[channel] != 0) {
+    rewrite.used.pcmPrograms[program] = 1;
   }
-  const ProgramMapEntry entry = inMaps ? state.table.programMap[channel][program] : ProgramMapEntry{};
+  const ProgramMapEntry entry = inMaps ? with.table.programMap[channel][program] : ProgramMapEntry{};
   // The first program change of the channel takes the initial bank in front of it unless its own
   // mapping brings a bank.
   if (entry.hasBank == 0 && rewrite.holdsFirstNote() && rewrite.initialBankDone[channel] == 0 &&
-      state.table.initialBankSet[channel] != 0) {
+      with.table.initialBankSet[channel] != 0) {
     rewrite.insertInitialBank();
   }
   rewrite.initialBankDone[channel] = 1;

@@ -1,4 +1,4 @@
-// Song state that lives through a run: the first-note records of the pre-scan, the flags of the
+// What the song stages hand on: the first-note records of the pre-scan, the flags of the
 // programs and notes met on the setup's channels, the part data to embed and the track work buffers.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/run_options.h"
+#include "base/channel.h"
 #include "song/rcp_layout.h"
 
 namespace tonex {

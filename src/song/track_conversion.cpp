@@ -6,7 +6,7 @@
 #include "base/format.h"
 #include "base/texts.h"
 #include "song/event_rewriter.h"
-#include "song/track_reader.h"
+#include "song/track_events.h"
 
 namespace tonex {
 namespace {
@@ -22,29 +22,40 @@ std::string trackSectionHead(int track, int sourceChannel, const TrackHeader& he
   return formatText(texts::kLogTrackHead, track, label.letter, label.number, memo.c_str());
 }
 
-void convertTracks(RunState& state, DataFile& input, DataFile* output, LogFile& log) {
-  state.console.write(message(TextId::kConvertStart));
-  TrackHeader& header = state.tracks.header;
+ConvertedSong convertTracks(const Song& song, const RcpHeader& outputHeader, const TrackConversion& with,
+                            MessageSink& console, LogSink& log) {
+  ConvertedSong converted;
+  const auto trackCount = static_cast<std::size_t>(song.trackCount());
+  // Room at once for the largest song this conversion can write, the header and each track at its
+  // largest size, so that the bytes are never moved (only what is written takes memory).
+  converted.bytes.reserve(kRcpHeaderSize + trackCount * (kTrackHeaderSize + kMaxConvertedEvents));
+  converted.bytes.assign(outputHeader.begin(), outputHeader.end());
+  console.write(message(TextId::kConvertStart));
+  TrackBuffers buffers;
+  TrackHeader& header = buffers.header;
   std::uint32_t position = kRcpHeaderSize;
-  const int trackCount = songTrackCount(state.inputHeader);
-  for (int track = 1; track <= trackCount; ++track) {
-    state.console.write(message(TextId::kTrackNumber, track));
-    std::size_t length = readTrack(state, input, position);
-    std::fill(state.tracks.output.begin(), state.tracks.output.end(), kCmdEndOfTrack);
+  for (int track = 1; track <= static_cast<int>(trackCount); ++track) {
+    console.write(message(TextId::kTrackNumber, track));
+    SongTrack read = song.track(position);
+    position = read.next;
+    header = read.header;
+    std::copy(read.events.begin(), read.events.end(), buffers.input.begin());
+    std::fill(buffers.output.begin(), buffers.output.end(), kCmdEndOfTrack);
     int sourceChannel = channelNumberOfByte(header[kTrackChannelOffset]);
     // A track that is off, or whose channel byte of 32..254 names no channel, has no map entry and
     // keeps its channel byte.
     if (namesChannel(sourceChannel)) {
-      header[kTrackChannelOffset] = channelByteOfNumber(state.table.channelMap[sourceChannel]);
+      header[kTrackChannelOffset] = channelByteOfNumber(with.table.channelMap[sourceChannel]);
     }
     log.write(trackSectionHead(track, sourceChannel, header));
-    std::size_t converted = rewriteTrack(state, track, sourceChannel, length, log);
-    writeWord(header.data() + kTrackSizeOffset, static_cast<std::uint16_t>(converted + kTrackHeaderSize));
-    if (output != nullptr) {
-      writeBlock(kTrackHeaderSize, state.names.outputName, header.data(), *output);
-      writeBlock(converted, state.names.outputName, state.tracks.output.data(), *output);
-    }
+    std::size_t length =
+        rewriteTrack(with, buffers, track, sourceChannel, read.events.size(), converted.used, log);
+    writeWord(header.data() + kTrackSizeOffset, static_cast<std::uint16_t>(length + kTrackHeaderSize));
+    converted.bytes.insert(converted.bytes.end(), header.begin(), header.end());
+    converted.bytes.insert(converted.bytes.end(), buffers.output.begin(),
+                           buffers.output.begin() + static_cast<std::ptrdiff_t>(length));
   }
+  return converted;
 }
 
 }  // namespace tonex

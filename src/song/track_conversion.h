@@ -1,18 +1,40 @@
-// The track conversion loop: every track read, converted, listed in the LOG and written.
+// The track conversion loop: every track converted, listed in the LOG and laid out as the output
+// song holds it.
 #pragma once
 
-#include "platform/file_access.h"
-#include "platform/log_file.h"
-#include "run/run_state.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/run_options.h"
+#include "base/text_sinks.h"
+#include "setup/part_channels.h"
+#include "song/song.h"
+#include "song/song_state.h"
+#include "table/conversion_table.h"
 
 namespace tonex {
 
-// Converts the tracks of `input` in order (as many as state.inputHeader declares, 18 or 36),
-// showing each track number on the console. Every track gets its LOG section; the converted tracks,
-// each with its new size and its channel moved through the channel map, are written to `output`
-// after the header already there (nothing is written when `output` is null, in LOG-only mode). Read
-// and write faults end the run with their messages.
-void convertTracks(RunState& state, DataFile& input, DataFile* output, LogFile& log);
+// What the conversion of every track reads besides the song.
+struct TrackConversion {
+  const ConversionTable& table;
+  const PartChannels& setupChannels;  // empty for a source not made for a CM-64
+  const FirstNotes& firstNotes;
+  const PartData& part;  // empty without /I
+  PanMode panMode;
+};
+
+struct ConvertedSong {
+  std::vector<std::uint8_t> bytes;  // the output song: its header, then the converted tracks
+  UsedFlags used;                   // programs and notes met on the setup's channels
+};
+
+// Converts the song's tracks in order (18 or 36) behind `outputHeader`, showing each track number on
+// `console`. Every track gets its LOG section in `log`; each converted track gets its new size and
+// its channel moved through the channel map. A track that cannot be read or grows too large ends
+// the run.
+ConvertedSong convertTracks(const Song& song, const RcpHeader& outputHeader, const TrackConversion& with,
+                            MessageSink& console, LogSink& log);
 
 // The LOG section head of a track: its number, its channel before the map and its memo.
 std::string trackSectionHead(int track, int sourceChannel, const TrackHeader& header);

@@ -4,16 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/log_file.h"
-#include "run/run_state.h"
+#include "base/text_sinks.h"
 #include "song/converted_events.h"
 #include "song/same_measure_shifter.h"
+#include "song/song_state.h"
+#include "song/track_conversion.h"
 
 namespace tonex {
 
 struct TrackRewrite {
-  TrackRewrite(RunState& runState, LogFile& logFile, int trackNumber, int sourceChannel,
-               std::size_t eventLength);
+  TrackRewrite(const TrackConversion& conversion, TrackBuffers& buffers, UsedFlags& usedFlags,
+               LogSink& logSink, int trackNumber, int sourceChannel, std::size_t eventLength);
 
   // True when the current channel names a channel (see namesChannel): only then do its events meet
   // the per-channel tables and flags.
@@ -29,8 +30,9 @@ struct TrackRewrite {
   // The bank select of the current channel's initial bank.
   void insertInitialBank();
 
-  RunState& state;
-  LogFile& log;
+  const TrackConversion& with;
+  UsedFlags& used;
+  LogSink& log;
   int track;
   std::uint8_t* events;  // the input events, up to the end of the track
   std::size_t count;

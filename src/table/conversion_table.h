@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "base/run_options.h"
+#include "base/channel.h"
 
 namespace tonex {
 
@@ -25,28 +25,10 @@ struct NoteMapEntry {
   std::uint8_t newNote = 0;  // 0..127; 0 silences the note (its gate becomes 0) instead
 };
 
-inline constexpr int kMaxDefines = 21;       // symbols, the card symbol counted
-inline constexpr int kMaxIfDepth = 21;       // open #IFDEF blocks
-inline constexpr int kMaxSymbolLength = 40;  // longer names are stored as their first 40 bytes
-
-// Table sections chosen by CM6SEL (sectionKind).
-inline constexpr std::uint8_t kSectionRhythm = 0;
-inline constexpr std::uint8_t kSectionLa = 1;
-inline constexpr std::uint8_t kSectionPcm = 2;
-
 struct ConversionTable {
-  // Preprocessor and selection state, used only while the table file is read.
-  std::int16_t defineCount = 0;                           // 0..21
-  std::uint8_t sectionKind = kSectionRhythm;              // last CM6SEL section; decides how T reads
-  std::uint8_t selectionActive = 0;                       // 1 while a channel selection is in force
-  std::uint8_t skipping = 0;                              // 1 inside a block whose symbol is undefined
-  std::uint8_t ifDepth = 0;                               // open blocks, 0..21
-  std::array<std::uint8_t, kMaxIfDepth + 1> skipStack{};  // skipping of each depth; [0] is 0
-  std::array<std::array<char, kMaxSymbolLength + 2>, kMaxDefines + 1> defines{};  // zero-filled
-
-  // While reading: the current selection. Afterwards: every channel of the setup's parts, where
-  // pans are corrected under the default pan mode.
-  ChannelFlags selectedChannels{};
+  // Every channel of the setup's parts once a table file was read (none without one): where pans are
+  // reversed under the default pan mode.
+  ChannelFlags panChannels{};
   std::array<std::uint8_t, kChannelCount> channelMap{};  // source channel -> channel; [0] stays 0
   std::array<std::uint8_t, kChannelCount> initialProgram{};
   std::array<std::uint8_t, kChannelCount> initialBank{};

@@ -17,18 +17,16 @@ bool anySelected(const ChannelFlags& flags) {
   return false;
 }
 
-bool shiftsToSecondPort(const TableContext& context) {
-  return context.options.tableChannelShift == kSecondPortShift;
-}
+bool shiftsToSecondPort(const TableContext& context) { return context.channelShift == kSecondPortShift; }
 
 }  // namespace
 
-int setInitialProgram(TableContext& context, std::string_view text) {
+LineResult setInitialProgram(TableContext& context, std::string_view text) {
   std::uint32_t channel = 0;
-  if (!readNumberInRange(text, kFirstChannel, kLastChannel, channel, text)) return kLineMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, channel, text)) return LineResult::kMalformed;
   ProgramValue value;
-  if (!readProgramValue(text, value)) return kLineMalformed;
-  if (!value.store) return kLineAccepted;
+  if (!readProgramValue(text, value)) return LineResult::kMalformed;
+  if (!value.store) return LineResult::kAccepted;
   ConversionTable& table = context.table;
   table.initialProgramSet[channel] = 1;
   table.initialProgram[channel] = value.program;
@@ -36,87 +34,87 @@ int setInitialProgram(TableContext& context, std::string_view text) {
     table.initialBankSet[channel] = 1;
     table.initialBank[channel] = value.bank;
   }
-  return kLineAccepted;
+  return LineResult::kAccepted;
 }
 
-int setInitialBank(TableContext& context, std::string_view text) {
+LineResult setInitialBank(TableContext& context, std::string_view text) {
   std::uint32_t channel = 0;
-  if (!readNumberInRange(text, kFirstChannel, kLastChannel, channel, text)) return kLineMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, channel, text)) return LineResult::kMalformed;
   ConversionTable& table = context.table;
   // The first bank given for a channel stays; only a later "IP" with a bank replaces it.
-  if (table.initialBankSet[channel] != 0) return kLineAccepted;
+  if (table.initialBankSet[channel] != 0) return LineResult::kAccepted;
   std::uint32_t bank = 0;
-  if (!readNumberInRange(text, 0, kHighestValue, bank, text)) return kLineMalformed;
+  if (!readNumberInRange(text, 0, kHighestValue, bank, text)) return LineResult::kMalformed;
   table.initialBankSet[channel] = 1;
   table.initialBank[channel] = static_cast<std::uint8_t>(bank);
-  return kLineAccepted;
+  return LineResult::kAccepted;
 }
 
-int setChannelMap(TableContext& context, std::string_view text) {
+LineResult setChannelMap(TableContext& context, std::string_view text) {
   std::uint32_t from = 0;
   std::uint32_t to = 0;
-  if (!readNumberInRange(text, kFirstChannel, kLastChannel, from, text)) return kLineMalformed;
-  if (!readNumberInRange(text, kFirstChannel, kLastChannel, to, text)) return kLineMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, from, text)) return LineResult::kMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, to, text)) return LineResult::kMalformed;
   context.table.channelMap[from] = static_cast<std::uint8_t>(to);
-  return kLineAccepted;
+  return LineResult::kAccepted;
 }
 
-int selectChannelRange(TableContext& context, std::string_view text) {
+LineResult selectChannelRange(TableContext& context, std::string_view text) {
   std::uint32_t first = 0;
-  if (!readNumberInRange(text, 0, kLastChannel, first, text)) return kLineMalformed;
+  if (!readNumberInRange(text, 0, kLastChannel, first, text)) return LineResult::kMalformed;
   // A second word that is absent or not made of digits only leaves the single channel `first`.
   std::uint32_t last = first;
   NumberText second;
   std::string_view rest;
   if (readNumberText(NumberMode::kWord, text, second, rest) && !second.empty()) {
     last = leadingNumberValue(second.view());
-    if (last < first || last > kLastChannel) return kLineMalformed;
+    if (last < first || last > kLastChannel) return LineResult::kMalformed;
   }
-  ConversionTable& table = context.table;
-  table.selectedChannels.fill(0);
+  TableSelection& selection = context.selection;
+  selection.channels.fill(0);
   if (last == 0) {
-    table.selectionActive = 0;
-    return kLineAccepted;
+    selection.active = false;
+    return LineResult::kAccepted;
   }
   if (first == 0) first = 1;
-  table.selectionActive = 1;
+  selection.active = true;
   if (shiftsToSecondPort(context) && first <= 16 && last <= 16) {
     first += kSecondPortShift;
     last += kSecondPortShift;
   }
-  for (std::uint32_t channel = first; channel <= last; ++channel) table.selectedChannels[channel] = 1;
-  return kLineAccepted;
+  for (std::uint32_t channel = first; channel <= last; ++channel) selection.channels[channel] = 1;
+  return LineResult::kAccepted;
 }
 
-int selectSetupSection(TableContext& context, std::string_view section) {
-  ConversionTable& table = context.table;
-  table.selectedChannels.fill(0);
-  table.selectionActive = 1;
-  table.sectionKind = kSectionRhythm;
+LineResult selectSetupSection(TableContext& context, std::string_view section) {
+  TableSelection& selection = context.selection;
+  selection.channels.fill(0);
+  selection.active = true;
+  selection.section = TableSection::kRhythm;
   // The setup's channel sets are already on the second port with /R; they are not shifted again.
   if (section == "#RHYTHM") {
-    table.selectedChannels = context.options.rhythmChannels;
+    selection.channels = context.setupChannels.rhythm;
   } else if (section == "#LA") {
-    table.selectedChannels = context.options.laChannels;
-    table.sectionKind = kSectionLa;
+    selection.channels = context.setupChannels.la;
+    selection.section = TableSection::kLa;
   } else if (section == "#PCM") {
-    table.selectedChannels = context.options.pcmChannels;
-    table.sectionKind = kSectionPcm;
+    selection.channels = context.setupChannels.pcm;
+    selection.section = TableSection::kPcm;
   } else {
-    table.selectionActive = 0;
-    return kLineMalformed;
+    selection.active = false;
+    return LineResult::kMalformed;
   }
-  return kLineAccepted;
+  return LineResult::kAccepted;
 }
 
-int deselectChannel(TableContext& context, std::string_view text) {
+LineResult deselectChannel(TableContext& context, std::string_view text) {
   std::uint32_t channel = 0;
-  if (!readNumberInRange(text, kFirstChannel, kLastChannel, channel, text)) return kLineMalformed;
+  if (!readNumberInRange(text, kFirstChannel, kLastChannel, channel, text)) return LineResult::kMalformed;
   if (shiftsToSecondPort(context) && channel <= 16) channel += kSecondPortShift;
-  ConversionTable& table = context.table;
-  table.selectedChannels[channel] = 0;
-  if (!anySelected(table.selectedChannels)) table.selectionActive = 0;
-  return kLineAccepted;
+  TableSelection& selection = context.selection;
+  selection.channels[channel] = 0;
+  if (!anySelected(selection.channels)) selection.active = false;
+  return LineResult::kAccepted;
 }
 
 }  // namespace tonex

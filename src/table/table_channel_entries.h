@@ -5,9 +5,9 @@
 //   CHSEL first [last]          selection by range; last 0 ends the selection
 //   CM6SEL #RHYTHM|#LA|#PCM     selection by a section of the setup; decides how "T" reads
 //   NOSEL channel               removes one channel from the selection
-// Each receives the text behind its keyword (CM6SEL: the word behind it) and returns kLineAccepted
-// or kLineMalformed; a malformed line stores nothing (a malformed CM6SEL has cleared the selection).
-// Channels are 1..32. With /R (tableChannelShift 16) CHSEL ranges within 1..16 and NOSEL channels
+// Each receives the text behind its keyword (CM6SEL: the word behind it) and says whether the line
+// is accepted or malformed; a malformed line stores nothing (a malformed CM6SEL has cleared the selection).
+// Channels are 1..32. With /R (channelShift 16) CHSEL ranges within 1..16 and NOSEL channels
 // up to 16 mean the second port; CH, IP and IB numbers are never shifted.
 #pragma once
 
@@ -18,11 +18,11 @@
 
 namespace tonex {
 
-int setInitialProgram(TableContext& context, std::string_view text);
-int setInitialBank(TableContext& context, std::string_view text);
-int setChannelMap(TableContext& context, std::string_view text);
-int selectChannelRange(TableContext& context, std::string_view text);
-int selectSetupSection(TableContext& context, std::string_view section);
-int deselectChannel(TableContext& context, std::string_view text);
+LineResult setInitialProgram(TableContext& context, std::string_view text);
+LineResult setInitialBank(TableContext& context, std::string_view text);
+LineResult setChannelMap(TableContext& context, std::string_view text);
+LineResult selectChannelRange(TableContext& context, std::string_view text);
+LineResult selectSetupSection(TableContext& context, std::string_view section);
+LineResult deselectChannel(TableContext& context, std::string_view text);
 
 }  // namespace tonex

@@ -1,22 +1,36 @@
-// What the table language works on while a table file is read: the table it fills, and the run's
-// settings and setup image that its entries consult (read only).
+// What the table language works on while a table file is read: the table it fills, the state that
+// lives from one line to the next and is dropped with the file (the preprocessor's and the channel
+// selection), and the settings and setup that its entries consult (read only).
 #pragma once
 
-#include "base/run_options.h"
+#include <cstdint>
+
+#include "base/channel.h"
 #include "setup/cm6_image.h"
+#include "setup/part_channels.h"
 #include "table/conversion_table.h"
+#include "table/line_result.h"
+#include "table/table_preprocessor.h"
 
 namespace tonex {
 
-// Results of the directive and entry operations: a line is accepted or malformed; only the line
-// dispatcher turns a malformed line into the content error.
-inline constexpr int kLineAccepted = 0;
-inline constexpr int kLineMalformed = 1;
+// The section of the setup that the last CM6SEL chose; it decides how "T" reads.
+enum class TableSection : std::uint8_t { kRhythm, kLa, kPcm };
+
+// The channels that the mapping entries work on.
+struct TableSelection {
+  TableSection section = TableSection::kRhythm;
+  bool active = false;  // a selection is in force
+  ChannelFlags channels{};
+};
 
 struct TableContext {
   ConversionTable& table;
-  const RunOptions& options;  // tableChannelShift and the setup's part channel sets
-  const Cm6Image& setup;      // the patch lists that "T" searches
+  TablePreprocessor& preprocessor;
+  TableSelection& selection;
+  std::uint16_t channelShift;         // 0, or 16 with /R
+  const PartChannels& setupChannels;  // what CM6SEL selects
+  const Cm6Image& setup;              // the patch lists that "T" searches
 };
 
 }  // namespace tonex

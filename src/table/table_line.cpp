@@ -22,21 +22,21 @@ constexpr unsigned char kLineFeed = '\n';
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kCommentStart = ';';
 
-// The line with its first word taken: 1 malformed, 0 accepted.
-int carryOut(TableContext& context, const TakenWord& first) {
+// The line with its first word taken.
+LineResult carryOut(TableContext& context, const TakenWord& first) {
   std::string_view keyword = first.word;
   std::string_view rest = first.rest;
-  ConversionTable& table = context.table;
-  if (!first.fits) return kLineMalformed;
-  if (keyword == "#ENDIF") return endIfdef(table);
+  TablePreprocessor& preprocessor = context.preprocessor;
+  if (!first.fits) return LineResult::kMalformed;
+  if (keyword == "#ENDIF") return endIfdef(preprocessor);
   if (keyword == "#IFDEF") {
     TakenWord name = takeWord(rest);
-    return name.fits ? beginIfdef(table, name.word) : kLineMalformed;
+    return name.fits ? beginIfdef(preprocessor, name.word) : LineResult::kMalformed;
   }
-  if (table.skipping != 0) return kLineAccepted;
+  if (preprocessor.skipping != 0) return LineResult::kAccepted;
   if (keyword == "#DEFINE") {
     TakenWord name = takeWord(rest);
-    return name.fits ? defineSymbol(table, name.word) : kLineMalformed;
+    return name.fits ? defineSymbol(preprocessor, name.word) : LineResult::kMalformed;
   }
   if (keyword == "IP") return setInitialProgram(context, rest);
   if (keyword == "IB") return setInitialBank(context, rest);
@@ -46,12 +46,12 @@ int carryOut(TableContext& context, const TakenWord& first) {
     TakenWord section = takeWord(rest);
     return selectSetupSection(context, section.fits ? section.word : std::string_view());
   }
-  if (table.selectionActive == 0) return kLineAccepted;
+  if (!context.selection.active) return LineResult::kAccepted;
   if (keyword == "NOSEL") return deselectChannel(context, rest);
   if (keyword == "P") return mapProgram(context, rest);
   if (keyword == "N") return mapNote(context, rest);
   if (keyword == "T") return mapTimbre(context, rest);
-  return kLineMalformed;
+  return LineResult::kMalformed;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void cleanTableLine(const RawLine& raw, CleanedLine& cleaned) {
 
 void processTableLine(TableContext& context, std::string_view fileName, std::string_view line,
                       int lineNumber) {
-  if (carryOut(context, takeWord(line)) == kLineAccepted) return;
+  if (carryOut(context, takeWord(line)) == LineResult::kAccepted) return;
   fail(TextId::kTableContentBad, asName(std::string(fileName)), lineNumber, asSongText(std::string(line)));
 }
 

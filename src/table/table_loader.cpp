@@ -23,13 +23,12 @@ namespace {
 
 // After the file: the channels on which the setup has a rhythm, LA or PCM part, whatever selection
 // the table left behind. The pan correction works on these.
-void rebuildSetupChannels(ConversionTable& table, const RunOptions& options) {
-  table.selectedChannels = options.laChannels;
+ChannelFlags setupPartChannels(const PartChannels& parts) {
+  ChannelFlags channels = parts.la;
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
-    if (options.rhythmChannels[channel] != 0 || options.pcmChannels[channel] != 0) {
-      table.selectedChannels[channel] = 1;
-    }
+    if (parts.rhythm[channel] != 0 || parts.pcm[channel] != 0) channels[channel] = 1;
   }
+  return channels;
 }
 
 // Carries out every line of the open file in order. The line number counts pieces as they are read,
@@ -54,35 +53,29 @@ void readTableLines(TableContext& context, const std::string& fileName, std::FIL
 
 }  // namespace
 
-void loadTableFile(RunState& state) {
-  std::string& fileName = state.names.tableFileName;
-  if (fileName.empty()) return;
-  ConversionTable& table = state.table;
+std::string tableFileName(const std::string& given) {
+  return given.empty() ? std::string() : withExtension(given, ".TBL");
+}
+
+ConversionTable loadTableFile(const TableSource& source, const ConversionTable& start, MessageSink& console) {
+  ConversionTable table = start;
+  const std::string& fileName = source.fileName;
+  if (fileName.empty()) return table;
+  TablePreprocessor preprocessor;
+  TableSelection selection;
   // The card symbol is always the first one and always fits, so its result is not looked at.
-  if (state.options.cardNumber != 0) {
-    defineSymbol(table, formatText(texts::kCardSymbol, static_cast<int>(state.options.cardNumber)));
-  }
-  // Whatever extension the user gave becomes ".TBL". A bare name that is not in the current
-  // directory is looked for among the ready-made tables installed with the program.
-  fileName = withExtension(fileName, ".TBL");
-  bool bareName = splitFileName(fileName).drive.empty() && splitFileName(fileName).directory.empty();
-  if (bareName && !findRegularFile(fileName) && !state.names.dataDirectory.empty()) {
-    std::string tablesFolder = state.names.dataDirectory + "tables/";
-    if (findRegularFile(tablesFolder + fileName)) {
-      fileName = tablesFolder + fileName;
-    } else {
-      state.console.warn(message(TextId::kTableNotInTablesFolder, asName(fileName), asName(tablesFolder)));
-    }
+  if (source.cardNumber != 0) {
+    defineSymbol(preprocessor, formatText(texts::kCardSymbol, static_cast<int>(source.cardNumber)));
   }
   DataFile file(openFileForReading(fileName));
   if (file.get() == nullptr) failNotAccessible(fileName);
-  state.console.write(message(TextId::kTableReading));
-  TableContext context{table, state.options, state.setup};
+  console.write(message(TextId::kTableReading));
+  TableContext context{table,       preprocessor, selection, source.channelShift, source.setupChannels,
+                       source.setup};
   readTableLines(context, fileName, file.get());
   file.close();
-  // Without a setup the sections know no part's channels: say why the table may change nothing.
-  if (!state.setup.loaded) state.console.warn(message(TextId::kTableWithoutSetup));
-  rebuildSetupChannels(table, state.options);
+  table.panChannels = setupPartChannels(source.setupChannels);
+  return table;
 }
 
 }  // namespace tonex

@@ -14,7 +14,7 @@ constexpr std::string_view kLaGroupLetters = "ABIR";  // timbreGroup 0..3
 constexpr std::string_view kPcmMediaLetters = "IC";   // toneMedia 0..1
 constexpr std::size_t kPatchCount = 128;
 
-bool isSelected(const ConversionTable& table, int channel) { return table.selectedChannels[channel] != 0; }
+bool isSelected(const TableContext& context, int channel) { return context.selection.channels[channel] != 0; }
 
 ProgramMapEntry programEntry(const ProgramValue& value) {
   ProgramMapEntry entry;
@@ -27,66 +27,67 @@ ProgramMapEntry programEntry(const ProgramValue& value) {
 
 }  // namespace
 
-int mapProgram(TableContext& context, std::string_view text) {
+LineResult mapProgram(TableContext& context, std::string_view text) {
   std::uint32_t source = 0;
-  if (!readNumberInRange(text, 0, kHighestValue, source, text)) return kLineMalformed;
+  if (!readNumberInRange(text, 0, kHighestValue, source, text)) return LineResult::kMalformed;
   ProgramValue value;
-  if (!readProgramValue(text, value)) return kLineMalformed;
-  if (!value.store) return kLineAccepted;
+  if (!readProgramValue(text, value)) return LineResult::kMalformed;
+  if (!value.store) return LineResult::kAccepted;
   ConversionTable& table = context.table;
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
-    if (isSelected(table, channel)) table.programMap[channel][source] = programEntry(value);
+    if (isSelected(context, channel)) table.programMap[channel][source] = programEntry(value);
   }
-  return kLineAccepted;
+  return LineResult::kAccepted;
 }
 
-int mapNote(TableContext& context, std::string_view text) {
+LineResult mapNote(TableContext& context, std::string_view text) {
   std::uint32_t source = 0;
-  if (!readNumberInRange(text, 0, kHighestValue, source, text)) return kLineMalformed;
+  if (!readNumberInRange(text, 0, kHighestValue, source, text)) return LineResult::kMalformed;
   NumberText replacement;
-  if (!readNumberText(NumberMode::kWord, text, replacement, text)) return kLineMalformed;
-  if (replacement.empty()) return kLineAccepted;
+  if (!readNumberText(NumberMode::kWord, text, replacement, text)) return LineResult::kMalformed;
+  if (replacement.empty()) return LineResult::kAccepted;
   std::uint32_t newNote = leadingNumberValue(replacement.view());
-  if (newNote > kHighestValue) return kLineMalformed;
+  if (newNote > kHighestValue) return LineResult::kMalformed;
   ConversionTable& table = context.table;
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
-    if (!isSelected(table, channel)) continue;
+    if (!isSelected(context, channel)) continue;
     NoteMapEntry& entry = table.noteMap[channel][source];
     entry.mapped = 1;
     entry.newNote = static_cast<std::uint8_t>(newNote);
   }
-  return kLineAccepted;
+  return LineResult::kAccepted;
 }
 
-int mapTimbre(TableContext& context, std::string_view text) {
-  std::uint8_t section = context.table.sectionKind;
-  if (section != kSectionLa && section != kSectionPcm) return kLineAccepted;
+LineResult mapTimbre(TableContext& context, std::string_view text) {
+  TableSection section = context.selection.section;
+  if (section != TableSection::kLa && section != TableSection::kPcm) return LineResult::kAccepted;
   std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return kLineMalformed;
-  std::string_view letters = section == kSectionLa ? kLaGroupLetters : kPcmMediaLetters;
+  if (start == std::string_view::npos) return LineResult::kMalformed;
+  std::string_view letters = section == TableSection::kLa ? kLaGroupLetters : kPcmMediaLetters;
   std::size_t group = letters.find(text[start]);
-  if (group == std::string_view::npos) return kLineMalformed;
+  if (group == std::string_view::npos) return LineResult::kMalformed;
   NumberText timbre;
   if (!readNumberText(NumberMode::kAttached, text.substr(start + 1), timbre, text) || timbre.empty()) {
-    return kLineMalformed;
+    return LineResult::kMalformed;
   }
   std::uint32_t number = leadingNumberValue(timbre.view());
-  if (number > (section == kSectionLa ? kHighestLaTimbre : kHighestPcmTone)) return kLineMalformed;
+  const std::uint32_t highest = section == TableSection::kLa ? kHighestLaTimbre : kHighestPcmTone;
+  if (number > highest) return LineResult::kMalformed;
   ProgramValue value;
-  if (!readProgramValue(text, value)) return kLineMalformed;
-  if (!value.store) return kLineAccepted;
+  if (!readProgramValue(text, value)) return LineResult::kMalformed;
+  if (!value.store) return LineResult::kAccepted;
   applyTimbreMapping(context, section, static_cast<std::uint32_t>(group), number, value);
-  return kLineAccepted;
+  return LineResult::kAccepted;
 }
 
-void applyTimbreMapping(TableContext& context, std::uint8_t section, std::uint32_t group,
+void applyTimbreMapping(TableContext& context, TableSection section, std::uint32_t group,
                         std::uint32_t number, const ProgramValue& value) {
   if (!context.setup.loaded) return;
   // LA patches: timbreGroup, timbreNumber; PCM patches: toneMedia, toneNumber (bytes 0 and 1 of both).
-  std::size_t listStart = section == kSectionLa ? cm6::kLaPatchMemory : cm6::kPcmPatchMemory;
-  std::size_t recordSize = section == kSectionLa ? cm6::kLaPatchSize : cm6::kPcmPatchSize;
-  std::size_t groupByte = section == kSectionLa ? cm6::kTimbreGroup : cm6::kToneMedia;
-  std::size_t numberByte = section == kSectionLa ? cm6::kTimbreNumber : cm6::kToneNumber;
+  std::size_t listStart = section == TableSection::kLa ? cm6::kLaPatchMemory : cm6::kPcmPatchMemory;
+  std::size_t recordSize = section == TableSection::kLa ? cm6::kLaPatchSize : cm6::kPcmPatchSize;
+  std::size_t groupByte = section == TableSection::kLa ? cm6::kTimbreGroup : cm6::kToneMedia;
+  std::size_t numberByte = section == TableSection::kLa ? cm6::kTimbreNumber : cm6::kToneNumber;
   ConversionTable& table = context.table;
   for (std::size_t patch = 0; patch < kPatchCount; ++patch) {
     std::size_t record = listStart + patch * recordSize;
@@ -96,7 +97,7 @@ void applyTimbreMapping(TableContext& context, std::uint8_t section, std::uint32
     }
     for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
       ProgramMapEntry& entry = table.programMap[channel][patch];
-      if (isSelected(table, channel) && entry.mapped == 0) entry = programEntry(value);
+      if (isSelected(context, channel) && entry.mapped == 0) entry = programEntry(value);
     }
   }
 }

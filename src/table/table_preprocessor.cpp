@@ -3,42 +3,40 @@
 #include <algorithm>
 #include <cstring>
 
-#include "table/table_context.h"
-
 namespace tonex {
 
-int defineSymbol(ConversionTable& table, std::string_view name) {
-  if (name.empty() || table.defineCount >= kMaxDefines) return kLineMalformed;
-  auto& slot = table.defines[static_cast<std::size_t>(table.defineCount)];
+LineResult defineSymbol(TablePreprocessor& state, std::string_view name) {
+  if (name.empty() || state.defineCount >= kMaxDefines) return LineResult::kMalformed;
+  auto& slot = state.defines[static_cast<std::size_t>(state.defineCount)];
   slot.fill(0);
   std::size_t length = std::min<std::size_t>(name.size(), kMaxSymbolLength);
   std::memcpy(slot.data(), name.data(), length);
-  ++table.defineCount;
-  return kLineAccepted;
+  ++state.defineCount;
+  return LineResult::kAccepted;
 }
 
-bool isSymbolDefined(const ConversionTable& table, std::string_view name) {
-  for (int i = 0; i < table.defineCount; ++i) {
-    const auto& slot = table.defines[static_cast<std::size_t>(i)];
+bool isSymbolDefined(const TablePreprocessor& state, std::string_view name) {
+  for (int i = 0; i < state.defineCount; ++i) {
+    const auto& slot = state.defines[static_cast<std::size_t>(i)];
     if (name == std::string_view(slot.data())) return true;
   }
   return false;
 }
 
-int beginIfdef(ConversionTable& table, std::string_view name) {
-  if (name.empty() || table.ifDepth >= kMaxIfDepth) return kLineMalformed;
-  bool skips = !isSymbolDefined(table, name) || table.skipping != 0;
-  ++table.ifDepth;
-  table.skipStack[table.ifDepth] = skips ? 1 : 0;
-  table.skipping = table.skipStack[table.ifDepth];
-  return kLineAccepted;
+LineResult beginIfdef(TablePreprocessor& state, std::string_view name) {
+  if (name.empty() || state.ifDepth >= kMaxIfDepth) return LineResult::kMalformed;
+  bool skips = !isSymbolDefined(state, name) || state.skipping != 0;
+  ++state.ifDepth;
+  state.skipStack[state.ifDepth] = skips ? 1 : 0;
+  state.skipping = state.skipStack[state.ifDepth];
+  return LineResult::kAccepted;
 }
 
-int endIfdef(ConversionTable& table) {
-  if (table.ifDepth == 0) return kLineMalformed;
-  --table.ifDepth;
-  table.skipping = table.skipStack[table.ifDepth];
-  return kLineAccepted;
+LineResult endIfdef(TablePreprocessor& state) {
+  if (state.ifDepth == 0) return LineResult::kMalformed;
+  --state.ifDepth;
+  state.skipping = state.skipStack[state.ifDepth];
+  return LineResult::kAccepted;
 }
 
 }  // namespace tonex

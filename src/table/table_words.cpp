@@ -59,21 +59,21 @@ std::uint32_t leadingNumberValue(std::string_view text) {
   return value;
 }
 
-int splitBankProgram(const NumberText& value, std::uint32_t& program, std::uint32_t& bank) {
+BankProgramSplit splitBankProgram(const NumberText& value, std::uint32_t& program, std::uint32_t& bank) {
   std::string_view text = value.view();
   program = 0;
   bank = 0;
   std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) {
     program = leadingNumberValue(text);
-    return kProgramOnly;
+    return BankProgramSplit::kProgramOnly;
   }
   std::string_view behind = text.substr(colon + 1);
-  if (behind.empty()) return kNothingToStore;
+  if (behind.empty()) return BankProgramSplit::kNothingToStore;
   program = leadingNumberValue(behind);
-  if (colon == 0) return kProgramOnly;
+  if (colon == 0) return BankProgramSplit::kProgramOnly;
   bank = leadingNumberValue(text.substr(0, colon));
-  return kBankAndProgram;
+  return BankProgramSplit::kBankAndProgram;
 }
 
 bool readNumberInRange(std::string_view text, std::uint32_t low, std::uint32_t high, std::uint32_t& value,
@@ -92,14 +92,14 @@ bool readProgramValue(std::string_view text, ProgramValue& value) {
   if (digits.empty()) return true;
   std::uint32_t programValue = 0;
   std::uint32_t bankValue = 0;
-  int split = splitBankProgram(digits, programValue, bankValue);
-  if (split == kNothingToStore) return true;
+  BankProgramSplit split = splitBankProgram(digits, programValue, bankValue);
+  if (split == BankProgramSplit::kNothingToStore) return true;
   constexpr std::uint32_t kHighestProgramOrBank = 127;
   if (programValue > kHighestProgramOrBank || bankValue > kHighestProgramOrBank) return false;
   value.store = true;
   value.program = static_cast<std::uint8_t>(programValue);
   value.bank = static_cast<std::uint8_t>(bankValue);
-  value.hasBank = split == kBankAndProgram;
+  value.hasBank = split == BankProgramSplit::kBankAndProgram;
   return true;
 }
 

@@ -50,16 +50,14 @@ inline constexpr std::uint32_t kNumberTooLarge = 65536;
 // The decimal value of the digits at the start of `text` (0 when it starts with no digit).
 std::uint32_t leadingNumberValue(std::string_view text);
 
-// Results of splitBankProgram.
-inline constexpr int kProgramOnly = 0;
-inline constexpr int kBankAndProgram = 1;
-inline constexpr int kNothingToStore = 2;
+// What splitBankProgram found.
+enum class BankProgramSplit : std::uint8_t { kProgramOnly, kBankAndProgram, kNothingToStore };
 
 // Splits a non-empty rest-mode value "[bank:]program". No ':': all of it is the program. A leading
-// ':' with nothing behind it, or a bank with nothing behind its ':': kNothingToStore. Otherwise the
+// ':' with nothing behind it, or a bank with nothing behind its ':': nothing to store. Otherwise the
 // digits after the (first) ':' are the program and those before it the bank; from a second ':' on
 // the text is ignored. `bank` is 0 unless the result is kBankAndProgram.
-int splitBankProgram(const NumberText& value, std::uint32_t& program, std::uint32_t& bank);
+BankProgramSplit splitBankProgram(const NumberText& value, std::uint32_t& program, std::uint32_t& bank);
 
 // A "[bank:]program" value, read in rest mode.
 struct ProgramValue {

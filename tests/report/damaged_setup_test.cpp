@@ -3,13 +3,13 @@
 // would see it).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "platform/log_file.h"
+#include "base/text_sinks.h"
 #include "report/log_header.h"
 #include "report/mapping_listing.h"
-#include "run/run_state.h"
-#include "support/fixture.h"
+#include "table/conversion_table.h"
 
 namespace tonex {
 namespace {
@@ -22,23 +22,24 @@ std::string lineWith(const std::string& log, const std::string& start) {
 }
 
 TEST(DamagedSetup, ValuesOutsideTheListsShowThePlaceholder) {
-  Console console(-1);
-  RunState state(console);
-  state.setup.bytes.fill(0xFF);
-  state.setup.loaded = true;
-  state.options.laChannels[1] = 1;
-  state.options.pcmChannels[2] = 1;
-  state.options.rhythmChannels[3] = 1;
-  state.used.laPrograms[127] = 1;
-  state.used.pcmPrograms[127] = 1;
-  state.used.rhythmNotes[108] = 1;
-  fixture::Workspace ws;
-  {
-    LogFile log = LogFile::create((ws.path() / "OUT.LOG").string());
-    writeInitialPartValues(state.setup, log);
-    writeMappingListing(state, log);
-  }
-  const std::string log = "\r\n" + ws.read("OUT.LOG");
+  auto setup = std::make_unique<Cm6Image>();
+  setup->bytes.fill(0xFF);
+  setup->loaded = true;
+  PartChannels channels;
+  channels.la[1] = 1;
+  channels.pcm[2] = 1;
+  channels.rhythm[3] = 1;
+  UsedFlags used;
+  used.laPrograms[127] = 1;
+  used.pcmPrograms[127] = 1;
+  used.rhythmNotes[108] = 1;
+  auto table = std::make_unique<ConversionTable>();
+  resetConversionTable(*table);
+  LogText text;
+  writeInitialPartValues(*setup, text);
+  writeMappingListing(*setup, channels, used, *table, text);
+  std::string log = "\r\n";
+  for (char c : text.text()) log += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(lineWith(log, "LA  TUNE"), "LA  TUNE:  ?.?  VOLUME:255   REV  MODE:?      TIME:256  LEVEL:255");
   // A timbre name field of ten 0xFF bytes is shown as it is.
   EXPECT_EQ(

@@ -47,10 +47,11 @@ std::string summary(const RunState& state) {
   const RunOptions& o = state.options;
   const FileNames& n = state.names;
   std::ostringstream out;
-  out << "shift=" << o.tableChannelShift << " card=" << o.cardNumber << " pan=" << int{o.panMode}
-      << " notCm64=" << int{o.sourceNotCm64} << " target=" << int{o.targetModule} << " in=" << n.inputName
-      << " out=" << n.outputName << " table=" << n.tableFileName << " part=" << n.partFileName
-      << " setup=" << n.setupFileName << " smf=" << int{o.writeSmf};
+  out << "shift=" << o.tableChannelShift << " card=" << o.cardNumber << " pan=" << static_cast<int>(o.panMode)
+      << " notCm64=" << int{o.targetModule == TargetModule::kNotCm64}
+      << " target=" << static_cast<int>(o.targetModule) << " in=" << n.inputName << " out=" << n.outputName
+      << " table=" << n.tableFileName << " part=" << n.partFileName << " setup=" << n.setupFileName
+      << " smf=" << int{o.writeSmf};
   return out.str();
 }
 
@@ -238,26 +239,16 @@ TEST_F(CommandLine, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
 TEST_F(CommandLine, ResetClearsEveryPieceOfRunState) {
   RunState state(console);
   state.options.cardNumber = 5;
-  state.options.laChannels[3] = 1;
   state.table.channelMap[4] = 9;
   state.table.programMap[2][7].mapped = 1;
-  state.table.defineCount = 3;
-  state.used.rhythmNotes[40] = 1;
-  state.firstNotes[5].track = 2;
-  state.part.length = 12;
-  state.part.events = {1, 2};
+  state.table.panChannels[6] = 1;
   state.names.inputName = "X";
   state.names.programDirectory = "/P/";
   resetRunState(state);
   EXPECT_EQ(state.options.cardNumber, 0);
-  EXPECT_EQ(state.options.laChannels[3], 0);
   EXPECT_EQ(state.table.channelMap[4], 4);
   EXPECT_EQ(state.table.programMap[2][7].mapped, 0);
-  EXPECT_EQ(state.table.defineCount, 0);
-  EXPECT_EQ(state.used.rhythmNotes[40], 0);
-  EXPECT_EQ(state.firstNotes[5].track, 0);
-  EXPECT_EQ(state.part.length, 0);
-  EXPECT_TRUE(state.part.events.empty());
+  EXPECT_EQ(state.table.panChannels[6], 0);
   EXPECT_TRUE(state.names.inputName.empty());
   EXPECT_TRUE(state.names.programDirectory.empty());
 }

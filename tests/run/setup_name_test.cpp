@@ -44,15 +44,12 @@ TEST(SetupName, IsChosenFromTheCommandLineOrTheSongHeader) {
       {"", "\x07\x82/X.CM6", 0, "X.CM6", 0},       // 0x82 0x2F is no double-byte character
   };
   for (const Case& c : cases) {
-    Console console(-1);
-    auto state = std::make_unique<RunState>(console);
-    state->names.setupFileName = c.option;
-    state->names.setupName = "LEFTOVER";
-    std::copy(c.field.begin(), c.field.end(), state->inputHeader.begin() + kSetupNameOffset);
-    state->options.sourceNotCm64 = c.notCm64Before;
-    chooseSetupName(*state);
-    EXPECT_EQ(state->names.setupName, c.setupName) << "/T" << c.option << " field " << c.field;
-    EXPECT_EQ(state->options.sourceNotCm64, c.notCm64After) << "/T" << c.option << " field " << c.field;
+    RcpHeader header{};
+    std::copy(c.field.begin(), c.field.end(), header.begin() + kSetupNameOffset);
+    TargetModule target = c.notCm64Before != 0 ? TargetModule::kNotCm64 : TargetModule::kCm300;
+    SetupChoice choice = chooseSetupName(c.option, header, target);
+    EXPECT_EQ(choice.setupName, c.setupName) << "/T" << c.option << " field " << c.field;
+    EXPECT_EQ(choice.sourceIsCm64 ? 0 : 1, c.notCm64After) << "/T" << c.option << " field " << c.field;
   }
 }
 

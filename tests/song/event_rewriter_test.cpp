@@ -96,7 +96,7 @@ TEST(RewriteTrack, WhatComesBeforeTheFirstNoteDecidesWhatIsInserted) {
 
 TEST(RewriteTrack, MapsSilencesAndFlagsNotes) {
   RewriteHarness h;
-  h.state->options.rhythmChannels[10] = 1;
+  h.state->channels.rhythm[10] = 1;
   h.state->table.noteMap[10][36] = {1, 38};  // renumbered
   h.state->table.noteMap[10][42] = {1, 0};   // silenced: gate 0
   auto result = h.rewrite(
@@ -117,8 +117,8 @@ TEST(RewriteTrack, MapsSilencesAndFlagsNotes) {
 
 TEST(RewriteTrack, FlagsProgramsOnTheSetupsChannels) {
   RewriteHarness h;
-  h.state->options.laChannels[2] = 1;
-  h.state->options.pcmChannels[11] = 1;
+  h.state->channels.la[2] = 1;
+  h.state->channels.pcm[11] = 1;
   h.rewrite({programChange(5), channelChange(11), programChange(6), channelChange(12), programChange(7),
              programChange(130)},
             1, 2);
@@ -131,7 +131,7 @@ TEST(RewriteTrack, FlagsProgramsOnTheSetupsChannels) {
 
 TEST(RewriteTrack, ReversesPansInTheThreePanModes) {
   struct Case {
-    std::uint8_t panMode;
+    PanMode panMode;
     bool selected;
     std::vector<Event> expected;
     const char* log;
@@ -151,18 +151,20 @@ TEST(RewriteTrack, ReversesPansInTheThreePanModes) {
       "   1 M 4 PANPOT    64       63\n"
       "   1 M 4 PANPOT   200      -73\n";
   const std::vector<Case> cases = {
-      {0, true, kept, ""},
-      {1, false, kept, listedOnly},
-      {1, true, reversed, listedReversed},
-      {2, false, reversed, listedReversed},
+      {PanMode::kPass, true, kept, ""},
+      {PanMode::kSetupChannels, false, kept, listedOnly},
+      {PanMode::kSetupChannels, true, reversed, listedReversed},
+      {PanMode::kAllChannels, false, reversed, listedReversed},
   };
   for (const Case& c : cases) {
     RewriteHarness h;
-    h.state->options.panMode = c.panMode;
-    h.state->table.selectedChannels[4] = c.selected ? 1 : 0;
+    h.state->panMode = c.panMode;
+    h.state->table.panChannels[4] = c.selected ? 1 : 0;
     auto result = h.rewrite(input, 1, 4);
-    EXPECT_EQ(result.events, c.expected) << "pan mode " << int(c.panMode) << " selected " << c.selected;
-    EXPECT_EQ(result.log, crlf(c.log)) << "pan mode " << int(c.panMode) << " selected " << c.selected;
+    EXPECT_EQ(result.events, c.expected)
+        << "pan mode " << static_cast<int>(c.panMode) << " selected " << c.selected;
+    EXPECT_EQ(result.log, crlf(c.log))
+        << "pan mode " << static_cast<int>(c.panMode) << " selected " << c.selected;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/console.h"
 #include "support/fixture.h"
 
 namespace tonex {
@@ -31,16 +30,13 @@ struct Case {
 Event command(std::uint8_t code, std::uint8_t step) { return {code, step, 0, 0}; }
 
 FirstNote scan(const std::vector<ScannedTrack>& tracks) {
-  Console console(-1);
-  auto state = std::make_unique<RunState>(console);
+  FirstNotes firstNotes{};
   for (const ScannedTrack& t : tracks) {
     std::vector<std::uint8_t> bytes = fixture::eventBytes(t.events);
     bytes.insert(bytes.end(), {0xFE, 0xFE, 0xFE, 0xFE});
-    std::copy(bytes.begin(), bytes.end(), state->tracks.input.begin());
-    state->tracks.header[kTrackChannelOffset] = t.channelByte;
-    prescanTrack(*state, t.track, bytes.size());
+    prescanTrack(t.track, t.channelByte, bytes, firstNotes);
   }
-  return state->firstNotes[1];
+  return firstNotes[1];
 }
 
 TEST(Prescan, FindsTheEarliestSoundingNoteOfEachChannel) {

@@ -2,20 +2,16 @@
 // the test fills directly, and hands back the converted events and the LOG text.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/log_file.h"
-#include "run/run_state.h"
+#include "base/run_options.h"
+#include "base/text_sinks.h"
+#include "setup/part_channels.h"
 #include "song/event_rewriter.h"
+#include "song/song_state.h"
 #include "support/fixture.h"
 #include "table/conversion_table.h"
 
@@ -25,22 +21,23 @@ using fixture::Event;
 
 struct Rewritten {
   std::vector<Event> events;  // end-of-track event included
-  std::string log;            // as written to the file: CR LF line ends
+  std::string log;            // as the LOG file holds it: CR LF line ends
+};
+
+// What the rewriting reads and writes, for the test to fill and look at.
+struct RewriteInputs {
+  ConversionTable table;
+  PartChannels channels;
+  FirstNotes firstNotes{};
+  PartData part;
+  PanMode panMode = PanMode::kSetupChannels;
+  UsedFlags used;
+  TrackBuffers tracks;
 };
 
 class RewriteHarness {
  public:
-  RewriteHarness() : state(std::make_unique<RunState>(console_)) {
-    resetConversionTable(state->table);
-    state->options.panMode = 1;
-    char name[] = "/tmp/tonex-log-XXXXXX";
-    int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    logPath_ = name;
-  }
-  ~RewriteHarness() { ::unlink(logPath_.c_str()); }
-  RewriteHarness(const RewriteHarness&) = delete;
-  RewriteHarness& operator=(const RewriteHarness&) = delete;
+  RewriteHarness() : state(std::make_unique<RewriteInputs>()) { resetConversionTable(state->table); }
 
   // The table gives `channel` the initial bank `bank` and program `program`, and the pre-scan found
   // the channel's first note in `track`.
@@ -61,11 +58,9 @@ class RewriteHarness {
   Rewritten rewriteBytes(const std::vector<std::uint8_t>& bytes, int track, int channel) {
     std::copy(bytes.begin(), bytes.end(), state->tracks.input.begin());
     std::fill(state->tracks.output.begin(), state->tracks.output.end(), outputFill);
-    std::size_t length = 0;
-    {
-      LogFile log = LogFile::create(logPath_);
-      length = rewriteTrack(*state, track, channel, bytes.size(), log);
-    }
+    log_ = LogText();
+    const TrackConversion with{state->table, state->channels, state->firstNotes, state->part, state->panMode};
+    std::size_t length = rewriteTrack(with, state->tracks, track, channel, bytes.size(), state->used, log_);
     Rewritten result;
     for (std::size_t i = 0; i < length; i += 4) {
       const std::uint8_t* e = state->tracks.output.data() + i;
@@ -75,18 +70,21 @@ class RewriteHarness {
     return result;
   }
 
-  // What the last rewrite wrote to the LOG, also when it ended in a fault.
+  // What the last rewrite wrote to the LOG, also when it ended in a fault, with CR LF line ends.
   std::string logText() const {
-    std::ifstream file(logPath_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string text;
+    for (char c : log_.text()) {
+      if (c == '\n') text += '\r';
+      text += c;
+    }
+    return text;
   }
 
  private:
-  Console console_{-1};
-  std::string logPath_;
+  LogText log_;
 
  public:
-  std::unique_ptr<RunState> state;
+  std::unique_ptr<RewriteInputs> state;
   std::uint8_t outputFill = 0xFE;  // what the output buffer holds before the rewriting
 };
 

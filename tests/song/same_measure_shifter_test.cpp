@@ -14,7 +14,7 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "song/rcp_layout.h"
-#include "song/track_reader.h"
+#include "song/track_events.h"
 #include "support/exit_text.h"
 
 namespace tonex {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/program_exit.h"
-#include "base/run_options.h"
 #include "setup/cm6_image.h"
+#include "setup/part_channels.h"
 #include "support/exit_text.h"
 #include "table/conversion_table.h"
 #include "table/table_context.h"
@@ -17,16 +17,19 @@
 namespace tonex::testing {
 
 struct TableBench {
-  RunOptions options;
+  std::uint16_t channelShift = 0;  // 16: /R
+  PartChannels channels;           // the setup's part channels
   std::unique_ptr<Cm6Image> setup = std::make_unique<Cm6Image>();
   std::unique_ptr<ConversionTable> table = std::make_unique<ConversionTable>();
+  TablePreprocessor preprocessor;
+  TableSelection selection;
 
   TableBench() { resetConversionTable(*table); }
 
   // Carries out `lines` in order, numbered from 1, each cleaned as the loader cleans a line read from
   // the file. Returns the content error's bytes, or "" when every line was accepted.
   std::string run(const std::vector<std::string>& lines) {
-    TableContext context{*table, options, *setup};
+    TableContext context{*table, preprocessor, selection, channelShift, channels, *setup};
     int number = 0;
     for (const std::string& text : lines) {
       ++number;

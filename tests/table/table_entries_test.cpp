@@ -19,57 +19,57 @@ using testing::runCases;
 
 TEST(TableEntries, WorkedExamples) {
   runCases({
-      {"CH 3 4", {"CH 3 4"}, false, [](auto& t) { EXPECT_EQ(t.channelMap[3], 4); }},
+      {"CH 3 4", {"CH 3 4"}, false, [](auto& t) { EXPECT_EQ(t.table.channelMap[3], 4); }},
       {"IP 2 17",
        {"IP 2 17"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.initialProgramSet[2], 1);
-         EXPECT_EQ(t.initialProgram[2], 17);
-         EXPECT_EQ(t.initialBankSet[2], 0);
+         EXPECT_EQ(t.table.initialProgramSet[2], 1);
+         EXPECT_EQ(t.table.initialProgram[2], 17);
+         EXPECT_EQ(t.table.initialBankSet[2], 0);
        }},
       {"IP 2 8:17",
        {"IP 2 8:17"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.initialProgram[2], 17);
-         EXPECT_EQ(t.initialBankSet[2], 1);
-         EXPECT_EQ(t.initialBank[2], 8);
+         EXPECT_EQ(t.table.initialProgram[2], 17);
+         EXPECT_EQ(t.table.initialBankSet[2], 1);
+         EXPECT_EQ(t.table.initialBank[2], 8);
        }},
       {"IP 2 8:",
        {"IP 2 8:"},
        false,
-       [](auto& t) { EXPECT_EQ(t.initialProgramSet[2] + t.initialBankSet[2], 0); }},
+       [](auto& t) { EXPECT_EQ(t.table.initialProgramSet[2] + t.table.initialBankSet[2], 0); }},
       {"IB 2 8",
        {"IB 2 8"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.initialBankSet[2], 1);
-         EXPECT_EQ(t.initialBank[2], 8);
-         EXPECT_EQ(t.initialProgramSet[2], 0);
+         EXPECT_EQ(t.table.initialBankSet[2], 1);
+         EXPECT_EQ(t.table.initialBank[2], 8);
+         EXPECT_EQ(t.table.initialProgramSet[2], 0);
        }},
       {"CHSEL 10",
        {"CHSEL 10"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.selectionActive, 1);
-         EXPECT_EQ(flaggedChannels(t.selectedChannels), std::vector<int>{10});
+         EXPECT_TRUE(t.selection.active);
+         EXPECT_EQ(flaggedChannels(t.selection.channels), std::vector<int>{10});
        }},
       {"CHSEL 0 16",
        {"CHSEL 0 16"},
        false,
-       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selectedChannels), channelRange(1, 16)); }},
+       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selection.channels), channelRange(1, 16)); }},
       {"CHSEL 0 16 with /R",
        {"CHSEL 0 16"},
        false,
-       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selectedChannels), channelRange(17, 32)); },
+       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selection.channels), channelRange(17, 32)); },
        true},
       {"CHSEL 0 ends the selection",
        {"CHSEL 1 4", "CHSEL 0", "P 5 20", "N 1 2", "T A12 4", "NOSEL 99", "X"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.selectionActive, 0);
-         EXPECT_TRUE(flaggedChannels(t.selectedChannels).empty());
+         EXPECT_FALSE(t.selection.active);
+         EXPECT_TRUE(flaggedChannels(t.selection.channels).empty());
          EXPECT_TRUE(nothingMapped(t));
        }},
       {"CHSEL 5 3", {"CHSEL 5 3"}, true, nullptr},
@@ -77,21 +77,21 @@ TEST(TableEntries, WorkedExamples) {
        {"CM6SEL #LA"},
        false,
        [](auto& t) {
-         EXPECT_EQ(flaggedChannels(t.selectedChannels), (std::vector<int>{1, 2}));
-         EXPECT_EQ(t.sectionKind, kSectionLa);
-         EXPECT_EQ(t.selectionActive, 1);
+         EXPECT_EQ(flaggedChannels(t.selection.channels), (std::vector<int>{1, 2}));
+         EXPECT_EQ(t.selection.section, TableSection::kLa);
+         EXPECT_TRUE(t.selection.active);
        }},
       {"NOSEL 4",
        {"CHSEL 1 5", "NOSEL 4"},
        false,
        [](auto& t) {
-         EXPECT_EQ(flaggedChannels(t.selectedChannels), (std::vector<int>{1, 2, 3, 5}));
+         EXPECT_EQ(flaggedChannels(t.selection.channels), (std::vector<int>{1, 2, 3, 5}));
        }},
       {"NOSEL 4 with /R",
        {"CHSEL 1 5", "NOSEL 4"},
        false,
        [](auto& t) {
-         EXPECT_EQ(flaggedChannels(t.selectedChannels), (std::vector<int>{17, 18, 19, 21}));
+         EXPECT_EQ(flaggedChannels(t.selection.channels), (std::vector<int>{17, 18, 19, 21}));
        },
        true},
       {"P 5 20",
@@ -154,7 +154,7 @@ TEST(TableEntries, WorkedExamples) {
        {"CM6SEL #RHYTHM", "T C12 40"},
        false,
        [](auto& t) {
-         EXPECT_EQ(flaggedChannels(t.selectedChannels), std::vector<int>{10});
+         EXPECT_EQ(flaggedChannels(t.selection.channels), std::vector<int>{10});
          EXPECT_TRUE(nothingMapped(t));
        }},
   });

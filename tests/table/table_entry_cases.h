@@ -11,7 +11,13 @@
 
 namespace tonex::testing {
 
-using Check = std::function<void(const ConversionTable&)>;
+// The table and the selection as the lines left them.
+struct TableAfter {
+  const ConversionTable& table;
+  const TableSelection& selection;
+};
+
+using Check = std::function<void(const TableAfter&)>;
 
 struct EntryCase {
   const char* title;
@@ -23,17 +29,18 @@ struct EntryCase {
 };
 
 // mapped, hasBank, newProgram, newBank
-inline std::vector<int> program(const ConversionTable& t, int channel, int source) {
-  const ProgramMapEntry& e = t.programMap[channel][source];
+inline std::vector<int> program(const TableAfter& t, int channel, int source) {
+  const ProgramMapEntry& e = t.table.programMap[channel][source];
   return {e.mapped, e.hasBank, e.newProgram, e.newBank};
 }
-inline std::vector<int> note(const ConversionTable& t, int channel, int source) {
-  const NoteMapEntry& e = t.noteMap[channel][source];
+inline std::vector<int> note(const TableAfter& t, int channel, int source) {
+  const NoteMapEntry& e = t.table.noteMap[channel][source];
   return {e.mapped, e.newNote};
 }
 inline const std::vector<int> kUnmapped{0, 0, 0, 0};
 
-inline bool nothingMapped(const ConversionTable& t) {
+inline bool nothingMapped(const TableAfter& after) {
+  const ConversionTable& t = after.table;
   for (int c = 0; c <= kLastChannel; ++c) {
     for (int k = 0; k < 128; ++k) {
       if (t.programMap[c][k].mapped != 0 || t.noteMap[c][k].mapped != 0) return false;
@@ -49,11 +56,11 @@ inline void runCases(const std::vector<EntryCase>& cases) {
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.title);
     TableBench bench;
-    if (c.secondPort) bench.options.tableChannelShift = 16;
+    if (c.secondPort) bench.channelShift = 16;
     if (c.setupRead) {  // without a setup the part channel sets stay empty
-      bench.options.laChannels[1] = bench.options.laChannels[2] = 1;
-      bench.options.pcmChannels[4] = bench.options.pcmChannels[5] = 1;
-      bench.options.rhythmChannels[10] = 1;
+      bench.channels.la[1] = bench.channels.la[2] = 1;
+      bench.channels.pcm[4] = bench.channels.pcm[5] = 1;
+      bench.channels.rhythm[10] = 1;
       bench.setup->loaded = true;
       bench.setLaPatch(7, 0, 12);
       bench.setLaPatch(9, 0, 12);
@@ -63,7 +70,7 @@ inline void runCases(const std::vector<EntryCase>& cases) {
     }
     std::string error = bench.run(c.lines);
     EXPECT_EQ(!error.empty(), c.malformed) << error;
-    if (c.check) c.check(*bench.table);
+    if (c.check) c.check(TableAfter{*bench.table, bench.selection});
   }
 }
 

@@ -23,21 +23,21 @@ TEST(TableEntries, EdgeCases) {
       {"IB after IP with a bank",
        {"IP 3 2:17", "IB 3 9"},
        false,
-       [](auto& t) { EXPECT_EQ(t.initialBank[3], 2); }},
+       [](auto& t) { EXPECT_EQ(t.table.initialBank[3], 2); }},
       {"IP with a bank after IB",
        {"IB 3 9", "IP 3 4:17"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.initialBank[3], 4);
-         EXPECT_EQ(t.initialProgram[3], 17);
+         EXPECT_EQ(t.table.initialBank[3], 4);
+         EXPECT_EQ(t.table.initialProgram[3], 17);
        }},
       {"IP without a bank keeps the bank",
        {"IP 3 2:17", "IP 3 5"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.initialProgram[3], 5);
-         EXPECT_EQ(t.initialBankSet[3], 1);
-         EXPECT_EQ(t.initialBank[3], 2);
+         EXPECT_EQ(t.table.initialProgram[3], 5);
+         EXPECT_EQ(t.table.initialBankSet[3], 1);
+         EXPECT_EQ(t.table.initialBank[3], 2);
        }},
       {"IB 3 X with a bank set", {"IP 3 2:17", "IB 3 X"}, false, nullptr},
       {"IB 3 X without a bank", {"IB 3 X"}, true, nullptr},
@@ -45,7 +45,7 @@ TEST(TableEntries, EdgeCases) {
       {"IP 1 and IP 1 : store nothing",
        {"IP 1", "IP 1 :", "IP 1 5:"},
        false,
-       [](auto& t) { EXPECT_EQ(t.initialProgramSet[1] + t.initialBankSet[1], 0); }},
+       [](auto& t) { EXPECT_EQ(t.table.initialProgramSet[1] + t.table.initialBankSet[1], 0); }},
       {"IP 0 5", {"IP 0 5"}, true, nullptr},
       {"IP 33 5", {"IP 33 5"}, true, nullptr},
       {"IP 1 128", {"IP 1 128"}, true, nullptr},
@@ -53,7 +53,7 @@ TEST(TableEntries, EdgeCases) {
        {"IP 1 127", "CHSEL 1", "P 0 127", "N 60 127", "N 0 1"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.initialProgram[1], 127);
+         EXPECT_EQ(t.table.initialProgram[1], 127);
          EXPECT_EQ(program(t, 1, 0), (std::vector<int>{1, 0, 127, 0}));
          EXPECT_EQ(note(t, 1, 60), (std::vector<int>{1, 127}));
          EXPECT_EQ(note(t, 1, 0), (std::vector<int>{1, 1}));
@@ -63,59 +63,62 @@ TEST(TableEntries, EdgeCases) {
        {"IP 1 :5"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.initialProgram[1], 5);
-         EXPECT_EQ(t.initialBankSet[1], 0);
+         EXPECT_EQ(t.table.initialProgram[1], 5);
+         EXPECT_EQ(t.table.initialBankSet[1], 0);
        }},
       {"IP 1 X", {"IP 1 X"}, true, nullptr},
       {"CH 3", {"CH 3"}, true, nullptr},
       {"CH 3 33", {"CH 3 33"}, true, nullptr},
       {"CH 5 0", {"CH 5 0"}, true, nullptr},
-      {"later CH wins", {"CH 3 4", "CH 3 7 junk"}, false, [](auto& t) { EXPECT_EQ(t.channelMap[3], 7); }},
+      {"later CH wins",
+       {"CH 3 4", "CH 3 7 junk"},
+       false,
+       [](auto& t) { EXPECT_EQ(t.table.channelMap[3], 7); }},
       // /R shifts CHSEL ranges within 1..16 and NOSEL channels, nothing else.
       {"CHSEL 1 16 with /R",
        {"CHSEL 1 16"},
        false,
-       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selectedChannels), channelRange(17, 32)); },
+       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selection.channels), channelRange(17, 32)); },
        true},
       {"CHSEL 10 20 with /R",
        {"CHSEL 10 20"},
        false,
-       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selectedChannels), channelRange(10, 20)); },
+       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selection.channels), channelRange(10, 20)); },
        true},
       {"CH, IP, IB with /R",
        {"CH 3 4", "IP 3 5", "IB 3 6"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.channelMap[3], 4);
-         EXPECT_EQ(t.initialProgram[3], 5);
-         EXPECT_EQ(t.initialBank[3], 6);
-         EXPECT_EQ(t.initialProgramSet[19], 0);
+         EXPECT_EQ(t.table.channelMap[3], 4);
+         EXPECT_EQ(t.table.initialProgram[3], 5);
+         EXPECT_EQ(t.table.initialBank[3], 6);
+         EXPECT_EQ(t.table.initialProgramSet[19], 0);
        },
        true},
       {"CM6SEL is not shifted again with /R",
        {"CM6SEL #PCM"},
        false,
        [](auto& t) {
-         EXPECT_EQ(flaggedChannels(t.selectedChannels), (std::vector<int>{4, 5}));
+         EXPECT_EQ(flaggedChannels(t.selection.channels), (std::vector<int>{4, 5}));
        },
        true},
       // Selections.
       {"CHSEL 3 X",
        {"CHSEL 3 X"},
        false,
-       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selectedChannels), std::vector<int>{3}); }},
+       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selection.channels), std::vector<int>{3}); }},
       {"CHSEL 3 33", {"CHSEL 3 33"}, true, nullptr},
       {"CHSEL 33", {"CHSEL 33"}, true, nullptr},
       {"CHSEL alone", {"CHSEL"}, true, nullptr},
       {"CHSEL replaces the selection",
        {"CHSEL 1 8", "CHSEL 20"},
        false,
-       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selectedChannels), std::vector<int>{20}); }},
+       [](auto& t) { EXPECT_EQ(flaggedChannels(t.selection.channels), std::vector<int>{20}); }},
       {"NOSEL of the last channel",
        {"CHSEL 5", "NOSEL 6", "NOSEL 5", "P 1 2", "HELLO"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.selectionActive, 0);
+         EXPECT_FALSE(t.selection.active);
          EXPECT_TRUE(nothingMapped(t));
        }},
       {"NOSEL 33", {"CHSEL 5", "NOSEL 33"}, true, nullptr},
@@ -123,7 +126,7 @@ TEST(TableEntries, EdgeCases) {
        {"CM6SEL #PCM", "CHSEL 1 4", "T C100 7"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.sectionKind, kSectionPcm);
+         EXPECT_EQ(t.selection.section, TableSection::kPcm);
          for (int c = 1; c <= 4; ++c) EXPECT_EQ(program(t, c, 20), (std::vector<int>{1, 0, 7, 0}));
          EXPECT_EQ(program(t, 5, 20), kUnmapped);
        }},
@@ -132,15 +135,15 @@ TEST(TableEntries, EdgeCases) {
        {"CHSEL 1", "CM6SEL #DRUMS"},
        true,
        [](auto& t) {
-         EXPECT_EQ(t.selectionActive, 0);
-         EXPECT_TRUE(flaggedChannels(t.selectedChannels).empty());
+         EXPECT_FALSE(t.selection.active);
+         EXPECT_TRUE(flaggedChannels(t.selection.channels).empty());
        }},
       {"CM6SEL alone", {"CM6SEL"}, true, nullptr},
       {"CM6SEL without a setup selects nothing",
        {"CM6SEL #LA", "P 5 20", "N 1 2", "T A0 40"},
        false,
        [](auto& t) {
-         EXPECT_EQ(t.selectionActive, 1);
+         EXPECT_TRUE(t.selection.active);
          EXPECT_TRUE(nothingMapped(t));
        },
        false,
@@ -222,12 +225,12 @@ TEST(TableEntries, EdgeCases) {
        false,
        [](auto& t) {
          EXPECT_EQ(program(t, 2, 5), (std::vector<int>{1, 1, 20, 0}));
-         EXPECT_EQ(t.channelMap[3], 4);
+         EXPECT_EQ(t.table.channelMap[3], 4);
        }},
       {"many leading zeros",
        {"IP 1 " + std::string(200, '0') + "7"},
        false,
-       [](auto& t) { EXPECT_EQ(t.initialProgram[1], 7); }},
+       [](auto& t) { EXPECT_EQ(t.table.initialProgram[1], 7); }},
       {"P 65541 1 (5 when wrapped)", {"CHSEL 1", "P 65541 1"}, true, nullptr},
       {"P 1 65541", {"CHSEL 1", "P 1 65541"}, true, nullptr},
       {"CH 65539 2 (3 when wrapped)", {"CH 65539 2"}, true, nullptr},

@@ -13,6 +13,8 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "platform/console.h"
+#include "run/shell_sinks.h"
 #include "support/exit_text.h"
 #include "support/fixture.h"
 #include "table/dos_text_reader.h"
@@ -23,24 +25,24 @@ namespace {
 
 using testing::flaggedChannels;
 
-// A run state whose console output can be read back.
+// The loader's inputs, with a console whose output can be read back.
 class LoaderBench {
  public:
-  LoaderBench() : capture_(std::tmpfile()), console_(fileno(capture_)) {
-    state_ = std::make_unique<RunState>(console_);
-    resetConversionTable(state_->table);
-  }
+  LoaderBench() : capture_(std::tmpfile()), console_(fileno(capture_)) { resetConversionTable(table); }
   ~LoaderBench() { std::fclose(capture_); }
+  LoaderBench(const LoaderBench&) = delete;
+  LoaderBench& operator=(const LoaderBench&) = delete;
 
-  RunState& state() { return *state_; }
   std::string dir() const { return workspace_.path().string() + "/"; }
   void writeTable(const std::string& name, const std::string& bytes) { workspace_.write(name, bytes); }
 
-  // Loads the table named `name` (as /F gives it); returns the fault's message, or "" and status 0.
+  // Loads the table named `name` (as /F gives it) into `table`; returns the fault's message, or ""
+  // and status 0.
   std::string load(const std::string& name, int* status = nullptr) {
-    state_->names.tableFileName = name;
+    TableSource source{tableFileName(name), cardNumber, 0, *setup, channels};
+    ConsoleSink console(console_);
     try {
-      loadTableFile(*state_);
+      table = loadTableFile(source, table, console);
     } catch (const ProgramExit& exit) {
       if (status != nullptr) *status = exit.status();
       return fixture::consoleText(exit);
@@ -57,11 +59,15 @@ class LoaderBench {
     return out;
   }
 
+  std::int16_t cardNumber = 0;
+  PartChannels channels;
+  std::unique_ptr<Cm6Image> setup = std::make_unique<Cm6Image>();
+  ConversionTable table;
+
  private:
   fixture::Workspace workspace_;
   std::FILE* capture_;
   Console console_;
-  std::unique_ptr<RunState> state_;
 };
 
 std::string contentError(const std::string& name, int line, const char* text) {
@@ -70,31 +76,31 @@ std::string contentError(const std::string& name, int line, const char* text) {
 
 TEST(TableLoader, WithoutATableNothingHappens) {
   LoaderBench bench;
-  bench.state().options.laChannels[1] = 1;
-  bench.state().options.cardNumber = 5;
+  bench.channels.la[1] = 1;
+  bench.cardNumber = 5;
   EXPECT_EQ(bench.load(""), "");
   EXPECT_EQ(bench.consoleOutput(), "");
-  EXPECT_TRUE(flaggedChannels(bench.state().table.selectedChannels).empty());
-  EXPECT_EQ(bench.state().table.defineCount, 0);
+  EXPECT_TRUE(flaggedChannels(bench.table.panChannels).empty());
+  EXPECT_EQ(bench.table.channelMap[7], 7);
 }
 
 TEST(TableLoader, ReadsTheTblFileAndRebuildsTheSetupChannels) {
   LoaderBench bench;
-  RunOptions& options = bench.state().options;
-  options.laChannels[1] = options.laChannels[2] = 1;
-  options.rhythmChannels[10] = 1;
-  options.pcmChannels[3] = options.pcmChannels[2] = 1;
+  PartChannels& channels = bench.channels;
+  channels.la[1] = channels.la[2] = 1;
+  channels.rhythm[10] = 1;
+  channels.pcm[3] = channels.pcm[2] = 1;
   bench.writeTable("MYTAB.TBL", "CHSEL 5 6\r\np 1 2\r\n");
   EXPECT_EQ(bench.load(bench.dir() + "MYTAB.TXT"), "");
-  EXPECT_EQ(bench.state().names.tableFileName, bench.dir() + "MYTAB.TBL");
+  EXPECT_EQ(tableFileName(bench.dir() + "MYTAB.TXT"), bench.dir() + "MYTAB.TBL");
   EXPECT_EQ(bench.consoleOutput(), texts::kTableReading);
-  EXPECT_EQ(bench.state().table.programMap[5][1].newProgram, 2);
-  EXPECT_EQ(flaggedChannels(bench.state().table.selectedChannels), (std::vector<int>{1, 2, 3, 10}));
+  EXPECT_EQ(bench.table.programMap[5][1].newProgram, 2);
+  EXPECT_EQ(flaggedChannels(bench.table.panChannels), (std::vector<int>{1, 2, 3, 10}));
 
   LoaderBench noExtension;
   noExtension.writeTable("MYTAB.TBL", "");
   EXPECT_EQ(noExtension.load(noExtension.dir() + "MYTAB"), "");
-  EXPECT_EQ(noExtension.state().names.tableFileName, noExtension.dir() + "MYTAB.TBL");
+  EXPECT_EQ(tableFileName(noExtension.dir() + "MYTAB"), noExtension.dir() + "MYTAB.TBL");
 }
 
 TEST(TableLoader, AFileThatCannotBeReadEndsTheRun) {
@@ -131,17 +137,17 @@ TEST(TableLoader, TheCardSymbolComesFirst) {
   } cases[] = {{5, 2, 3}, {12, 1, 4}, {0, 1, 3}};
   for (const auto& c : cases) {
     LoaderBench bench;
-    bench.state().options.cardNumber = static_cast<std::int16_t>(c.card);
+    bench.cardNumber = static_cast<std::int16_t>(c.card);
     bench.writeTable("T.TBL", table);
     EXPECT_EQ(bench.load(bench.dir() + "T"), "") << c.card;
-    EXPECT_EQ(bench.state().table.channelMap[1], c.channel1) << c.card;
-    EXPECT_EQ(bench.state().table.channelMap[3], c.channel3) << c.card;
+    EXPECT_EQ(bench.table.channelMap[1], c.channel1) << c.card;
+    EXPECT_EQ(bench.table.channelMap[3], c.channel3) << c.card;
   }
   // The card symbol takes one of the 21 slots.
   std::string defines;
   for (int i = 1; i <= 21; ++i) defines += "#DEFINE S" + std::to_string(i) + "\n";
   LoaderBench bench;
-  bench.state().options.cardNumber = 99;
+  bench.cardNumber = 99;
   bench.writeTable("T.TBL", defines);
   EXPECT_EQ(bench.load(bench.dir() + "T"), contentError(bench.dir() + "T.TBL", 21, "#DEFINE S21"));
 }
@@ -152,7 +158,7 @@ TEST(TableLoader, ReadsDosText) {
   bench.writeTable("T.TBL",
                    std::string("CH 1 1\r2\r\nCH 3 4\nCH 5 6\r\r\nCH 7 1\r\r8\r\n\x1A#ENDIF\r\nCH 9 10\r\n"));
   EXPECT_EQ(bench.load(bench.dir() + "T"), "");
-  const ConversionTable& table = bench.state().table;
+  const ConversionTable& table = bench.table;
   EXPECT_EQ(table.channelMap[1], 12);
   EXPECT_EQ(table.channelMap[3], 4);
   EXPECT_EQ(table.channelMap[5], 6);
@@ -162,7 +168,7 @@ TEST(TableLoader, ReadsDosText) {
   LoaderBench unterminated;
   unterminated.writeTable("T.TBL", std::string("CH 1 2\r\nCH 3 4\r"));
   EXPECT_EQ(unterminated.load(unterminated.dir() + "T"), "");
-  EXPECT_EQ(unterminated.state().table.channelMap[3], 4);
+  EXPECT_EQ(unterminated.table.channelMap[3], 4);
 
   LoaderBench numbered;
   numbered.writeTable("T.TBL", std::string("CH 1 2\r\n\r\n\x01\r\n#ENDIF\r\n"));
@@ -190,12 +196,16 @@ TEST(TableLoader, LongLinesAreReadInPieces) {
     bench.writeTable("T.TBL", c.firstLine + "\r\n#ENDIF\r\n");
     EXPECT_EQ(bench.load(bench.dir() + "T"), contentError(bench.dir() + "T.TBL", c.errorLine, "#ENDIF"))
         << c.title;
-    EXPECT_EQ(bench.state().table.channelMap[1], 2) << c.title;
+    // The first piece is carried out as a line of its own.
+    LoaderBench alone;
+    alone.writeTable("T.TBL", c.firstLine + "\r\n");
+    EXPECT_EQ(alone.load(alone.dir() + "T"), "") << c.title;
+    EXPECT_EQ(alone.table.channelMap[1], 2) << c.title;
   }
   LoaderBench split;
   split.writeTable("T.TBL", padded("CH 1 2", 255) + padded("CH 3 4", 45) + "\r\n");
   EXPECT_EQ(split.load(split.dir() + "T"), "");
-  EXPECT_EQ(split.state().table.channelMap[3], 4);
+  EXPECT_EQ(split.table.channelMap[3], 4);
   // The second piece of a long line is a line of its own, with its own error.
   LoaderBench tail;
   tail.writeTable("T.TBL", "CHSEL 1\r\n" + padded("P 1 2", 255) + "HELLO\r\n");
@@ -221,8 +231,8 @@ TEST(TableLoader, SurvivesArbitraryBytes) {
       if (random() % 8 == 0) bytes += random() % 2 == 0 ? "\r\n" : "\n";
     }
     LoaderBench bench;
-    bench.state().options.laChannels[1] = bench.state().options.pcmChannels[2] = 1;
-    bench.state().setup.loaded = file % 2 == 0;
+    bench.channels.la[1] = bench.channels.pcm[2] = 1;
+    bench.setup->loaded = file % 2 == 0;
     bench.writeTable("T.TBL", bytes);
     int status = 0;
     std::string message = bench.load(bench.dir() + "T", &status);
@@ -239,7 +249,7 @@ TEST(TableLine, SurvivesArbitraryLines) {
                          "16",    "32", "127", ":",     "A12",     "C100",   "I5",     "X"};
   std::mt19937 random(7);
   testing::TableBench bench;
-  bench.options.laChannels[1] = bench.options.pcmChannels[2] = bench.options.rhythmChannels[3] = 1;
+  bench.channels.la[1] = bench.channels.pcm[2] = bench.channels.rhythm[3] = 1;
   bench.setup->loaded = true;
   for (int line = 0; line < 5000; ++line) {
     std::string text;

@@ -73,7 +73,7 @@ TEST(TablePreprocessor, TwentyOneSymbols) {
   for (int i = 1; i <= 21; ++i) lines.push_back("#DEFINE S" + std::to_string(i));
   TableBench bench;
   EXPECT_EQ(bench.run(lines), "");
-  EXPECT_EQ(bench.table->defineCount, 21);
+  EXPECT_EQ(bench.preprocessor.defineCount, 21);
   lines.push_back("#DEFINE S22");
   EXPECT_EQ(TableBench().run(lines), contentError(22, "#DEFINE S22"));
 }
@@ -90,7 +90,7 @@ TEST(TablePreprocessor, TwentyOneOpenBlocks) {
   TableBench bench;
   EXPECT_EQ(bench.run(balanced), "");
   EXPECT_EQ(bench.table->channelMap[1], 2);
-  EXPECT_EQ(bench.table->ifDepth, 0);
+  EXPECT_EQ(bench.preprocessor.ifDepth, 0);
 }
 
 TEST(TablePreprocessor, NamesAreStoredAsTheirFirstFortyCharacters) {

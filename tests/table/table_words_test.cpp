@@ -38,20 +38,20 @@ TEST(TableWords, ReadNumberText) {
 TEST(TableWords, SplitBankProgram) {
   struct {
     const char* value;
-    int result;
+    BankProgramSplit result;
     std::uint32_t program, bank;
   } cases[] = {
-      {"17", kProgramOnly, 17, 0},
-      {":17", kProgramOnly, 17, 0},
-      {":", kNothingToStore, 0, 0},
-      {"8:", kNothingToStore, 0, 0},
-      {"8:17", kBankAndProgram, 17, 8},
-      {"8:17:99", kBankAndProgram, 17, 8},
-      {"8::", kBankAndProgram, 0, 8},
-      {"::5", kProgramOnly, 0, 0},
-      {"99999999", kProgramOnly, kNumberTooLarge, 0},
-      {"65536:1", kBankAndProgram, 1, kNumberTooLarge},
-      {"65535", kProgramOnly, 65535, 0},
+      {"17", BankProgramSplit::kProgramOnly, 17, 0},
+      {":17", BankProgramSplit::kProgramOnly, 17, 0},
+      {":", BankProgramSplit::kNothingToStore, 0, 0},
+      {"8:", BankProgramSplit::kNothingToStore, 0, 0},
+      {"8:17", BankProgramSplit::kBankAndProgram, 17, 8},
+      {"8:17:99", BankProgramSplit::kBankAndProgram, 17, 8},
+      {"8::", BankProgramSplit::kBankAndProgram, 0, 8},
+      {"::5", BankProgramSplit::kProgramOnly, 0, 0},
+      {"99999999", BankProgramSplit::kProgramOnly, kNumberTooLarge, 0},
+      {"65536:1", BankProgramSplit::kBankAndProgram, 1, kNumberTooLarge},
+      {"65535", BankProgramSplit::kProgramOnly, 65535, 0},
   };
   for (const auto& c : cases) {
     NumberText value;
@@ -60,7 +60,7 @@ TEST(TableWords, SplitBankProgram) {
     std::uint32_t program = 1234;
     std::uint32_t bank = 1234;
     EXPECT_EQ(splitBankProgram(value, program, bank), c.result) << c.value;
-    if (c.result == kNothingToStore) continue;
+    if (c.result == BankProgramSplit::kNothingToStore) continue;
     EXPECT_EQ(program, c.program) << c.value;
     EXPECT_EQ(bank, c.bank) << c.value;
   }
