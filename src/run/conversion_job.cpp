@@ -9,6 +9,7 @@
 #include "base/texts.h"
 #include "platform/file_access.h"
 #include "platform/log_file.h"
+#include "platform/output_lock.h"
 #include "platform/replaced_file.h"
 #include "report/log_header.h"
 #include "report/mapping_listing.h"
@@ -43,11 +44,23 @@ std::string logFileName(const FileNames& names) {
   return withExtension(names.outputName.empty() ? names.inputName : names.outputName, ".LOG");
 }
 
+// Takes the lock on the run's outputs for their commit; a run that holds them for the whole wait
+// ends this one with nothing written.
+OutputLock lockOutputs(const RunState& state, const std::string& logName) {
+  OutputLock lock = OutputLock::take(logName);
+  if (!lock.held()) {
+    const std::string& shown = state.names.outputName.empty() ? logName : state.names.outputName;
+    failOnStandardError(message(TextId::kOutputBusy, asName(shown)));
+  }
+  return lock;
+}
+
 }  // namespace
 
-// The stages run in this order; a fault anywhere ends the run. The output song is built in memory and
-// written only when every stage has finished and the LOG is closed whole, so a fault never leaves a
-// partial song behind and an existing output stays as it was. The LOG keeps what was written.
+// The stages run in this order; a fault anywhere ends the run. The output song, the MIDI file and the
+// LOG are built in memory and put in place together, under the lock on the outputs, only when every
+// stage has finished, so a fault never leaves a partial song behind and existing outputs stay as they
+// were. A LOG that did not exist is left with what was written up to the fault.
 void runConversionJob(RunState& state) {
   DataFile input = openDataFile(FileMode::Read, state.names.inputName);
   readSongHeader(state, input);
@@ -76,15 +89,23 @@ void runConversionJob(RunState& state) {
     writeBlock(kRcpHeaderSize, state.names.outputName, state.outputHeader.data(), output->file());
   }
   LogFile log = LogFile::create(logName);
-  writeLogHeader(state, log);
-  prescanSong(state, input);
-  convertTracks(state, input, output ? &output->file() : nullptr, log);
-  if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
-  if (smf) writeSmfFile(state, output->bytes(), *smf);
-
-  log.close();
-  // Both files or, up to the final renames, neither.
-  commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr});
+  OutputLock lock;
+  try {
+    writeLogHeader(state, log);
+    prescanSong(state, input);
+    convertTracks(state, input, output ? &output->file() : nullptr, log);
+    if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
+    if (smf) writeSmfFile(state, output->bytes(), *smf);
+    log.close();
+    lock = lockOutputs(state, logName);
+    // All three files or, up to the final renames, none.
+    commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr, &log.file()});
+  } catch (...) {
+    // Whether a LOG exists is judged under the lock, so that no other run's LOG is taken for none.
+    if (!lock.tried()) lock = OutputLock::take(logName);
+    if (lock.held()) log.keepIfNew();
+    throw;
+  }
   input.close();
 }
 

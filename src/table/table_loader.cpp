@@ -1,5 +1,6 @@
 #include "table/table_loader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -64,7 +65,9 @@ void loadTableFile(RunState& state) {
   }
   // Whatever extension the user gave becomes ".TBL"; the name is not searched for anywhere else.
   fileName = withExtension(fileName, ".TBL");
-  DataFile file(openFileForReading(fileName));
+  // No table comes near 16 MB; a larger file is not one (and could take minutes to read).
+  constexpr std::uint64_t kLargestTable = std::uint64_t{16} << 20;
+  DataFile file(openFileForReading(fileName, kLargestTable));
   if (file.get() == nullptr) failNotAccessible(fileName);
   state.console.write(message(TextId::kTableReading));
   TableContext context{table, state.options, state.setup};

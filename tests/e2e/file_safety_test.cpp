@@ -142,16 +142,9 @@ TEST(FileSafety, TheLogAndTheOutputAreNeverFilesThatTheRunReads) {
   }
 }
 
-TEST(FileSafety, ALogThatCannotBeWrittenWholeEndsTheRunAndNoSongIsWritten) {
+TEST(FileSafety, ALogThatIsADeviceIsRefusedBeforeAnythingIsWritten) {
   for (bool outputExists : {false, true}) {
     SCOPED_TRACE(outputExists ? "over an existing output" : "a new output");
-    Workspace plain;
-    writeInputs(plain);
-    if (outputExists) plain.write("OUT.RCP", kOldOutput);
-    std::string finished = plain.run({"SONG", "OUT"}, "y").out;
-    std::string ending = asLine(texts::kLineEnd);
-    ASSERT_EQ(finished.substr(finished.size() - ending.size()), ending);
-
     Workspace ws;
     writeInputs(ws);
     if (outputExists) ws.write("OUT.RCP", kOldOutput);
@@ -159,8 +152,8 @@ TEST(FileSafety, ALogThatCannotBeWrittenWholeEndsTheRunAndNoSongIsWritten) {
     auto before = e2e::snapshot(ws);
     RunResult result = ws.run({"SONG", "OUT"}, "y");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, finished.substr(0, finished.size() - ending.size()) +
-                              formatText(texts::kWriteFailed, "OUT.LOG"));
+    EXPECT_EQ(result.out, consoleBeforeWriting({"SONG", "OUT"}, outputExists) +
+                              formatText(texts::kLogNotCreated, "OUT.LOG"));
     EXPECT_EQ(e2e::snapshot(ws), before);
   }
 }

@@ -37,6 +37,7 @@ TEST(DamagedSetup, ValuesOutsideTheListsShowThePlaceholder) {
     LogFile log = LogFile::create((ws.path() / "OUT.LOG").string());
     writeInitialPartValues(state.setup, log);
     writeMappingListing(state, log);
+    log.commit();
   }
   const std::string log = "\r\n" + ws.read("OUT.LOG");
   EXPECT_EQ(lineWith(log, "LA  TUNE"), "LA  TUNE:  ?.?  VOLUME:255   REV  MODE:?      TIME:256  LEVEL:255");

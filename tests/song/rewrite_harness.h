@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -63,8 +64,15 @@ class RewriteHarness {
     std::fill(state->tracks.output.begin(), state->tracks.output.end(), outputFill);
     std::size_t length = 0;
     {
+      std::filesystem::remove(logPath_);
       LogFile log = LogFile::create(logPath_);
-      length = rewriteTrack(*state, track, channel, bytes.size(), log);
+      try {
+        length = rewriteTrack(*state, track, channel, bytes.size(), log);
+        log.commit();
+      } catch (...) {
+        log.keepIfNew();  // as a failed run leaves it
+        throw;
+      }
     }
     Rewritten result;
     for (std::size_t i = 0; i < length; i += 4) {
