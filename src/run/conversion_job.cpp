@@ -44,15 +44,12 @@ std::string logFileName(const FileNames& names) {
   return withExtension(names.outputName.empty() ? names.inputName : names.outputName, ".LOG");
 }
 
-// Takes the lock on the run's outputs for their commit; a run that holds them for the whole wait
-// ends this one with nothing written.
-OutputLock lockOutputs(const RunState& state, const std::string& logName) {
-  OutputLock lock = OutputLock::take(logName);
+// Ends the run, with nothing written, when another run held its outputs for the whole wait.
+void requireLock(const RunState& state, const OutputLock& lock, const std::string& logName) {
   if (!lock.held()) {
     const std::string& shown = state.names.outputName.empty() ? logName : state.names.outputName;
     failOnStandardError(message(TextId::kOutputBusy, asName(shown)));
   }
-  return lock;
 }
 
 }  // namespace
@@ -97,7 +94,8 @@ void runConversionJob(RunState& state) {
     if (state.options.sourceNotCm64 == 0) writeMappingListing(state, log);
     if (smf) writeSmfFile(state, output->bytes(), *smf);
     log.close();
-    lock = lockOutputs(state, logName);
+    lock = OutputLock::take(logName);
+    requireLock(state, lock, logName);
     // All three files or, up to the final renames, none.
     commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr, &log.file()});
   } catch (...) {
