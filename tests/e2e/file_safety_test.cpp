@@ -158,6 +158,32 @@ TEST(FileSafety, ALogThatIsADeviceIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// A run that fails after its LOG was begun (here: a MIDI file whose timing cannot be known) keeps an
+// old LOG exactly as it was, byte for byte, and leaves its LOG where there was none.
+TEST(FileSafety, AFailedRunKeepsAnOldLogAndLeavesItsOwnWhereThereWasNone) {
+  Workspace plain;
+  writeInputs(plain);
+  ASSERT_EQ(plain.run({"SONG", "OUT"}).status, 0);
+  const std::string wholeLog = plain.read("OUT.LOG");
+  for (bool logExists : {true, false}) {
+    SCOPED_TRACE(logExists ? "an old LOG" : "no LOG");
+    Workspace ws;
+    writeInputs(ws);
+    ws.write("OUT.RCP", kOldOutput);
+    if (logExists) ws.write("OUT.LOG", "the old LOG\r\n");
+    auto before = e2e::snapshot(ws);
+    RunResult result = ws.run({"--yes", "--smf", "SONG", "OUT"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find(formatText(texts::kSmfTimingUnknown, "SONG.RCP")), std::string::npos);
+    auto after = e2e::snapshot(ws);
+    if (!logExists) {
+      EXPECT_EQ(after["OUT.LOG"], wholeLog);  // the fault came after the last line
+      after.erase("OUT.LOG");
+    }
+    EXPECT_EQ(after, before);
+  }
+}
+
 // A file size limit below the song's size: the write of the temporary song raises SIGXFSZ, whose
 // handler removes the file and ends the program with that signal. An output that is written in
 // place (a hard link) is checked against the limit before it is touched: a write fault instead.
