@@ -265,17 +265,21 @@ TEST(ConcurrentRuns, RunsOnOtherOutputsOfTheSameFolderDoNotWait) {
   writeInputs(ws);
   BackgroundRun first(ws, locks, "a", argsWith("A", "ONE"), true);
   if (!first.held()) GTEST_SKIP() << "this system does not let the test trace the program";
-  // Same folder, another base name: no wait. A name that differs only in case is the same output.
-  BackgroundRun other(ws, locks, "b", argsWith("B", "TWO"));
+  // Same folder, another base name: both hold their commits at the same time.
+  BackgroundRun other(ws, locks, "b", argsWith("B", "TWO"), true);
+  ASSERT_TRUE(other.held());
+  other.resume();
   fixture::RunResult result = other.wait();  // while the first run still holds its commit
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(ws.exists("TWO.RCP"));
   EXPECT_FALSE(ws.exists("ONE.RCP"));
+  // A name that differs only in case is the same output: it waits.
   BackgroundRun sameOutput(ws, locks, "c", argsWith("C", "one"));
   EXPECT_TRUE(sameOutput.stillRunningAfter(300));
   first.resume();
   EXPECT_EQ(first.wait().status, 0);
   EXPECT_EQ(sameOutput.wait().status, 0);
+  EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
 }
 
 TEST(ConcurrentRuns, ARunThatCannotTakeTheLockEndsWithNothingWritten) {
