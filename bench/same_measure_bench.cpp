@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
@@ -45,12 +47,17 @@ void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
   state.table.programMap[1][5] = ProgramMapEntry{1, 1, 7, 3};
   state.options.panMode = 1;
   std::vector<std::uint8_t> track = worstTrack(kEvents, insertions, kEvents - insertions);
-  LogFile log(std::fopen("/dev/null", "wb"), "/dev/null");
+  // The LOG is built in memory and never put in place: a fresh one for each pass, so that it does
+  // not grow across passes.
+  const std::string logName = (std::filesystem::temp_directory_path() / "TONEX-BENCH.LOG").string();
+  std::optional<LogFile> log;
   for (auto _ : bench) {
     bench.PauseTiming();
     std::copy(track.begin(), track.end(), state.tracks.input.begin());
+    log.reset();
+    log.emplace(LogFile::create(logName));
     bench.ResumeTiming();
-    benchmark::DoNotOptimize(rewriteTrack(state, 1, 1, kEvents * kEventSize, log));
+    benchmark::DoNotOptimize(rewriteTrack(state, 1, 1, kEvents * kEventSize, *log));
   }
   bench.SetComplexityN(static_cast<std::int64_t>(insertions));
 }
