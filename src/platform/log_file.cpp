@@ -9,7 +9,8 @@
 namespace tonex {
 
 LogFile LogFile::create(const std::string& name) {
-  return LogFile(std::make_unique<ReplacedFile>(name, TextId::kLogNotCreated), name);
+  return LogFile(std::make_unique<ReplacedFile>(name, TextId::kLogNotCreated, ReplacedFile::Storage::kSpooled),
+                 name);
 }
 
 void LogFile::put(const char* bytes, std::size_t count) {
@@ -33,7 +34,7 @@ void LogFile::write(std::string_view text) {
 
 void LogFile::close() {
   closed_ = true;
-  file_->bytes();  // flushes the stream into memory; a failure ends the run
+  file_->flush();
 }
 
 void LogFile::keepIfNew() {

@@ -1,5 +1,6 @@
 // The LOG: a Shift-JIS text file written with CR LF line ends on every system, as the text files of
-// the program's home system are. It is built in memory as the run goes and put in place together
+// the program's home system are. It is written to the side as the run goes (a file without a name,
+// platform/replaced_file.h) and put in place together
 // with the run's other outputs (platform/replaced_file.h), so that a LOG is always whole and from one
 // run. A run that fails leaves an existing LOG as it was; where there was none, the LOG written up to
 // the fault is left, so that the fault can be read from it.

@@ -162,9 +162,28 @@ bool showsRoomFor(const std::string& directory, std::size_t size) {
   return static_cast<unsigned long long>(info.f_bavail) * info.f_frsize >= size + std::size_t{65536};
 }
 
+constexpr std::size_t kCopyBlock = 65536;
+
+// A file without a name for content that is written as the run goes (the LOG): in the output's own
+// folder where the file system can make one (the room it takes is then the output's), else in the
+// temporary directory. It has no name, so nothing of it is left whatever ends the program.
+int openSpool(const std::string& directory) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string places[] = {directory.empty() ? "." : directory, tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp"};
+  for (const std::string& place : places) {
+    int fd = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+  }
+  std::string pattern = places[1] + "/.tonex-spool-XXXXXX";
+  InterruptHold hold;
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(pattern.c_str());
+  return fd;
+}
+
 }  // namespace
 
-ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure) : name_(name) {
+ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage storage) : name_(name) {
   std::string path = resolveDosPath(name);
   if (path.empty() || !followSymbolicLinks(path, target_)) {
     fail(openFailure, asName(name_));
@@ -180,6 +199,17 @@ ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure) : name_(
     refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
   }
   if (refused) fail(openFailure, asName(name_));
+  if (storage == Storage::kSpooled) {
+    spoolFd_ = openSpool(directoryOf(target_));
+    std::FILE* stream = nullptr;
+    if (spoolFd_ >= 0) {
+      int streamFd = ::fcntl(spoolFd_, F_DUPFD_CLOEXEC, 0);
+      if (streamFd >= 0 && (stream = ::fdopen(streamFd, "wb")) == nullptr) ::close(streamFd);
+    }
+    if (stream == nullptr) fail(openFailure, asName(name_));
+    memory_ = DataFile(stream);
+    return;
+  }
   cookie_io_functions_t appendOnly{};
   appendOnly.write = appendToContent;
   std::FILE* stream = ::fopencookie(&content_, "wb", appendOnly);
@@ -187,10 +217,40 @@ ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure) : name_(
   memory_ = DataFile(stream);
 }
 
+std::size_t ReplacedFile::contentSize() const {
+  if (spoolFd_ < 0) return content_.size();
+  struct stat info {};
+  return ::fstat(spoolFd_, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
+
+// Writes the content from the start of `fd`: from memory, or copied from the spool file.
+bool ReplacedFile::writeContent(int fd) const {
+  if (spoolFd_ < 0) return writeAll(fd, reinterpret_cast<const char*>(content_.data()), content_.size());
+  std::vector<char> buffer(kCopyBlock);
+  for (off_t offset = 0;;) {
+    ssize_t n = ::pread(spoolFd_, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::pwrite(fd, buffer.data() + done, static_cast<std::size_t>(n - done), offset + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
+    offset += n;
+  }
+}
+
+void ReplacedFile::flush() {
+  if (std::fflush(memory_.get()) != 0) fail(TextId::kWriteFailed, asName(name_));
+}
+
 ReplacedFile::~ReplacedFile() {
   memory_.close();  // first: closing the stream still writes to content_
   if (inPlaceFd_ >= 0) abandonInPlace();
   if (!temporary_.empty()) removeRegisteredTemporary(temporary_);
+  if (spoolFd_ >= 0) ::close(spoolFd_);
 }
 
 void ReplacedFile::commit() { commitTogether({this}); }
@@ -217,7 +277,7 @@ void ReplacedFile::stage() {
   if (keepsItsEntries(directoryOf(target_)) || (exists && isMountPoint(target_))) {
     inPlace_ = exists;
     createdInPlace_ = !exists;
-    if (createdInPlace_ && !showsRoomFor(directoryOf(target_), content_.size())) {
+    if (createdInPlace_ && !showsRoomFor(directoryOf(target_), contentSize())) {
       fail(TextId::kWriteFailed, asName(name_));
     }
     return;
@@ -242,8 +302,7 @@ void ReplacedFile::stage() {
     return;
   }
   // The write clears the set-ID bits that the new file was just given: they are given again.
-  bool written = writeAll(fd, reinterpret_cast<const char*>(content_.data()), content_.size()) &&
-                 (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+  bool written = writeContent(fd) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written) fail(TextId::kWriteFailed, asName(name_));  // the destructor removes it
 }
@@ -264,7 +323,7 @@ void ReplacedFile::openInPlace() {
   inPlaceTimes_[0] = info.st_atim;
   inPlaceTimes_[1] = info.st_mtim;
   // The destructor gives back what the reservation changed when the write does not follow.
-  if (!roomFor(inPlaceFd_, content_.size())) fail(TextId::kWriteFailed, asName(name_));
+  if (!roomFor(inPlaceFd_, contentSize())) fail(TextId::kWriteFailed, asName(name_));
 }
 
 // Undoes what preparing a write in place that then did not happen changed: the room reserved past
@@ -292,8 +351,7 @@ void ReplacedFile::writeInPlace() {
   InterruptHold hold;
   int fd = inPlaceFd_;
   inPlaceFd_ = -1;
-  bool written = writeAll(fd, reinterpret_cast<const char*>(content_.data()), content_.size()) &&
-                 ::ftruncate(fd, static_cast<off_t>(content_.size())) == 0 && ::fsync(fd) == 0;
+  bool written = writeContent(fd) && ::ftruncate(fd, static_cast<off_t>(contentSize())) == 0 && ::fsync(fd) == 0;
   // Reserving room and writing clear the set-user-ID and set-group-ID bits unless the system's
   // administrator does it; the file's owner may set them again (anyone else is refused: they stay
   // cleared).

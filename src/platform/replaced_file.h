@@ -56,15 +56,23 @@ class ReplacedFile {
   // without write permission (for anyone, or for this user), one that the system does not let be
   // opened for writing (append-only, immutable), one that is not a regular file, a directory where
   // the user cannot create the file.
-  // `openFailure` replaces that message (the LOG has its own).
-  explicit ReplacedFile(const std::string& name, TextId openFailure = TextId::kOpenFailed);
+  // `openFailure` replaces that message (the LOG has its own). The content is kept in memory, or,
+  // kSpooled, in a file without a name (in the output's folder where its file system can make one,
+  // else in the temporary directory) from which the commit copies it: for content that grows as the
+  // run goes, such as the LOG, and that need not take memory.
+  enum class Storage { kMemory, kSpooled };
+  explicit ReplacedFile(const std::string& name, TextId openFailure = TextId::kOpenFailed,
+                        Storage storage = Storage::kMemory);
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
   ~ReplacedFile();  // forgets the bytes; a temporary file of a failed commit is removed
 
   // The stream to write through writeBlock (messages naming `name`); it writes to memory.
   DataFile& file() { return memory_; }
-  // The bytes written so far; valid until the next write or the commit.
+  // Hands what was written through file() on (to memory or the spool file); a failure ends the run
+  // with the write-failure message.
+  void flush();
+  // The bytes written so far (kept in memory only); valid until the next write or the commit.
   std::span<const std::uint8_t> bytes();
   // Makes room in memory for `size` bytes at once, so that the content never has to be moved while
   // it grows (a growing buffer briefly holds two copies of itself).
@@ -83,6 +91,8 @@ class ReplacedFile {
  private:
   friend void commitTogether(std::initializer_list<ReplacedFile*> files);
   void finishMemory();
+  std::size_t contentSize() const;
+  bool writeContent(int fd) const;
   void stage();
   void openInPlace();
   void abandonInPlace();
@@ -92,7 +102,8 @@ class ReplacedFile {
   std::string name_;                   // as the user named it, for messages
   std::string target_;                 // the file that gets the bytes, every symbolic link followed
   std::vector<std::uint8_t> content_;  // the content, filled through memory_ (or adopted)
-  DataFile memory_;
+  DataFile memory_;  // the stream that writes the content
+  int spoolFd_ = -1;  // the spool file of kSpooled content
   std::string temporary_;  // the staged temporary file; empty when there is none
   bool inPlace_ = false;
   bool createdInPlace_ = false;         // a new file that the commit creates itself, without a rename

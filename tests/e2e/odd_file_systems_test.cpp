@@ -140,14 +140,15 @@ TEST(OddFileSystems, AnAppendOnlyFolderGetsItsFilesWithoutTemporaryFiles) {
   }
 }
 
-// Room for the song but not for the MIDI file: found before any file changes.
+// Room for the LOG (written to the side in the folder as the run goes) and the song, but not for the
+// MIDI file: found before any file changes.
 TEST(OddFileSystems, AnAppendOnlyFolderWithoutRoomKeepsEveryOldFile) {
   Workspace ws;
   writeInputs(ws);
   SmallFileSystem small(ws.path() / "AO", 64 * 1024);
   if (!small.mounted()) GTEST_SKIP() << "this user cannot mount a small file system";
   for (const char* name : kOutputs) ws.write(name, "");
-  small.fillLeaving(4096);
+  small.fillLeaving(2 * 4096);
   AppendOnlyFolder appendOnly(ws.path() / "AO");
   if (!appendOnly.set()) GTEST_SKIP() << "this file system or user cannot make a folder append-only";
   auto before = filesOf(ws);
