@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "base/ascii_case.h"
 #include "base/file_name.h"
@@ -88,8 +89,9 @@ long millisecondsSince(const timespec& start) {
 
 OutputLock& OutputLock::operator=(OutputLock&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    release();
     fd_ = other.fd_;
+    path_ = std::move(other.path_);
     held_ = other.held_;
     tried_ = other.tried_;
     other.fd_ = -1;
@@ -97,8 +99,15 @@ OutputLock& OutputLock::operator=(OutputLock&& other) noexcept {
   return *this;
 }
 
-OutputLock::~OutputLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+OutputLock::~OutputLock() { release(); }
+
+// Removes the lock file while it is still locked, then unlocks it: a run that waits on it meanwhile
+// finds, once it has it, that its name leads elsewhere or nowhere, and takes the lock again.
+void OutputLock::release() {
+  if (fd_ < 0) return;
+  ::unlink(path_.c_str());  // refused for another user's file in a shared folder: it stays
+  ::close(fd_);             // closing the last descriptor releases the lock
+  fd_ = -1;
 }
 
 OutputLock OutputLock::take(const std::string& name) {
@@ -114,20 +123,37 @@ OutputLock OutputLock::take(const std::string& name) {
   std::string lockPath = directory + "/tonex-" + std::to_string(info.st_dev) + "-" +
                          std::to_string(info.st_ino) + "-" +
                          keyOf(splitFileName(path.substr(finalStart)).baseName) + ".lock";
-  lock.fd_ = openLockFile(lockPath);
-  if (lock.fd_ < 0) return lock;
   timespec start{};
   ::clock_gettime(CLOCK_MONOTONIC, &start);
+  int fd = -1;
   for (;;) {
-    if (::flock(lock.fd_, LOCK_EX | LOCK_NB) == 0) return lock;
-    if (errno != EWOULDBLOCK && errno != EINTR) return lock;  // a file system without locks
+    if (fd < 0) fd = openLockFile(lockPath);
+    if (fd < 0) return lock;  // no lock file can be had: the run goes on without
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // The lock counts only while the name still leads to the locked file (the run that held it
+      // may have removed it meanwhile).
+      struct stat locked {};
+      struct stat named {};
+      if (::fstat(fd, &locked) == 0 && ::lstat(lockPath.c_str(), &named) == 0 &&
+          locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+        lock.fd_ = fd;
+        lock.path_ = lockPath;
+        return lock;
+      }
+      ::close(fd);
+      fd = -1;
+      continue;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {  // a file system without locks
+      ::close(fd);
+      return lock;
+    }
     if (millisecondsSince(start) >= kWaitMilliseconds) break;
     timespec pause{0, kPollMilliseconds * 1000000};
     ::nanosleep(&pause, nullptr);
   }
+  ::close(fd);
   lock.held_ = false;
-  ::close(lock.fd_);
-  lock.fd_ = -1;
   return lock;
 }
 

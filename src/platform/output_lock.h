@@ -5,25 +5,27 @@
 // upper case, kept in the user's runtime directory ($XDG_RUNTIME_DIR), else the temporary directory
 // ($TMPDIR, else /tmp), never among the user's files. A run holds it from the moment it looks at the
 // old outputs for its commit until its last file is in place, so two runs on the same outputs end as
-// if one had run after the other; runs on other outputs, also in the same folder, do not wait. The
-// lock files stay (each is a few bytes' name and no content): removing one could let two runs hold
-// two different files under the same name.
+// if one had run after the other; runs on other outputs, also in the same folder, do not wait. A
+// run removes its lock file as it releases the lock (a run that waited on it then takes a new one),
+// so lock files are left only by a run that was killed, and stay empty.
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace tonex {
 
 class OutputLock {
  public:
   OutputLock() = default;
-  OutputLock(OutputLock&& other) noexcept : fd_(other.fd_), held_(other.held_), tried_(other.tried_) {
+  OutputLock(OutputLock&& other) noexcept
+      : fd_(other.fd_), path_(std::move(other.path_)), held_(other.held_), tried_(other.tried_) {
     other.fd_ = -1;
   }
   OutputLock& operator=(OutputLock&& other) noexcept;
   OutputLock(const OutputLock&) = delete;
   OutputLock& operator=(const OutputLock&) = delete;
-  ~OutputLock();  // releases the lock
+  ~OutputLock();  // releases the lock and removes its file
 
   // Locks the outputs of `name` (a DOS-style name of any of them), waiting up to 10 seconds for a
   // run that holds them. The result is held() when the lock is taken, and also when no lock file can
@@ -37,7 +39,10 @@ class OutputLock {
   bool tried() const { return tried_; }
 
  private:
+  void release();
+
   int fd_ = -1;
+  std::string path_;  // the lock file
   bool held_ = false;
   bool tried_ = false;
 };

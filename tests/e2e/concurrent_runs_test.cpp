@@ -146,7 +146,7 @@ class BackgroundRun {
   }
 
   // Follows the traced run's system calls up to the return of its first successful flock(), then lets
-  // it go stopped.
+  // it go, stopped.
   bool stopAtLock() {
     int status = 0;
     if (::waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status)) return false;  // at its exec
@@ -167,7 +167,10 @@ class BackgroundRun {
       if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
         inFlock = info.entry.nr == SYS_flock;
       } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && inFlock && info.exit.rval == 0) {
-        return ::ptrace(PTRACE_DETACH, pid_, nullptr, SIGSTOP) == 0;
+        // A stop made pending first takes effect as soon as the run goes on untraced; it is waited
+        // for, so that a later SIGCONT cannot come before it.
+        if (::kill(pid_, SIGSTOP) != 0 || ::ptrace(PTRACE_DETACH, pid_, nullptr, 0) != 0) return false;
+        return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
       }
     }
   }
@@ -289,6 +292,15 @@ TEST(ConcurrentRuns, ARunThatCannotTakeTheLockEndsWithNothingWritten) {
   writeOldOutputs(ws, false);
   BackgroundRun first(ws, locks, "a", argsWith("A"), true);
   if (!first.held()) GTEST_SKIP() << "this system does not let the test trace the program";
+  // The lock file, named after the folder and the base name, is in the lock folder, not among the
+  // user's files.
+  std::vector<std::string> lockFiles;
+  for (const auto& entry : fs::directory_iterator(locks.path())) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("tonex-", 0) == 0) lockFiles.push_back(name);
+  }
+  ASSERT_EQ(lockFiles.size(), 1U);
+  EXPECT_NE(lockFiles[0].find("-OUT.lock"), std::string::npos) << lockFiles[0];
   auto before = e2e::snapshot(ws);
   BackgroundRun second(ws, locks, "b", argsWith("B"));
   fixture::RunResult result = second.wait();  // after the 10 seconds of waiting
@@ -299,14 +311,10 @@ TEST(ConcurrentRuns, ARunThatCannotTakeTheLockEndsWithNothingWritten) {
   first.resume();
   EXPECT_EQ(first.wait().status, 0);
   EXPECT_EQ(outputsOf(ws), filesOfARunAlone("A"));
-  // No lock file among the user's files; the lock folder holds one per output.
-  std::vector<std::string> lockFiles;
+  // The lock file goes with the lock.
   for (const auto& entry : fs::directory_iterator(locks.path())) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("tonex-", 0) == 0) lockFiles.push_back(name);
+    EXPECT_NE(entry.path().filename().string().rfind("tonex-", 0), 0U) << entry.path();
   }
-  ASSERT_EQ(lockFiles.size(), 1U);
-  EXPECT_NE(lockFiles[0].find("-OUT.lock"), std::string::npos) << lockFiles[0];
 }
 
 }  // namespace

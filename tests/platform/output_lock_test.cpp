@@ -13,7 +13,8 @@
 namespace tonex {
 namespace {
 
-// The lock files of one folder of outputs, by name, in a runtime folder of the test's own.
+// The lock file of one folder and base name of outputs, in a runtime folder of the test's own, while
+// the lock is held; it goes with the lock.
 TEST(OutputLock, IsNamedAfterTheFolderAndTheBaseNameInCapitals) {
   testing::TempDirectory outputs;
   testing::TempDirectory runtime;
@@ -36,15 +37,15 @@ TEST(OutputLock, IsNamedAfterTheFolderAndTheBaseNameInCapitals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::vector<std::string> files;
     {
       OutputLock lock = OutputLock::take(outputs.path() + "/" + c.name);
       EXPECT_TRUE(lock.held());
+      for (const auto& entry : std::filesystem::directory_iterator(runtime.path())) {
+        files.push_back(entry.path().filename().string());
+      }
     }
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(runtime.path())) {
-      files.push_back(entry.path().filename().string());
-      std::filesystem::remove(entry.path());
-    }
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.path()));  // removed as the lock is released
     ASSERT_EQ(files.size(), 1U);
     ASSERT_EQ(files[0].rfind(prefix, 0), 0U) << files[0];
     std::string key = files[0].substr(prefix.size());
