@@ -47,8 +47,8 @@ void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
   state.table.programMap[1][5] = ProgramMapEntry{1, 1, 7, 3};
   state.options.panMode = 1;
   std::vector<std::uint8_t> track = worstTrack(kEvents, insertions, kEvents - insertions);
-  // The LOG is built in memory and never put in place: a fresh one for each pass, so that it does
-  // not grow across passes.
+  // The LOG is written to its spool file and never put in place: a fresh one for each pass, so that
+  // it does not grow across passes.
   const std::string logName = (std::filesystem::temp_directory_path() / "TONEX-BENCH.LOG").string();
   std::optional<LogFile> log;
   for (auto _ : bench) {
