@@ -9,8 +9,8 @@
 namespace tonex {
 
 LogFile LogFile::create(const std::string& name) {
-  return LogFile(std::make_unique<ReplacedFile>(name, TextId::kLogNotCreated, ReplacedFile::Storage::kSpooled),
-                 name);
+  return LogFile(
+      std::make_unique<ReplacedFile>(name, TextId::kLogNotCreated, ReplacedFile::Storage::kSpooled), name);
 }
 
 void LogFile::put(const char* bytes, std::size_t count) {

@@ -169,7 +169,8 @@ constexpr std::size_t kCopyBlock = 65536;
 // temporary directory. It has no name, so nothing of it is left whatever ends the program.
 int openSpool(const std::string& directory) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string places[] = {directory.empty() ? "." : directory, tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp"};
+  std::string places[] = {directory.empty() ? "." : directory,
+                          tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp"};
   for (const std::string& place : places) {
     int fd = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
@@ -351,7 +352,8 @@ void ReplacedFile::writeInPlace() {
   InterruptHold hold;
   int fd = inPlaceFd_;
   inPlaceFd_ = -1;
-  bool written = writeContent(fd) && ::ftruncate(fd, static_cast<off_t>(contentSize())) == 0 && ::fsync(fd) == 0;
+  bool written =
+      writeContent(fd) && ::ftruncate(fd, static_cast<off_t>(contentSize())) == 0 && ::fsync(fd) == 0;
   // Reserving room and writing clear the set-user-ID and set-group-ID bits unless the system's
   // administrator does it; the file's owner may set them again (anyone else is refused: they stay
   // cleared).

@@ -102,9 +102,9 @@ class ReplacedFile {
   std::string name_;                   // as the user named it, for messages
   std::string target_;                 // the file that gets the bytes, every symbolic link followed
   std::vector<std::uint8_t> content_;  // the content, filled through memory_ (or adopted)
-  DataFile memory_;  // the stream that writes the content
-  int spoolFd_ = -1;  // the spool file of kSpooled content
-  std::string temporary_;  // the staged temporary file; empty when there is none
+  DataFile memory_;                    // the stream that writes the content
+  int spoolFd_ = -1;                   // the spool file of kSpooled content
+  std::string temporary_;              // the staged temporary file; empty when there is none
   bool inPlace_ = false;
   bool createdInPlace_ = false;         // a new file that the commit creates itself, without a rename
   bool created_ = false;                // it has been created
