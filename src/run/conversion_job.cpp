@@ -54,10 +54,11 @@ void requireLock(const RunState& state, const OutputLock& lock, const std::strin
 
 }  // namespace
 
-// The stages run in this order; a fault anywhere ends the run. The output song, the MIDI file and the
-// LOG are built in memory and put in place together, under the lock on the outputs, only when every
-// stage has finished, so a fault never leaves a partial song behind and existing outputs stay as they
-// were. A LOG that did not exist is left with what was written up to the fault.
+// The stages run in this order; a fault anywhere ends the run. The output song and the MIDI file are
+// built in memory, the LOG to the side, and the three are put in place together, under the lock on
+// the outputs, only when every stage has finished, so a fault never leaves a partial song behind and
+// existing outputs stay as they were. A LOG that did not exist is left with what was written up to
+// the fault.
 void runConversionJob(RunState& state) {
   DataFile input = openDataFile(FileMode::Read, state.names.inputName);
   readSongHeader(state, input);
