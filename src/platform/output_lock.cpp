@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include "base/ascii_case.h"
 #include "base/file_name.h"
 #include "platform/dos_files.h"
+#include "platform/temporary_files.h"
 
 namespace tonex {
 namespace {
@@ -105,8 +107,9 @@ OutputLock::~OutputLock() { release(); }
 // finds, once it has it, that its name leads elsewhere or nowhere, and takes the lock again.
 void OutputLock::release() {
   if (fd_ < 0) return;
-  ::unlink(path_.c_str());  // refused for another user's file in a shared folder: it stays
-  ::close(fd_);             // closing the last descriptor releases the lock
+  InterruptHold hold;
+  removeRegisteredTemporary(path_);  // refused for another user's file in a shared folder: it stays
+  ::close(fd_);                      // closing the last descriptor releases the lock
   fd_ = -1;
 }
 
@@ -129,6 +132,9 @@ OutputLock OutputLock::take(const std::string& name) {
   for (;;) {
     if (fd < 0) fd = openLockFile(lockPath);
     if (fd < 0) return lock;  // no lock file can be had: the run goes on without
+    // Interrupts wait from the lock's taking to its file's registering, so that an interrupted run
+    // never leaves the file behind, nor removes one it does not hold.
+    std::optional<InterruptHold> hold(std::in_place);
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       // The lock counts only while the name still leads to the locked file (the run that held it
       // may have removed it meanwhile).
@@ -136,6 +142,7 @@ OutputLock OutputLock::take(const std::string& name) {
       struct stat named {};
       if (::fstat(fd, &locked) == 0 && ::lstat(lockPath.c_str(), &named) == 0 &&
           locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+        registerForRemoval(lockPath);  // an interrupt removes it as a release would
         lock.fd_ = fd;
         lock.path_ = lockPath;
         return lock;
@@ -144,6 +151,9 @@ OutputLock OutputLock::take(const std::string& name) {
       fd = -1;
       continue;
     }
+    int error = errno;
+    hold.reset();
+    errno = error;
     if (errno != EWOULDBLOCK && errno != EINTR) {  // a file system without locks
       ::close(fd);
       return lock;

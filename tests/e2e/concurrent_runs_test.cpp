@@ -110,6 +110,7 @@ class BackgroundRun {
 
   bool held() const { return held_; }
   void resume() { ::kill(pid_, SIGCONT); }
+  void signal(int number) { ::kill(pid_, number); }
   // True when the run is still going after `milliseconds`.
   bool stillRunningAfter(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -312,6 +313,25 @@ TEST(ConcurrentRuns, ARunThatCannotTakeTheLockEndsWithNothingWritten) {
   EXPECT_EQ(first.wait().status, 0);
   EXPECT_EQ(outputsOf(ws), filesOfARunAlone("A"));
   // The lock file goes with the lock.
+  for (const auto& entry : fs::directory_iterator(locks.path())) {
+    EXPECT_NE(entry.path().filename().string().rfind("tonex-", 0), 0U) << entry.path();
+  }
+}
+
+// An interrupt while the run holds the lock removes the lock file with the temporary files.
+TEST(ConcurrentRuns, AnInterruptedRunLeavesNoLockFile) {
+  Workspace ws;
+  LockFolder locks;
+  writeInputs(ws);
+  writeOldOutputs(ws, false);
+  auto before = e2e::snapshot(ws);
+  BackgroundRun run(ws, locks, "a", argsWith("A"), true);
+  if (!run.held()) GTEST_SKIP() << "this system does not let the test trace the program";
+  run.signal(SIGTERM);
+  run.resume();
+  EXPECT_EQ(run.wait().status, 128 + SIGTERM);
+  EXPECT_EQ(e2e::snapshot(ws), before);
+  EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
   for (const auto& entry : fs::directory_iterator(locks.path())) {
     EXPECT_NE(entry.path().filename().string().rfind("tonex-", 0), 0U) << entry.path();
   }
