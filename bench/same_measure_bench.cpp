@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
+#include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/log_file.h"
-#include "run/shell_sinks.h"
+#include "base/text_sinks.h"
 #include "setup/part_channels.h"
 #include "song/event_rewriter.h"
 #include "song/rcp_layout.h"
@@ -38,6 +37,12 @@ std::vector<std::uint8_t> worstTrack(std::size_t events, std::size_t insertions,
   return track;
 }
 
+// The LOG lines are made as in a run and then dropped, so that passes do not pile them up.
+class DiscardedLog final : public LogSink {
+ public:
+  void write(std::string_view cp932) override { benchmark::DoNotOptimize(cp932.data()); }
+};
+
 constexpr std::size_t kEvents = 10800;  // with one insertion each, 5400 program changes fill 65488 bytes
 
 void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
@@ -52,8 +57,7 @@ void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
   UsedFlags used;
   TrackBuffers buffers;
   std::vector<std::uint8_t> track = worstTrack(kEvents, insertions, kEvents - insertions);
-  LogFile logFile(std::fopen("/dev/null", "wb"), "/dev/null");
-  LogFileSink log(logFile);
+  DiscardedLog log;
   for (auto _ : bench) {
     bench.PauseTiming();
     std::copy(track.begin(), track.end(), buffers.input.begin());

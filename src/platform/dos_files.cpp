@@ -3,11 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -123,6 +127,36 @@ int openWithoutWaiting(const std::string& path, int flags) {
   return fd;
 }
 
+// The kernel's pseudo file systems: their "regular files" are views of the kernel's state that can
+// block a read for ever (/proc/kmsg) or run to many gigabytes (/proc/self/pagemap).
+constexpr unsigned long kPseudoFileSystems[] = {
+    0x9fa0,      // proc
+    0x62656572,  // sysfs
+    0x64626720,  // debugfs
+    0x74726163,  // tracefs
+    0x73636673,  // securityfs
+    0x27e0eb,    // cgroup
+    0x63677270,  // cgroup2
+    0x62656570,  // configfs
+    0xde5e81e4,  // efivarfs
+    0xcafe4a11,  // bpf
+};
+
+bool isPseudoFileSystem(const struct statfs& info) {
+  auto type = static_cast<unsigned long>(info.f_type) & 0xffffffffUL;
+  return std::find(std::begin(kPseudoFileSystems), std::end(kPseudoFileSystems), type) !=
+         std::end(kPseudoFileSystems);
+}
+
+// True when the open file `fd` is a regular file of a real file system.
+bool isRealRegularFile(int fd, std::uint64_t sizeLimit) {
+  struct stat info {};
+  struct statfs system {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+         static_cast<std::uint64_t>(info.st_size) <= sizeLimit && ::fstatfs(fd, &system) == 0 &&
+         !isPseudoFileSystem(system);
+}
+
 std::FILE* streamOf(int fd, const char* mode) {
   std::FILE* file = ::fdopen(fd, mode);
   if (file == nullptr) ::close(fd);
@@ -191,9 +225,15 @@ std::string resolveDosPath(std::string_view name) {
   return path;
 }
 
-bool findRegularFile(std::string_view name) {
+bool isRealRegularFile(const std::string& path) {
   struct stat info {};
-  return !name.empty() && ::stat(resolveDosPath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  struct statfs system {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::statfs(path.c_str(), &system) == 0 && !isPseudoFileSystem(system);
+}
+
+bool findRegularFile(std::string_view name) {
+  return !name.empty() && isRealRegularFile(resolveDosPath(name));
 }
 
 bool findDirectory(std::string_view name) {
@@ -267,15 +307,15 @@ std::string installedDataDirectory(const std::string& programDirectory) {
   return directory.substr(0, slash + 1) + std::string(kDataFolder);
 }
 
-std::FILE* openFileForReading(std::string_view name) {
-  // Only a regular file is read: a FIFO, device or socket could block the run or never end. It is
-  // looked at before the open (a device is never opened) and again, open, in case it changed.
+std::FILE* openFileForReading(std::string_view name, std::uint64_t sizeLimit) {
+  // Only a regular file of a real file system is read: a FIFO, device, socket or a file of the
+  // kernel's pseudo file systems could block the run or never end. It is looked at before the open
+  // (such a file is never opened) and again, open, in case it changed.
   std::string path = resolveDosPath(name);
-  struct stat info {};
-  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  if (!isRealRegularFile(path)) return nullptr;
   int fd = openWithoutWaiting(path, O_RDONLY);
   if (fd < 0) return nullptr;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!isRealRegularFile(fd, sizeLimit)) {
     ::close(fd);
     return nullptr;
   }

@@ -8,6 +8,7 @@
 // knows how names map onto POSIX paths.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -26,12 +27,16 @@ std::string resolveDosPath(std::string_view name);
 // as spelled. `name` is one path component.
 std::string findEntryIgnoringCase(const std::string& directory, std::string_view name);
 
-// True when `name` names an existing regular file (not a directory, device or the like).
+// True when `name` names an existing regular file of a real file system (not a directory, device or
+// the like, nor a file of the kernel's pseudo file systems: proc, sysfs, debugfs, tracefs,
+// securityfs, cgroup, configfs, efivarfs, bpf).
 bool findRegularFile(std::string_view name);
 
 // True when `name` names an existing directory (found as resolveDosPath finds it, without regard to
 // case; a symbolic link to a directory counts).
 bool findDirectory(std::string_view name);
+// The same for `path`, a path on this system.
+bool isRealRegularFile(const std::string& path);
 
 // The absolute, canonical path of the file `name` names (its directory resolved through links; the
 // file itself need not exist). A name with a drive prefix ends the run with the drive message for
@@ -50,10 +55,11 @@ bool isSameFile(const std::string& fullPathA, const std::string& fullPathB);
 // leads to the file that writing through it would create).
 bool namesSameFile(std::string_view nameA, std::string_view nameB);
 
-// Opens the file `name` names for reading, without line-end translation. Only a regular file is
-// opened, and the open never waits: a directory, FIFO, device or socket gives null at once, as does
-// any file that cannot be opened.
-std::FILE* openFileForReading(std::string_view name);
+// Opens the file `name` names for reading, without line-end translation. Only a regular file of a
+// real file system (findRegularFile) of at most `sizeLimit` bytes is opened, and the open never
+// waits: a directory, FIFO, device, socket or pseudo file gives null at once, as does any file that
+// cannot be opened.
+std::FILE* openFileForReading(std::string_view name, std::uint64_t sizeLimit = UINT64_MAX);
 
 // Creates (or empties) the file `name` names for writing, without line-end translation. A read-only
 // file (isReadOnlyFile) and a directory cannot be opened. Null when the file cannot be opened. The

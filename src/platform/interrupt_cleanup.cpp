@@ -13,7 +13,7 @@ namespace tonex {
 namespace {
 
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
-constexpr int kSlots = 4;        // at most this many temporary files at once
+constexpr int kSlots = 5;        // at most this many temporary files at once (and the lock file)
 constexpr int kPathRoom = 4096;  // a longer path is not registered, so no such file is made
 
 // The one piece of process-wide mutable state of the program, the documented exception to its rule
@@ -94,6 +94,18 @@ int createRegisteredTemporary(const std::string& path) {
   std::memcpy(free->path, path.c_str(), path.size() + 1);
   free->used = 1;
   return fd;
+}
+
+bool registerForRemoval(const std::string& path) {
+  InterruptHold hold;
+  TemporarySlot* free = nullptr;
+  for (TemporarySlot& slot : gTemporaries) {
+    if (slot.used == 0) free = &slot;
+  }
+  if (free == nullptr || path.size() >= kPathRoom) return false;
+  std::memcpy(free->path, path.c_str(), path.size() + 1);
+  free->used = 1;
+  return true;
 }
 
 void removeRegisteredTemporary(const std::string& path) {

@@ -1,6 +1,7 @@
 // What an interrupted run leaves behind: nothing. SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGXFSZ
 // (Ctrl-C and Ctrl-\ at the terminal, a kill, a closed terminal, a file size limit) remove the
-// temporary output files that exist at that moment (platform/temporary_files.h) and then end the
+// temporary output files that exist at that moment and the file of a lock the run holds
+// (platform/temporary_files.h) and then end the
 // program with the signal's usual status: the signal is raised again with its default action. A
 // question that waits for a key has restored the terminal before such a signal takes effect
 // (key_input holds these signals while the terminal is without echo).

@@ -1,31 +1,26 @@
 #include "platform/log_file.h"
 
+#include <utility>
+
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
-#include "platform/dos_files.h"
 
 namespace tonex {
 
 LogFile LogFile::create(const std::string& name) {
-  // The LOG is written in binary: write() makes its CR LF line ends itself, on every system.
-  std::FILE* file = openFileForWriting(name);
-  if (file == nullptr) fail(TextId::kLogNotCreated, asName(name));
-  return LogFile(file, name);
-}
-
-LogFile::~LogFile() {
-  if (file_ != nullptr) std::fclose(file_);
+  return LogFile(
+      std::make_unique<ReplacedFile>(name, TextId::kLogNotCreated, ReplacedFile::Storage::kSpooled), name);
 }
 
 void LogFile::put(const char* bytes, std::size_t count) {
-  if (count != 0 && std::fwrite(bytes, 1, count, file_) != count) {
+  if (count != 0 && std::fwrite(bytes, 1, count, file_->file().get()) != count) {
     fail(TextId::kWriteFailed, asName(name_));
   }
 }
 
 void LogFile::write(std::string_view text) {
-  if (file_ == nullptr) return;
+  if (closed_) return;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t lineEnd = text.find('\n', start);
@@ -38,11 +33,15 @@ void LogFile::write(std::string_view text) {
 }
 
 void LogFile::close() {
-  if (file_ == nullptr) return;
-  bool flushed = std::fflush(file_) == 0;
-  bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!flushed || !closed) fail(TextId::kWriteFailed, asName(name_));
+  closed_ = true;
+  file_->flush();
+}
+
+void LogFile::keepIfNew() {
+  try {
+    file_->commitIfNew();
+  } catch (const ProgramExit&) {  // the run already ends with the fault that brought it here
+  }
 }
 
 }  // namespace tonex

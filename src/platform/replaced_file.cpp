@@ -1,8 +1,11 @@
 #include "platform/replaced_file.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -125,12 +128,66 @@ bool roomFor(int fd, std::size_t size) {
   return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
+// True when no file of `directory` can be renamed or removed: an append-only or immutable folder
+// (chattr +a, +i). A new file made there to be renamed would stay for good.
+bool keepsItsEntries(const std::string& directory) {
+  int fd =
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool kept = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  ::close(fd);
+  return kept;
+}
+
+// True when `path` is the root of a mount (a file mounted over another): no rename can replace it.
+bool isMountPoint(const std::string& path) {
+  struct statx info {};
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) == 0 &&
+      (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  }
+  struct stat file {};
+  struct stat folder {};
+  std::string directory = directoryOf(path);
+  return ::stat(path.c_str(), &file) == 0 &&
+         ::stat(directory.empty() ? "." : directory.c_str(), &folder) == 0 && file.st_dev != folder.st_dev;
+}
+
+// True when the file system of `directory` shows room for `size` more bytes (a new file that cannot
+// be removed again is made only then).
+bool showsRoomFor(const std::string& directory, std::size_t size) {
+  struct statvfs info {};
+  if (::statvfs(directory.empty() ? "." : directory.c_str(), &info) != 0) return true;
+  return static_cast<unsigned long long>(info.f_bavail) * info.f_frsize >= size + std::size_t{65536};
+}
+
+constexpr std::size_t kCopyBlock = 65536;
+
+// A file without a name for content that is written as the run goes (the LOG): in the output's own
+// folder where the file system can make one (the room it takes is then the output's), else in the
+// temporary directory. It has no name, so nothing of it is left whatever ends the program.
+int openSpool(const std::string& directory) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string places[] = {directory.empty() ? "." : directory,
+                          tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp"};
+  for (const std::string& place : places) {
+    int fd = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+  }
+  std::string pattern = places[1] + "/.tonex-spool-XXXXXX";
+  InterruptHold hold;
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(pattern.c_str());
+  return fd;
+}
+
 }  // namespace
 
-ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
+ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage storage) : name_(name) {
   std::string path = resolveDosPath(name);
   if (path.empty() || !followSymbolicLinks(path, target_)) {
-    fail(TextId::kOpenFailed, asName(name_));
+    fail(openFailure, asName(name_));
   }
   // A file is refused as a plain open for writing would refuse it. A file without any write
   // permission is read-only for everyone, as the read-only attribute of a DOS file is, also for a
@@ -138,22 +195,63 @@ ReplacedFile::ReplacedFile(const std::string& name) : name_(name) {
   struct stat existing {};
   bool refused;
   if (::stat(target_.c_str(), &existing) == 0) {
-    refused = !S_ISREG(existing.st_mode) || isReadOnlyFile(target_) || !opensForWriting(target_);
+    refused = !isRealRegularFile(target_) || isReadOnlyFile(target_) || !opensForWriting(target_);
   } else {
     refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
   }
-  if (refused) fail(TextId::kOpenFailed, asName(name_));
+  if (refused) fail(openFailure, asName(name_));
+  if (storage == Storage::kSpooled) {
+    spoolFd_ = openSpool(directoryOf(target_));
+    std::FILE* stream = nullptr;
+    if (spoolFd_ >= 0) {
+      int streamFd = ::fcntl(spoolFd_, F_DUPFD_CLOEXEC, 0);
+      if (streamFd >= 0 && (stream = ::fdopen(streamFd, "wb")) == nullptr) ::close(streamFd);
+    }
+    if (stream == nullptr) fail(openFailure, asName(name_));
+    memory_ = DataFile(stream);
+    return;
+  }
   cookie_io_functions_t appendOnly{};
   appendOnly.write = appendToContent;
   std::FILE* stream = ::fopencookie(&content_, "wb", appendOnly);
-  if (stream == nullptr) fail(TextId::kOpenFailed, asName(name_));
+  if (stream == nullptr) fail(openFailure, asName(name_));
   memory_ = DataFile(stream);
+}
+
+std::size_t ReplacedFile::contentSize() const {
+  if (spoolFd_ < 0) return content_.size();
+  struct stat info {};
+  return ::fstat(spoolFd_, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
+
+// Writes the content from the start of `fd`: from memory, or copied from the spool file.
+bool ReplacedFile::writeContent(int fd) const {
+  if (spoolFd_ < 0) return writeAll(fd, reinterpret_cast<const char*>(content_.data()), content_.size());
+  std::vector<char> buffer(kCopyBlock);
+  for (off_t offset = 0;;) {
+    ssize_t n = ::pread(spoolFd_, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::pwrite(fd, buffer.data() + done, static_cast<std::size_t>(n - done), offset + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
+    offset += n;
+  }
+}
+
+void ReplacedFile::flush() {
+  if (std::fflush(memory_.get()) != 0) fail(TextId::kWriteFailed, asName(name_));
 }
 
 ReplacedFile::~ReplacedFile() {
   memory_.close();  // first: closing the stream still writes to content_
   if (inPlaceFd_ >= 0) abandonInPlace();
   if (!temporary_.empty()) removeRegisteredTemporary(temporary_);
+  if (spoolFd_ >= 0) ::close(spoolFd_);
 }
 
 void ReplacedFile::commit() { commitTogether({this}); }
@@ -175,6 +273,16 @@ void ReplacedFile::stage() {
   bool exists = ::stat(target_.c_str(), &old) == 0;
   // Looked at when the output was started; something else may have taken the name meanwhile.
   if (exists && !S_ISREG(old.st_mode)) fail(TextId::kWriteFailed, asName(name_));
+  // Where no rename can put a new file in place (an append-only folder, a file mounted over another),
+  // none is made: the old file is written in place, a new one made at the commit.
+  if (keepsItsEntries(directoryOf(target_)) || (exists && isMountPoint(target_))) {
+    inPlace_ = exists;
+    createdInPlace_ = !exists;
+    if (createdInPlace_ && !showsRoomFor(directoryOf(target_), contentSize())) {
+      fail(TextId::kWriteFailed, asName(name_));
+    }
+    return;
+  }
   inPlace_ = exists && (old.st_nlink > 1 || hasExtendedAttributes(target_));
   if (inPlace_) return;
   std::string temporary;
@@ -195,8 +303,7 @@ void ReplacedFile::stage() {
     return;
   }
   // The write clears the set-ID bits that the new file was just given: they are given again.
-  bool written = writeAll(fd, reinterpret_cast<const char*>(content_.data()), content_.size()) &&
-                 (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+  bool written = writeContent(fd) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written) fail(TextId::kWriteFailed, asName(name_));  // the destructor removes it
 }
@@ -204,7 +311,9 @@ void ReplacedFile::stage() {
 // Opens the target to be written in place and makes sure that the whole content will fit, before
 // any file of the commit is touched.
 void ReplacedFile::openInPlace() {
-  inPlaceFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  int flags = createdInPlace_ ? O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW : O_WRONLY | O_NONBLOCK;
+  inPlaceFd_ = ::open(target_.c_str(), flags | O_CLOEXEC, 0666);
+  if (createdInPlace_ && inPlaceFd_ >= 0) created_ = true;
   struct stat info {};
   if (inPlaceFd_ >= 0 && (::fstat(inPlaceFd_, &info) != 0 || !S_ISREG(info.st_mode))) {
     ::close(inPlaceFd_);
@@ -215,12 +324,19 @@ void ReplacedFile::openInPlace() {
   inPlaceTimes_[0] = info.st_atim;
   inPlaceTimes_[1] = info.st_mtim;
   // The destructor gives back what the reservation changed when the write does not follow.
-  if (!roomFor(inPlaceFd_, content_.size())) fail(TextId::kWriteFailed, asName(name_));
+  if (!roomFor(inPlaceFd_, contentSize())) fail(TextId::kWriteFailed, asName(name_));
 }
 
 // Undoes what preparing a write in place that then did not happen changed: the room reserved past
 // the end of the file, the set-ID bits that the reservation cleared and the file's times.
 void ReplacedFile::abandonInPlace() {
+  if (created_) {  // a new file: emptied and, where the folder lets it, removed
+    ::ftruncate(inPlaceFd_, 0);
+    ::close(inPlaceFd_);
+    inPlaceFd_ = -1;
+    ::unlink(target_.c_str());
+    return;
+  }
   struct stat info {};
   if (::fstat(inPlaceFd_, &info) == 0 && ::ftruncate(inPlaceFd_, info.st_size) == 0 &&
       ::fstat(inPlaceFd_, &info) == 0 && (info.st_mode & 07777) != inPlaceMode_) {
@@ -236,8 +352,8 @@ void ReplacedFile::writeInPlace() {
   InterruptHold hold;
   int fd = inPlaceFd_;
   inPlaceFd_ = -1;
-  bool written = writeAll(fd, reinterpret_cast<const char*>(content_.data()), content_.size()) &&
-                 ::ftruncate(fd, static_cast<off_t>(content_.size())) == 0 && ::fsync(fd) == 0;
+  bool written =
+      writeContent(fd) && ::ftruncate(fd, static_cast<off_t>(contentSize())) == 0 && ::fsync(fd) == 0;
   // Reserving room and writing clear the set-user-ID and set-group-ID bits unless the system's
   // administrator does it; the file's owner may set them again (anyone else is refused: they stay
   // cleared).
@@ -263,19 +379,44 @@ void ReplacedFile::moveIntoPlace() {
   writeInPlace();
 }
 
+void ReplacedFile::commitIfNew() {
+  struct stat info {};
+  if (created_ && inPlaceFd_ >= 0) {  // made by the commit that failed, its room reserved
+    writeInPlace();
+    return;
+  }
+  if (::lstat(target_.c_str(), &info) == 0 || errno != ENOENT) return;
+  if (inPlaceFd_ >= 0) abandonInPlace();
+  if (temporary_.empty()) {
+    stage();
+    if (createdInPlace_) {
+      InterruptHold hold;
+      openInPlace();
+      writeInPlace();
+      return;
+    }
+  }
+  inPlace_ = false;
+  InterruptHold hold;
+  moveIntoPlace();
+}
+
 void commitTogether(std::initializer_list<ReplacedFile*> files) {
   for (ReplacedFile* file : files) {
     if (file != nullptr) file->stage();
   }
   // From the room reserved for the first write in place to the last rename no interrupt takes
   // effect: it would leave some of the outputs new and the others old, or an old file with room
-  // reserved that it does not use.
+  // reserved that it does not use. The new files that cannot be removed again come last.
   InterruptHold hold;
   for (ReplacedFile* file : files) {
     if (file != nullptr && file->inPlace_) file->openInPlace();
   }
   for (ReplacedFile* file : files) {
-    if (file != nullptr && file->inPlace_) file->writeInPlace();
+    if (file != nullptr && file->createdInPlace_) file->openInPlace();
+  }
+  for (ReplacedFile* file : files) {
+    if (file != nullptr && (file->inPlace_ || file->createdInPlace_)) file->writeInPlace();
   }
   for (ReplacedFile* file : files) {
     if (file != nullptr) file->moveIntoPlace();

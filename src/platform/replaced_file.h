@@ -21,11 +21,17 @@
 //   can then leave the old file partly overwritten; the run ends with the write-failure message
 //   naming it.
 //
+// Where no rename can put a new file in place, no temporary file is made at all: in a folder whose
+// entries cannot be renamed or removed (append-only or immutable) an old file is written in place
+// and a new one is created by the commit itself (only when the file system shows room for it, and
+// after every other output has been prepared); a file that is a mount point is written in place.
+//
 // Several outputs of one run are committed together: each is first written to its temporary file,
 // then (interrupts held from here to the end) those to be written in place are opened and their
 // room made sure of, then those are written and the temporary files renamed. A fault before the
-// writes leaves every file as it was; an interrupt takes effect only once all are done. Only a
-// write in place or a rename that the system refuses after the checks can leave some outputs new
+// writes leaves every file as it was (a new file of an append-only folder whose room then cannot be
+// reserved stays there, empty, as the folder keeps every name); an interrupt takes effect only once all are
+// done. Only a write in place or a rename that the system refuses after the checks can leave some outputs new
 // and the others old.
 #pragma once
 
@@ -38,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/texts.h"
 #include "platform/file_access.h"
 
 namespace tonex {
@@ -49,14 +56,23 @@ class ReplacedFile {
   // without write permission (for anyone, or for this user), one that the system does not let be
   // opened for writing (append-only, immutable), one that is not a regular file, a directory where
   // the user cannot create the file.
-  explicit ReplacedFile(const std::string& name);
+  // `openFailure` replaces that message (the LOG has its own). The content is kept in memory, or,
+  // kSpooled, in a file without a name (in the output's folder where its file system can make one,
+  // else in the temporary directory) from which the commit copies it: for content that grows as the
+  // run goes, such as the LOG, and that need not take memory.
+  enum class Storage { kMemory, kSpooled };
+  explicit ReplacedFile(const std::string& name, TextId openFailure = TextId::kOpenFailed,
+                        Storage storage = Storage::kMemory);
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
   ~ReplacedFile();  // forgets the bytes; a temporary file of a failed commit is removed
 
   // The stream to write through writeBlock (messages naming `name`); it writes to memory.
   DataFile& file() { return memory_; }
-  // The bytes written so far; valid until the next write or the commit.
+  // Hands what was written through file() on (to memory or the spool file); a failure ends the run
+  // with the write-failure message.
+  void flush();
+  // The bytes written so far (kept in memory only); valid until the next write or the commit.
   std::span<const std::uint8_t> bytes();
   // Makes room in memory for `size` bytes at once, so that the content never has to be moved while
   // it grows (a growing buffer briefly holds two copies of itself).
@@ -68,10 +84,15 @@ class ReplacedFile {
   // Writes the output as described above. Any failure ends the run with "\n[%s]が書き込めません\n"
   // naming `name`.
   void commit();
+  // Writes the output as commit() does, but only when its name holds no file at all; what was
+  // written into it so far is its content. For a LOG that a failed run leaves.
+  void commitIfNew();
 
  private:
   friend void commitTogether(std::initializer_list<ReplacedFile*> files);
   void finishMemory();
+  std::size_t contentSize() const;
+  bool writeContent(int fd) const;
   void stage();
   void openInPlace();
   void abandonInPlace();
@@ -81,9 +102,12 @@ class ReplacedFile {
   std::string name_;                   // as the user named it, for messages
   std::string target_;                 // the file that gets the bytes, every symbolic link followed
   std::vector<std::uint8_t> content_;  // the content, filled through memory_ (or adopted)
-  DataFile memory_;
-  std::string temporary_;  // the staged temporary file; empty when there is none
+  DataFile memory_;                    // the stream that writes the content
+  int spoolFd_ = -1;                   // the spool file of kSpooled content
+  std::string temporary_;              // the staged temporary file; empty when there is none
   bool inPlace_ = false;
+  bool createdInPlace_ = false;         // a new file that the commit creates itself, without a rename
+  bool created_ = false;                // it has been created
   int inPlaceFd_ = -1;                  // the target opened for the write in place, its room made sure of
   unsigned inPlaceMode_ = 0;            // its permission bits when it was opened
   std::timespec inPlaceTimes_[2] = {};  // its times of access and change then

@@ -15,6 +15,10 @@ namespace tonex {
 // register is full.
 int createRegisteredTemporary(const std::string& path);
 
+// Registers the existing file `path` for removal by the handlers (the lock file while its lock is
+// held); false when the register is full.
+bool registerForRemoval(const std::string& path);
+
 // Removes the registered file `path` and forgets it.
 void removeRegisteredTemporary(const std::string& path);
 

@@ -11,6 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/file_access.h"
 #include "platform/log_file.h"
+#include "platform/output_lock.h"
 #include "platform/replaced_file.h"
 #include "report/log_header.h"
 #include "report/mapping_listing.h"
@@ -49,11 +50,21 @@ std::string locateTableFile(RunState& state) {
   return fileName;
 }
 
+// Ends the run, with nothing written, when another run held its outputs for the whole wait.
+void requireLock(const RunState& state, const OutputLock& lock, const std::string& logName) {
+  if (!lock.held()) {
+    const std::string& shown = state.names.outputName.empty() ? logName : state.names.outputName;
+    failOnStandardError(message(TextId::kOutputBusy, asName(shown)));
+  }
+}
+
 }  // namespace
 
-// The stages run in this order; a fault anywhere ends the run. The output song is built in memory and
-// written only when every stage has finished and the LOG is closed whole, so a fault never leaves a
-// partial song behind and an existing output stays as it was. The LOG keeps what was written.
+// The stages run in this order; a fault anywhere ends the run. The output song and the MIDI file are
+// built in memory, the LOG to the side, and the three are put in place together, under the lock on
+// the outputs, only when every stage has finished, so a fault never leaves a partial song behind and
+// existing outputs stay as they were. A LOG that did not exist is left with what was written up to
+// the fault.
 void runConversionJob(RunState& state) {
   DataFile input = openDataFile(FileMode::Read, state.names.inputName);
   std::optional<Song> song = readSongFile(state.names.inputName, input);
@@ -94,22 +105,31 @@ void runConversionJob(RunState& state) {
     if (state.options.writeSmf != 0) smf.emplace(smfFileName(state.names));
   }
   LogFile log = LogFile::create(logName);
-  LogFileSink logText(log);
-  writeLogHeader(state.names, song->header(), setupChoice.sourceIsCm64 ? &state.setup : nullptr,
-                 state.console.renderer(), logText);
-  const FirstNotes firstNotes = prescan(*song, console);
-  const TrackConversion conversion{table, setupChannels, firstNotes, part, state.options.panMode};
-  ConvertedSong converted = convertTracks(*song, outputHeader, conversion, console, logText);
-  song.reset();  // read once: its memory goes before the MIDI file is rendered
-  if (output) output->adopt(std::move(converted.bytes));
-  if (setupChoice.sourceIsCm64) {
-    writeMappingListing(state.setup, setupChannels, converted.used, table, logText);
+  OutputLock lock;
+  try {
+    LogFileSink logText(log);
+    writeLogHeader(state.names, song->header(), setupChoice.sourceIsCm64 ? &state.setup : nullptr,
+                   state.console.renderer(), logText);
+    const FirstNotes firstNotes = prescan(*song, console);
+    const TrackConversion conversion{table, setupChannels, firstNotes, part, state.options.panMode};
+    ConvertedSong converted = convertTracks(*song, outputHeader, conversion, console, logText);
+    song.reset();  // read once: its memory goes before the MIDI file is rendered
+    if (output) output->adopt(std::move(converted.bytes));
+    if (setupChoice.sourceIsCm64) {
+      writeMappingListing(state.setup, setupChannels, converted.used, table, logText);
+    }
+    if (smf) writeSmfFile(state, output->bytes(), *smf);
+    log.close();
+    lock = OutputLock::take(logName);
+    requireLock(state, lock, logName);
+    // All three files or, up to the final renames, none.
+    commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr, &log.file()});
+  } catch (...) {
+    // Whether a LOG exists is judged under the lock, so that no other run's LOG is taken for none.
+    if (!lock.tried()) lock = OutputLock::take(logName);
+    if (lock.held()) log.keepIfNew();
+    throw;
   }
-  if (smf) writeSmfFile(state, output->bytes(), *smf);
-
-  log.close();
-  // Both files or, up to the final renames, neither.
-  commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr});
   input.close();
 }
 

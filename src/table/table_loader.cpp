@@ -1,5 +1,6 @@
 #include "table/table_loader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -67,7 +68,9 @@ ConversionTable loadTableFile(const TableSource& source, const ConversionTable& 
   if (source.cardNumber != 0) {
     defineSymbol(preprocessor, formatText(texts::kCardSymbol, static_cast<int>(source.cardNumber)));
   }
-  DataFile file(openFileForReading(fileName));
+  // No table comes near 16 MB; a larger file is not one (and could take minutes to read).
+  constexpr std::uint64_t kLargestTable = std::uint64_t{16} << 20;
+  DataFile file(openFileForReading(fileName, kLargestTable));
   if (file.get() == nullptr) failNotAccessible(fileName);
   console.write(message(TextId::kTableReading));
   TableContext context{table,       preprocessor, selection, source.channelShift, source.setupChannels,

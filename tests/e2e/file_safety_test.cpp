@@ -142,16 +142,9 @@ TEST(FileSafety, TheLogAndTheOutputAreNeverFilesThatTheRunReads) {
   }
 }
 
-TEST(FileSafety, ALogThatCannotBeWrittenWholeEndsTheRunAndNoSongIsWritten) {
+TEST(FileSafety, ALogThatIsADeviceIsRefusedBeforeAnythingIsWritten) {
   for (bool outputExists : {false, true}) {
     SCOPED_TRACE(outputExists ? "over an existing output" : "a new output");
-    Workspace plain;
-    writeInputs(plain);
-    if (outputExists) plain.write("OUT.RCP", kOldOutput);
-    std::string finished = plain.run({"SONG", "OUT"}, "y").out;
-    std::string ending = asLine(texts::kLineEnd);
-    ASSERT_EQ(finished.substr(finished.size() - ending.size()), ending);
-
     Workspace ws;
     writeInputs(ws);
     if (outputExists) ws.write("OUT.RCP", kOldOutput);
@@ -159,9 +152,35 @@ TEST(FileSafety, ALogThatCannotBeWrittenWholeEndsTheRunAndNoSongIsWritten) {
     auto before = e2e::snapshot(ws);
     RunResult result = ws.run({"SONG", "OUT"}, "y");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, finished.substr(0, finished.size() - ending.size()) +
-                              formatText(texts::kWriteFailed, "OUT.LOG"));
+    EXPECT_EQ(result.out, consoleBeforeWriting({"SONG", "OUT"}, outputExists) +
+                              formatText(texts::kLogNotCreated, "OUT.LOG"));
     EXPECT_EQ(e2e::snapshot(ws), before);
+  }
+}
+
+// A run that fails after its LOG was begun (here: a MIDI file whose timing cannot be known) keeps an
+// old LOG exactly as it was, byte for byte, and leaves its LOG where there was none.
+TEST(FileSafety, AFailedRunKeepsAnOldLogAndLeavesItsOwnWhereThereWasNone) {
+  Workspace plain;
+  writeInputs(plain);
+  ASSERT_EQ(plain.run({"SONG", "OUT"}).status, 0);
+  const std::string wholeLog = plain.read("OUT.LOG");
+  for (bool logExists : {true, false}) {
+    SCOPED_TRACE(logExists ? "an old LOG" : "no LOG");
+    Workspace ws;
+    writeInputs(ws);
+    ws.write("OUT.RCP", kOldOutput);
+    if (logExists) ws.write("OUT.LOG", "the old LOG\r\n");
+    auto before = e2e::snapshot(ws);
+    RunResult result = ws.run({"--yes", "--smf", "SONG", "OUT"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find(formatText(texts::kSmfTimingUnknown, "SONG.RCP")), std::string::npos);
+    auto after = e2e::snapshot(ws);
+    if (!logExists) {
+      EXPECT_EQ(after["OUT.LOG"], wholeLog);  // the fault came after the last line
+      after.erase("OUT.LOG");
+    }
+    EXPECT_EQ(after, before);
   }
 }
 

@@ -21,6 +21,8 @@ TEST(LogFile, WritesCarriageReturnLineFeedAndShiftJisBytesAsTheyAre) {
     LogFile log = LogFile::create(name);
     log.write("a\nb\n\n");
     log.write("\x95\x5C\x82\xA0\nend");
+    EXPECT_FALSE(ws.exists("OUT.LOG"));  // written to the side
+    log.commit();
   }
   EXPECT_EQ(ws.read("OUT.LOG"), "a\r\nb\r\n\r\n\x95\x5C\x82\xA0\r\nend");
 }
@@ -37,22 +39,35 @@ TEST(LogFile, ThatCannotBeCreatedEndsTheRun) {
   }
 }
 
-TEST(LogFile, ThatCannotBeWrittenWholeEndsTheRunWithTheWriteMessage) {
+// A device is no LOG; a full disk is found when the LOG is put in place, and a failed run keeps
+// an old LOG and leaves what it wrote where there was none.
+TEST(LogFile, ThatIsADeviceIsNotCreated) {
   fixture::Workspace ws;
   std::filesystem::create_symlink("/dev/full", ws.path() / "OUT.LOG");
   std::string name = (ws.path() / "OUT.LOG").string();
-  for (std::size_t size : {std::size_t{10}, std::size_t{1} << 20}) {  // failing at the close, or at a write
-    SCOPED_TRACE(size);
-    try {
-      LogFile log = LogFile::create(name);
-      log.write(std::string(size, 'x'));
-      log.close();
-      ADD_FAILURE() << "written";
-    } catch (const ProgramExit& end) {
-      EXPECT_EQ(end.status(), 1);
-      EXPECT_EQ(fixture::consoleText(end), formatText(texts::kWriteFailed, name.c_str()));
-    }
+  try {
+    LogFile::create(name);
+    ADD_FAILURE() << "created";
+  } catch (const ProgramExit& end) {
+    EXPECT_EQ(fixture::consoleText(end), formatText(texts::kLogNotCreated, name.c_str()));
   }
+}
+
+TEST(LogFile, OfAFailedRunIsLeftOnlyWhereThereWasNone) {
+  fixture::Workspace ws;
+  std::string name = (ws.path() / "OUT.LOG").string();
+  {
+    LogFile log = LogFile::create(name);
+    log.write("partial\n");
+    log.keepIfNew();
+  }
+  EXPECT_EQ(ws.read("OUT.LOG"), "partial\r\n");
+  {
+    LogFile log = LogFile::create(name);
+    log.write("second\n");
+    log.keepIfNew();
+  }
+  EXPECT_EQ(ws.read("OUT.LOG"), "partial\r\n");
 }
 
 }  // namespace
