@@ -58,10 +58,12 @@ std::vector<PlaybackTrack> readTracks(std::span<const std::uint8_t> bytes, std::
 }
 
 // Old files (track count byte 0) stored the start shift unsigned up to one version and signed after
-// it: signed unless some track's byte lies in 0x80..0x9C, which no signed shift uses.
+// it: signed only when every track's byte, read signed, lies in -99..+99 (a single byte of
+// 0x64..0x9C makes every track unsigned).
 void resolveStartShifts(std::vector<PlaybackTrack>& tracks, bool oldFile) {
   bool signedShifts = !oldFile || std::all_of(tracks.begin(), tracks.end(), [](const PlaybackTrack& track) {
-    return static_cast<std::int8_t>(track.header[kTrackStartShift]) >= -kLargestSignedShift;
+    int shift = static_cast<std::int8_t>(track.header[kTrackStartShift]);
+    return shift >= -kLargestSignedShift && shift <= kLargestSignedShift;
   });
   for (PlaybackTrack& track : tracks) {
     std::uint8_t shift = track.header[kTrackStartShift];

@@ -136,6 +136,8 @@ TEST(PlaybackSong, StartShiftSignFollowsTheFileVersion) {
     std::vector<int> expected;
   } cases[] = {{0, {0x9C, 0xFF, 0x05}, {156, 255, 5}},  // an old file with a byte no signed shift uses
                {0, {0x9D, 0xFF, 0x05}, {-99, -1, 5}},
+               {0, {0x64, 0xF7}, {100, 247}},  // 100 lies outside -99..+99: unsigned
+               {0, {0x63, 0xF7}, {99, -9}},
                {18, {0x9C, 0xFF, 0x05}, {-100, -1, 5}}};
   for (const Case& c : cases) {
     SongPlan song;

@@ -264,6 +264,15 @@ std::vector<Case> cases() {
                  shifted,
                  2,
                  {"0: FF 03", "0: 90 3E 64", "0: 90 40 64", "0: 90 40 00", "2: 90 3E 00", "2: FF 2F"}});
+  SongPlan unsignedShifts;  // an old file with a shift of 100: every shift is read unsigned
+  unsignedShifts.tracks.push_back(track({{0x3C, 4, 2, 0x64}, kEnd}));
+  unsignedShifts.tracks.push_back(track({{0x3E, 4, 2, 0x64}, kEnd}));
+  unsignedShifts.tracks[0].startShift = 0x64;
+  unsignedShifts.tracks[1].startShift = 0xF7;
+  all.push_back({"one start shift outside -99..+99 makes every shift of an old file unsigned",
+                 unsignedShifts,
+                 2,
+                 {"0: FF 03", "247: 90 3E 64", "249: 90 3E 00", "251: FF 2F"}});
   SongPlan leftOut;
   leftOut.tracks.push_back(track({{0x3C, 4, 2, 0x64}, kEnd}));
   leftOut.tracks[0].mode = 0x01;
