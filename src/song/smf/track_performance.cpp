@@ -30,6 +30,7 @@ struct PendingContinuation {
   Event head{};
   Bytes data;  // the two data bytes of each F7 after the head (and the head's own for a comment)
   bool continued = false;
+  std::size_t lastUnit = 0;  // where the head or its last continuation stands in the track
 };
 
 class TrackPlayer {
@@ -53,19 +54,23 @@ class TrackPlayer {
     if (playback.mixedPorts) portMeta(0, headerPort(track));  // before a start shift, with the name
   }
 
-  void play(const Event& event) {
+  // Plays `event`, which stands at `unitIndex` in the track. Continuations are the F7 events that
+  // stand right after their head in the track: a loop mark between them (which playing never
+  // returns) ends them as any other event does, and an F7 after it is a stray one.
+  void play(const Event& event, std::size_t unitIndex) {
     if (pending_) {
-      if (event[0] == 0xF7) {
+      if (event[0] == 0xF7 && unitIndex == pending_->lastUnit + 1) {
         pending_->data.push_back(event[2]);
         pending_->data.push_back(event[3]);
         pending_->continued = true;
+        pending_->lastUnit = unitIndex;
         return;
       }
       finishContinuation(false);
     }
     std::uint8_t command = event[0];
     if (command == 0x98 || command == 0x99 || command == 0xF6) {
-      pending_ = PendingContinuation{event, {}, false};
+      pending_ = PendingContinuation{event, {}, false, unitIndex};
       if (command == 0xF6) pending_->data = {event[2], event[3]};
       return;
     }
@@ -278,7 +283,7 @@ TrackPerformance performTrack(const SongPlayback& playback, const PlaybackTrack&
   while (expander.next(event)) {
     ++played;
     countMeasures(event, measureSteps, out.measures);
-    if (player) player->play(event);
+    if (player) player->play(event, expander.unitIndex());
   }
   if (!player || played <= 1) {
     out.conductor.clear();

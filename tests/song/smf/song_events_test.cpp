@@ -169,6 +169,39 @@ std::vector<Case> cases() {
                 0x05),
        1,
        {"0: FF 03", "0: F0 41 10 42 12 40 05 19 64 3E F7", "5: 95 3C 64", "6: 95 3C 00", "6: FF 2F"}});
+  // Continuations are the F7 events right after their head in the track: a loop mark, skipped or
+  // not, ends them, and an F7 after it is a stray one.
+  all.push_back(
+      {"a loop end between a track exclusive and an F7 leaves the exclusive without data",
+       oneTrack({{0x98, 0x0A, 0x01, 0x02}, loopEnd(2), {0xF7, 0, 0x41, 0x42}, {0x3C, 1, 1, 0x64}, kEnd}),
+       1,
+       {"0: FF 03", "10: 90 3C 64", "11: 90 3C 00", "11: FF 2F"}});
+  all.push_back({"a loop end after a continuation is not joined to the F7 after it",
+                 oneTrack({{0x98, 0x0A, 0x01, 0x02},
+                           {0xF7, 0, 0x43, 0x44},
+                           loopEnd(2),
+                           {0xF7, 0, 0x41, 0x42},
+                           {0x3C, 1, 1, 0x64},
+                           kEnd}),
+                 1,
+                 {"0: FF 03", "0: F0 43 44 F7", "10: 90 3C 64", "11: 90 3C 00", "11: FF 2F"}});
+  all.push_back(
+      {"a loop played twice sends its exclusive twice, never with the F7 after the loop",
+       oneTrack({kLoopStart,
+                 {0x98, 0x0A, 0x01, 0x02},
+                 {0xF7, 0, 0x43, 0x44},
+                 loopEnd(2),
+                 {0xF7, 0, 0x41, 0x42},
+                 {0x3C, 1, 1, 0x64},
+                 kEnd}),
+       1,
+       {"0: FF 03", "0: F0 43 44 F7", "10: F0 43 44 F7", "20: 90 3C 64", "21: 90 3C 00", "21: FF 2F"}});
+  all.push_back(
+      {"a loop start ends a comment's continuations",
+       oneTrack({{0xF6, 0, 'a', 'b'}, kLoopStart, {0xF7, 0, 'c', 'd'}, {0x3C, 1, 1, 0x64}, loopEnd(2), kEnd}),
+       1,
+       {"0: FF 03", "0: FF 01 61 62", "0: 90 3C 64", "1: 90 3C 00", "1: 90 3C 64", "2: 90 3C 00",
+        "2: FF 2F"}});
   all.push_back(
       {"nested loops with counts",
        oneTrack(
