@@ -61,9 +61,9 @@ TEST(SmfOutput, RenderedFromTheConvertedSongBesideIt) {
   fixture::SmfListing listing = fixture::readSmf(midi);
   ASSERT_TRUE(listing.valid);
   ASSERT_EQ(listing.tracks.size(), 2u);  // the other tracks are empty
-  // The track name is the comment as its bytes stand, zeros after it included.
-  EXPECT_EQ(listing.tracks[1], (Listing{fixture::textMeta(0, 3, std::string("Piano") + std::string(31, '\0')),
-                                        "0: FF 21 01", "0: 90 3C 64", "5: 90 3C 00", "10: FF 2F"}));
+  // The track name is the comment without the zero bytes that pad it.
+  EXPECT_EQ(listing.tracks[1], (Listing{fixture::textMeta(0, 3, "Piano"), "0: FF 21 01", "0: 90 3C 64",
+                                        "5: 90 3C 00", "10: FF 2F"}));
 }
 
 TEST(SmfOutput, NoneWithoutAnOutputSong) {

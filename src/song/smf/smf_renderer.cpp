@@ -29,18 +29,16 @@ bool mixesPorts(const PlaybackSong& song) {
          }) != song.tracks.end();
 }
 
-// The conductor's opening at tick 0: title, memo lines (all twelve, when any holds more than
-// blanks), the time signature (the header's, or the setup measures'), the header's key, the first
-// tempo.
+// The conductor's opening at tick 0: the title (also when empty), each memo line that holds more
+// than blanks and zero bytes (as its 28 bytes stand), the time signature (the header's, or the setup
+// measures'), the header's key, the first tempo.
 void writeConductorOpening(SmfTrackWriter& conductor, const PlaybackSong& song,
                            const TimeSignature& signature, std::uint32_t tempo) {
   const std::uint8_t* header = song.header.data();
   conductor.meta(0, kMetaTrackName, trimmedBlanks(header + kTitle, kTitleSize));
-  const std::uint8_t* memo = header + kMemo;
-  if (std::any_of(memo, memo + kMemoLines * kMemoLineSize, [](std::uint8_t byte) { return byte != ' '; })) {
-    for (std::size_t line = 0; line < kMemoLines; ++line) {
-      conductor.meta(0, kMetaText, memo + line * kMemoLineSize, kMemoLineSize);
-    }
+  for (std::size_t line = 0; line < kMemoLines; ++line) {
+    const std::uint8_t* text = header + kMemo + line * kMemoLineSize;
+    if (!isBlank(text, kMemoLineSize)) conductor.meta(0, kMetaText, text, kMemoLineSize);
   }
   Bytes time = timeSignatureData(signature);
   conductor.meta(0, kMetaTimeSignature, time.data(), time.size());

@@ -50,7 +50,8 @@ class TrackPlayer {
       transpose_ = std::nullopt;
     }
     writer_.reserve(8 * track.eventCount);  // a note and its end take about eight bytes
-    writer_.meta(0, kMetaTrackName, trimmedBlanks(track.header + kTrackComment, kTrackCommentSize));
+    std::string_view name = trimmedBlanks(track.header + kTrackComment, kTrackCommentSize);
+    if (!name.empty()) writer_.meta(0, kMetaTrackName, name);
     if (playback.mixedPorts) portMeta(0, headerPort(track));  // before a start shift, with the name
   }
 
@@ -158,7 +159,8 @@ class TrackPlayer {
     }
     if (head[0] == 0xF6) {
       while (!pending.data.empty() && pending.data.back() == 0xF7) pending.data.pop_back();
-      writer_.meta(tick(), kMetaText, trimmedBlanks(pending.data.data(), pending.data.size()));
+      std::string_view text = trimmedBlanks(pending.data.data(), pending.data.size());
+      if (!text.empty()) writer_.meta(tick(), kMetaText, text);
       return;
     }
     if (head[0] == 0x99) {

@@ -88,7 +88,7 @@ TEST(PlaybackBounds, AReferenceChainLeadsToItsMeasureOnEveryPass) {
   // The loop plays the chain 3 -> 5 -> 0 three times; the chain's second link is then met on its own.
   SongPlan song = oneTrack(
       {{0x3C, 1, 1, 0x64}, {0xFD, 0, 0, 0}, kLoopStart, sameMeasure(5), loopEnd(3), sameMeasure(0), kEnd});
-  std::vector<std::string> expected = {"0: FF 03"};
+  std::vector<std::string> expected;
   for (int tick = 0; tick < 5; ++tick) {
     expected.push_back(std::to_string(tick) + ": 90 3C 64");
     expected.push_back(std::to_string(tick + 1) + ": 90 3C 00");
@@ -123,8 +123,7 @@ TEST(PlaybackBounds, EventWithoutItsContinuationAtTheTrackEndIsLeftOut) {
     SCOPED_TRACE(command);
     SmfListing listing = renderedListing(oneTrack({{0x3C, 1, 1, 0x64}, {command, 0, 'a', 'b'}}).bytes());
     ASSERT_TRUE(listing.valid);
-    EXPECT_EQ(listing.tracks[1],
-              (std::vector<std::string>{"0: FF 03", "0: 90 3C 64", "1: 90 3C 00", "1: FF 2F"}));
+    EXPECT_EQ(listing.tracks[1], (std::vector<std::string>{"0: 90 3C 64", "1: 90 3C 00", "1: FF 2F"}));
     EXPECT_EQ(listing.tracks[0].size(), 5u);  // the conductor's opening and end: no cue point
   }
 }
@@ -199,7 +198,7 @@ TEST(SetupBlock, SetupSentBeforeTheSongInOneMeasureAtASlowerTempo) {
   EXPECT_EQ(setup.back(), "192: FF 2F");
   EXPECT_EQ(listing.tracks[0][3], "0: FF 51 34 9E 00");
   EXPECT_EQ(listing.tracks[0][4], "191: FF 51 07 A1 20");
-  EXPECT_EQ(listing.tracks[2][1], "192: 90 3C 64");
+  EXPECT_EQ(listing.tracks[2][0], "192: 90 3C 64");
 
   // A header of n/1 has setup measures of n whole notes.
   song.numerator = 2;
@@ -208,7 +207,7 @@ TEST(SetupBlock, SetupSentBeforeTheSongInOneMeasureAtASlowerTempo) {
   ASSERT_TRUE(listing.valid);
   EXPECT_EQ(listing.tracks[0][1], "0: FF 58 02 00 18 08");
   EXPECT_EQ(listing.tracks[1].back(), "384: FF 2F");
-  EXPECT_EQ(listing.tracks[2][1], "384: 90 3C 64");
+  EXPECT_EQ(listing.tracks[2][0], "384: 90 3C 64");
 
   // The setup measure is 4/4 whatever the song's signature, which starts after it.
   song.numerator = 3;
