@@ -80,9 +80,10 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
                            song.header[kBeatUnit], songTempo);
   }
   SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0};
+  TempoMap tempoMap(song.tempo, song.timebase);
   std::vector<TrackPerformance> tracks;
   try {
-    for (const PlaybackTrack& track : song.tracks) tracks.push_back(performTrack(playback, track));
+    tracks = performTracks(playback, tempoMap);
   } catch (const TimingUnknown&) {
     return std::nullopt;
   }
@@ -92,7 +93,6 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   std::int64_t songEnd = setup ? setup->length : 0;
   std::vector<std::vector<std::uint64_t>> measures;
   std::vector<ConductorMeta> timed;
-  std::vector<TempoRequest> tempoRequests;
   measures.reserve(tracks.size());
   for (TrackPerformance& track : tracks) measures.push_back(std::move(track.measures));
   if (setup && setup->tempo > songTempo) {
@@ -116,12 +116,10 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
     if (!track.written) continue;
     songEnd = std::max(songEnd, track.endTick);
     for (ConductorMeta& meta : track.conductor) timed.push_back(std::move(meta));
-    tempoRequests.insert(tempoRequests.end(), track.tempo.begin(), track.tempo.end());
-    track.tempo = {};  // a song may ask for many changes: keep them once
   }
   std::erase_if(timed, [&](const ConductorMeta& meta) { return meta.tick > songEnd; });
   std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });
-  std::vector<ConductorMeta> tempo = tempoMetas(std::move(tempoRequests), song.tempo, song.timebase, songEnd);
+  std::vector<ConductorMeta> tempo = tempoMap.finish(songEnd);
   std::vector<ConductorMeta> conductorEvents;
   std::merge(timed.begin(), timed.end(), tempo.begin(), tempo.end(), std::back_inserter(conductorEvents),
              [](const auto& a, const auto& b) { return a.tick < b.tick; });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "song/smf/exclusive_messages.h"
 #include "song/smf/parameter_events.h"
 #include "song/smf/sounding_notes.h"
+#include "song/smf/tempo_map.h"
 #include "song/smf/track_texts.h"
 
 namespace tonex::smf {
@@ -23,6 +26,9 @@ constexpr std::uint8_t kProgram = 0xC0;
 constexpr std::uint8_t kChannelPressure = 0xD0;
 constexpr std::uint8_t kPitchBend = 0xE0;
 constexpr int kLastChannelValue = 32;  // E6: 0 off, 1..16 first port, 17..32 second port
+// How far a track plays ahead of the track furthest behind before the others catch up: the tempo
+// requests of about this many ticks of each track wait to be put in order.
+constexpr std::int64_t kLead = 2048;
 
 bool is7Bit(int value) { return value <= 0x7F; }
 
@@ -35,8 +41,13 @@ struct PendingContinuation {
 
 class TrackPlayer {
  public:
-  TrackPlayer(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& out)
-      : playback_(playback), out_(out), time_(playback.setupTicks + track.startShift) {
+  TrackPlayer(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& out,
+              TempoMap& tempo, std::size_t index)
+      : playback_(playback),
+        out_(out),
+        tempo_(tempo),
+        index_(index),
+        time_(playback.setupTicks + track.startShift) {
     std::uint8_t channel = track.header[kTrackChannel];
     if (channel < 0x80) {
       channel_ = channel & 0x0F;
@@ -90,9 +101,10 @@ class TrackPlayer {
 
   SmfTrackWriter& writer() { return writer_; }
 
- private:
+  // Where the track's next output goes; it never moves back.
   std::int64_t tick() const { return std::max<std::int64_t>(time_, 0); }
 
+ private:
   std::optional<int> templateChannel() const {
     if (!channel_) return std::nullopt;
     return playback_.mixedPorts ? port_ * 16 + *channel_ : *channel_;
@@ -224,15 +236,7 @@ class TrackPlayer {
     }
   }
 
-  // Of the changes at one tick the last counts: a track that changes its tempo again and again
-  // without moving on keeps only that one.
-  void requestTempo(std::uint8_t rate, std::uint8_t speed) {
-    if (!out_.tempo.empty() && out_.tempo.back().tick == tick()) {
-      out_.tempo.back() = {tick(), rate, speed};
-    } else {
-      out_.tempo.push_back({tick(), rate, speed});
-    }
-  }
+  void requestTempo(std::uint8_t rate, std::uint8_t speed) { tempo_.request(index_, {tick(), rate, speed}); }
 
   void changeChannel(std::uint8_t value) {
     if (value > kLastChannelValue) return;
@@ -248,6 +252,8 @@ class TrackPlayer {
 
   const SongPlayback& playback_;
   TrackPerformance& out_;
+  TempoMap& tempo_;
+  std::size_t index_;  // the track's place in the file
   SmfTrackWriter writer_;
   std::int64_t time_;
   std::optional<int> channel_;  // 0..15 while the track has a channel
@@ -267,6 +273,18 @@ void countMeasures(const Event& event, std::uint64_t& steps, std::vector<std::ui
   }
 }
 
+// A track that is heard, while it plays beside the others.
+struct HeardTrack {
+  HeardTrack(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& result,
+             TempoMap& tempo, std::size_t index)
+      : expander(track, playback.song.timebase), player(playback, track, result, tempo, index), out(result) {}
+  EventExpander expander;
+  TrackPlayer player;
+  TrackPerformance& out;
+  std::uint64_t measureSteps = 0;
+  bool finished = false;
+};
+
 }  // namespace
 
 int headerPort(const PlaybackTrack& track) {
@@ -274,27 +292,50 @@ int headerPort(const PlaybackTrack& track) {
   return channel < 0x80 ? channel >> 4 : 0;
 }
 
-TrackPerformance performTrack(const SongPlayback& playback, const PlaybackTrack& track) {
-  TrackPerformance out;
-  EventExpander expander(track, playback.song.timebase);
-  std::optional<TrackPlayer> player;
-  if (!track.muted) player.emplace(playback, track, out);
+std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo) {
+  const std::vector<PlaybackTrack>& tracks = playback.song.tracks;
+  int timebase = playback.song.timebase;
+  std::vector<TrackPerformance> out(tracks.size());
+  std::deque<HeardTrack> heard;  // never moved: the players keep references
   Event event{};
-  std::uint64_t played = 0;
-  std::uint64_t measureSteps = 0;
-  while (expander.next(event)) {
-    ++played;
-    countMeasures(event, measureSteps, out.measures);
-    if (player) player->play(event, expander.unitIndex());
+  for (std::size_t index = 0; index < tracks.size(); ++index) {
+    const PlaybackTrack& track = tracks[index];
+    // A track of one event or none is not heard (nor its tempo); a muted one neither. Their measures
+    // still count.
+    EventExpander probe(track, timebase);
+    if (!track.muted && probe.next(event) && probe.next(event)) {
+      heard.emplace_back(playback, track, out[index], tempo, index);
+      continue;
+    }
+    EventExpander expander(track, timebase);
+    std::uint64_t measureSteps = 0;
+    while (expander.next(event)) countMeasures(event, measureSteps, out[index].measures);
   }
-  if (!player || played <= 1) {
-    out.conductor.clear();
-    out.tempo.clear();
-    return out;
+
+  // Every track plays until it is kLead ticks past the one furthest behind, in file order; then the
+  // tempo requests before the track now furthest behind are settled.
+  std::int64_t behind = 0;
+  for (std::size_t left = heard.size(); left > 0;) {
+    std::int64_t limit = behind + kLead;
+    behind = std::numeric_limits<std::int64_t>::max();
+    for (HeardTrack& track : heard) {
+      if (track.finished) continue;
+      while (track.player.tick() < limit) {
+        if (!track.expander.next(event)) {
+          track.finished = true;
+          --left;
+          track.out.endTick = track.player.finish();
+          track.out.chunk = track.player.writer().finish(track.out.endTick);
+          track.out.written = true;
+          break;
+        }
+        countMeasures(event, track.measureSteps, track.out.measures);
+        track.player.play(event, track.expander.unitIndex());
+      }
+      if (!track.finished) behind = std::min(behind, track.player.tick());
+    }
+    tempo.settleBefore(behind);
   }
-  out.endTick = player->finish();
-  out.chunk = player->writer().finish(out.endTick);
-  out.written = true;
   return out;
 }
 

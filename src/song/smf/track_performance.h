@@ -30,7 +30,6 @@ struct TrackPerformance {
   std::int64_t endTick = 0;
   std::vector<std::uint64_t> measures;  // step sums of the measures with any steps, in order
   std::vector<ConductorMeta> conductor;
-  std::vector<TempoRequest> tempo;
 };
 
 struct SongPlayback {
@@ -42,7 +41,11 @@ struct SongPlayback {
 // Port of a track header's channel byte (a track without a channel counts as the first port).
 int headerPort(const PlaybackTrack& track);
 
-// Plays `track`. Throws TimingUnknown for a same-measure reference outside the track.
-TrackPerformance performTrack(const SongPlayback& playback, const PlaybackTrack& track);
+class TempoMap;
+
+// Plays every track of the song, one result per track in file order. The tracks that are heard
+// play side by side, each a little ahead of the others at most, and hand their tempo requests to
+// `tempo` as they go. Throws TimingUnknown for a same-measure reference outside its track.
+std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo);
 
 }  // namespace tonex::smf

@@ -247,6 +247,20 @@ std::vector<Case> cases() {
        0,
        conductor({"0: FF 51 05 16 15", "12: FF 51 04 DE AC", "14: FF 51 04 AB CA", "16: FF 51 04 7C E5",
                   "18: FF 51 07 A1 20", "106: FF 2F"})});
+  all.push_back(
+      {"tracks that play side by side still settle a tick's tempo by file order, however far they play",
+       [] {
+         // The second track's change at 4500 comes after an exclusive whose step is taken late, so
+         // it is played before the first track's change at that tick.
+         std::vector<Unit> first(18, Unit{0x3C, 250, 0, 0});
+         first.insert(first.end(), {{0xE7, 0, 32, 0}, {0x3C, 10, 1, 0x64}, kEnd});
+         std::vector<Unit> second(17, Unit{0x3C, 250, 0, 0});
+         second.insert(second.end(), {{0x98, 250, 0, 0}, {0xF7, 0, 0x41, 0x42}, {0xE7, 10, 128, 0}, kEnd});
+         SongPlan song;
+         song.tracks = {track(first), track(second)};
+         return song;
+       }(),
+       0, conductor({"4500: FF 51 03 D0 90", "4510: FF 2F"})});
   all.push_back({"both ports: every track names its port, a channel change may move it",
                  bothPorts(),
                  1,
