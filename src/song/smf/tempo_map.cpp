@@ -98,9 +98,12 @@ class TempoWriter {
   std::vector<ConductorMeta> metas_;
 };
 
+// One track's requests not yet settled, in the order of their ticks, one at most for each tick.
 struct Waiting {
-  std::size_t track = 0;
-  TempoRequest request;
+  std::vector<TempoRequest> requests;
+  std::size_t next = 0;  // the first one not settled
+  bool empty() const { return next == requests.size(); }
+  const TempoRequest& front() const { return requests[next]; }
 };
 
 }  // namespace
@@ -140,7 +143,7 @@ struct TempoMap::State {
   int timebase;
   TempoWriter writer;
   std::optional<Gradation> gradation;
-  std::vector<Waiting> waiting;  // requests not yet settled, in the order they came
+  std::vector<Waiting> waiting;  // by track, in file order
 };
 
 TempoMap::TempoMap(int headerTempo, int timebase) : state_(std::make_unique<State>(headerTempo, timebase)) {}
@@ -149,29 +152,37 @@ TempoMap::~TempoMap() = default;
 
 void TempoMap::request(std::size_t track, const TempoRequest& request) {
   std::vector<Waiting>& waiting = state_->waiting;
+  if (waiting.size() <= track) waiting.resize(track + 1);
+  Waiting& own = waiting[track];
   // A track that changes its tempo again and again without moving on keeps only its last change.
-  if (!waiting.empty() && waiting.back().track == track && waiting.back().request.tick == request.tick) {
-    waiting.back().request = request;
+  if (!own.empty() && own.requests.back().tick == request.tick) {
+    own.requests.back() = request;
     return;
   }
-  waiting.push_back({track, request});
+  own.requests.push_back(request);
 }
 
 void TempoMap::settleBefore(std::int64_t tick) {
   std::vector<Waiting>& waiting = state_->waiting;
-  if (waiting.empty()) return;
-  // Tracks hand their requests over in turns, so one track's may come after a later track's of the
-  // same tick.
-  std::stable_sort(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) {
-    return a.request.tick != b.request.tick ? a.request.tick < b.request.tick : a.track < b.track;
-  });
-  auto settled = std::find_if(waiting.begin(), waiting.end(),
-                              [&](const Waiting& entry) { return entry.request.tick >= tick; });
-  for (auto it = waiting.begin(); it != settled; ++it) {
-    if (it + 1 != settled && (it + 1)->request.tick == it->request.tick) continue;  // a later one wins
-    state_->apply(it->request);
+  // Tick by tick: of the tracks' requests at the earliest tick, the one of the track that comes
+  // last in the file counts.
+  for (;;) {
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    for (const Waiting& track : waiting) {
+      if (!track.empty()) earliest = std::min(earliest, track.front().tick);
+    }
+    if (earliest >= tick) break;
+    const TempoRequest* counted = nullptr;
+    for (Waiting& track : waiting) {
+      if (!track.empty() && track.front().tick == earliest) counted = &track.requests[track.next++];
+    }
+    state_->apply(*counted);
   }
-  waiting.erase(waiting.begin(), settled);
+  for (Waiting& track : waiting) {
+    track.requests.erase(track.requests.begin(),
+                         track.requests.begin() + static_cast<std::ptrdiff_t>(track.next));
+    track.next = 0;
+  }
 }
 
 std::vector<ConductorMeta> TempoMap::finish(std::int64_t songEnd) {

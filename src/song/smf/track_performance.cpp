@@ -28,7 +28,7 @@ constexpr std::uint8_t kPitchBend = 0xE0;
 constexpr int kLastChannelValue = 32;  // E6: 0 off, 1..16 first port, 17..32 second port
 // How far a track plays ahead of the track furthest behind before the others catch up: the tempo
 // requests of about this many ticks of each track wait to be put in order.
-constexpr std::int64_t kLead = 2048;
+constexpr std::int64_t kLead = 512;
 
 bool is7Bit(int value) { return value <= 0x7F; }
 
