@@ -68,15 +68,21 @@ void appendBigEndian(Bytes& out, std::uint32_t value, int bytes) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> songBytes,
-                                                   std::span<const std::uint8_t> setupImage) {
+                                                   std::span<const std::uint8_t> setupImage,
+                                                   std::span<const std::uint8_t> gsSetup) {
   std::optional<PlaybackSong> read = readPlaybackSong(songBytes);
   if (!read || read->timebase == 0 || read->timebase > kLargestTimebase) return std::nullopt;
   const PlaybackSong& song = *read;
   std::uint32_t songTempo = microsecondsPerBeat(song.tempo);
 
+  std::vector<Bytes> setupSent;
+  if (isGsSetup(gsSetup)) setupSent = gsSetupMessages(gsSetup);
+  if (setupImage.size() >= kSetupImageNeeded) {
+    for (Bytes& message : setupMessages(setupImage)) setupSent.push_back(std::move(message));
+  }
   std::optional<SetupBlock> setup;
-  if (song.namesSetup && setupImage.size() >= kSetupImageNeeded) {
-    setup = timeSetupBlock(setupMessages(setupImage), song.timebase, song.header[kBeatsPerMeasure],
+  if (!setupSent.empty()) {
+    setup = timeSetupBlock(std::move(setupSent), song.timebase, song.header[kBeatsPerMeasure],
                            song.header[kBeatUnit], songTempo);
   }
   SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0};
