@@ -55,7 +55,8 @@ std::vector<PlaybackTrack> readTracks(std::span<const std::uint8_t> bytes, std::
 // 0x64..0x9C makes every track unsigned).
 void resolveStartShifts(std::vector<PlaybackTrack>& tracks, bool oldFile) {
   bool signedShifts = !oldFile || std::all_of(tracks.begin(), tracks.end(), [](const PlaybackTrack& track) {
-    int shift = static_cast<std::int8_t>(track.header[kTrackStartShift]);
+    int shift = track.header[kTrackStartShift];
+    if (shift >= 0x80) shift -= 0x100;
     return shift >= -kLargestSignedShift && shift <= kLargestSignedShift;
   });
   for (PlaybackTrack& track : tracks) {
