@@ -86,42 +86,51 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
                            song.header[kBeatUnit], songTempo);
   }
   SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0};
-  TempoMap tempoMap(song.tempo, song.timebase);
-  std::vector<TrackPerformance> tracks;
-  try {
-    tracks = performTracks(playback, tempoMap);
-  } catch (const TimingUnknown&) {
-    return std::nullopt;
-  }
-
-  // Everything the conductor gets after its opening, in the order it was made; a tempo change
-  // comes after anything else at its tick.
-  std::int64_t songEnd = setup ? setup->length : 0;
-  std::vector<std::vector<std::uint64_t>> measures;
-  std::vector<ConductorMeta> timed;
-  measures.reserve(tracks.size());
-  for (TrackPerformance& track : tracks) measures.push_back(std::move(track.measures));
-  if (setup && setup->tempo > songTempo) {
-    timed.push_back({setup->messagesEnd, kMetaTempo, tempoData(songTempo)});
-  }
   // The setup fills whole measures of its own (4/4, or n/1); the song's signature starts after it.
   TimeSignature signature = headerSignature(song.header[kBeatsPerMeasure], song.header[kBeatUnit]);
   TimeSignature opening = signature;
   if (setup) {
     std::uint8_t beats = song.header[kBeatsPerMeasure];
     opening = song.header[kBeatUnit] == 1 && beats > 0 ? TimeSignature{beats, 1} : TimeSignature{};
-    if (opening != signature) {
-      timed.push_back({setup->length, kMetaTimeSignature, timeSignatureData(signature)});
+  }
+  TempoMap tempoMap(song.tempo, song.timebase);
+  std::vector<TrackPerformance> tracks;
+  std::int64_t songEnd = setup ? setup->length : 0;
+  SignatureChanges signatures(song.timebase, signature, playback.setupTicks);
+  try {
+    tracks = performTracks(playback, tempoMap);
+    for (const TrackPerformance& track : tracks) {
+      if (track.written) songEnd = std::max(songEnd, track.endTick);
     }
+    // The measures are counted again, a measure of every track at a time, so nothing of them is
+    // held: each track plays its measures until it leaves the vote, or the song has ended.
+    std::vector<TrackMeasures> measures;
+    measures.reserve(song.tracks.size());
+    for (const PlaybackTrack& track : song.tracks) measures.emplace_back(track, song.timebase);
+    voteMeasures(
+        measures.size(),
+        [&](std::size_t track) {
+          return signatures.nextStart() > songEnd ? std::nullopt : measures[track].next();
+        },
+        [&](std::uint64_t length) { signatures.add(length); });
+  } catch (const TimingUnknown&) {
+    return std::nullopt;
   }
-  for (ConductorMeta& meta :
-       signatureChanges(agreedMeasures(measures), song.timebase, signature, playback.setupTicks)) {
-    timed.push_back(std::move(meta));
+
+  // Everything the conductor gets after its opening, in the order it was made; a tempo change
+  // comes after anything else at its tick.
+  std::vector<ConductorMeta> timed;
+  if (setup && setup->tempo > songTempo) {
+    timed.push_back({setup->messagesEnd, kMetaTempo, tempoData(songTempo)});
   }
+  if (setup && opening != signature) {
+    timed.push_back({setup->length, kMetaTimeSignature, timeSignatureData(signature)});
+  }
+  for (ConductorMeta& meta : signatures.take()) timed.push_back(std::move(meta));
   for (TrackPerformance& track : tracks) {
-    if (!track.written) continue;
-    songEnd = std::max(songEnd, track.endTick);
-    for (ConductorMeta& meta : track.conductor) timed.push_back(std::move(meta));
+    if (track.written) {
+      for (ConductorMeta& meta : track.conductor) timed.push_back(std::move(meta));
+    }
   }
   std::erase_if(timed, [&](const ConductorMeta& meta) { return meta.tick > songEnd; });
   std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });

@@ -264,15 +264,6 @@ class TrackPlayer {
   std::optional<PendingContinuation> pending_;
 };
 
-// Sums the steps of each measure; a measure end or end of track closes one.
-void countMeasures(const Event& event, std::uint64_t& steps, std::vector<std::uint64_t>& measures) {
-  if (event[0] < 0xF5) steps += event[1];
-  if (event[0] == 0xFD || event[0] == 0xFE) {
-    if (steps > 0) measures.push_back(steps);
-    steps = 0;
-  }
-}
-
 // A track that is heard, while it plays beside the others.
 struct HeardTrack {
   HeardTrack(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& result,
@@ -281,11 +272,22 @@ struct HeardTrack {
   EventExpander expander;
   TrackPlayer player;
   TrackPerformance& out;
-  std::uint64_t measureSteps = 0;
   bool finished = false;
 };
 
 }  // namespace
+
+std::optional<std::uint64_t> TrackMeasures::next() {
+  std::uint64_t steps = 0;
+  Event event{};
+  while (expander_.next(event)) {
+    if (event[0] < 0xF5) steps += event[1];
+    if (event[0] == 0xFD || event[0] == 0xFE) {
+      if (steps > 0) return steps;
+    }
+  }
+  return std::nullopt;
+}
 
 int headerPort(const PlaybackTrack& track) {
   std::uint8_t channel = track.header[kTrackChannel];
@@ -300,16 +302,11 @@ std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoM
   Event event{};
   for (std::size_t index = 0; index < tracks.size(); ++index) {
     const PlaybackTrack& track = tracks[index];
-    // A track of one event or none is not heard (nor its tempo); a muted one neither. Their measures
-    // still count.
+    // A track of one event or none is not heard (nor its tempo); a muted one neither.
     EventExpander probe(track, timebase);
     if (!track.muted && probe.next(event) && probe.next(event)) {
       heard.emplace_back(playback, track, out[index], tempo, index);
-      continue;
     }
-    EventExpander expander(track, timebase);
-    std::uint64_t measureSteps = 0;
-    while (expander.next(event)) countMeasures(event, measureSteps, out[index].measures);
   }
 
   // Every track plays until it is kLead ticks past the one furthest behind, in file order; then the
@@ -329,7 +326,6 @@ std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoM
           track.out.written = true;
           break;
         }
-        countMeasures(event, track.measureSteps, track.out.measures);
         track.player.play(event, track.expander.unitIndex());
       }
       if (!track.finished) behind = std::min(behind, track.player.tick());

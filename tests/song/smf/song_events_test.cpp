@@ -261,6 +261,17 @@ std::vector<Case> cases() {
          return song;
        }(),
        0, conductor({"4500: FF 51 03 D0 90", "4510: FF 2F"})});
+  all.push_back(
+      {"a muted track's measures count in the vote, but none that starts after the song's end",
+       [] {
+         SongPlan song;
+         song.tracks.push_back(track({{0x3C, 48, 1, 0x64}, kMeasureEnd, kEnd}));
+         song.tracks.push_back(
+             track({{0x3C, 48, 0, 0}, kMeasureEnd, {0x3C, 96, 0, 0}, kMeasureEnd, {0x3C, 144, 0, 0}, kEnd}));
+         song.tracks[1].mode = 1;
+         return song;
+       }(),
+       0, conductor({"0: FF 58 01 02 18 08", "48: FF 58 02 02 18 08", "48: FF 2F"})});
   all.push_back({"both ports: every track names its port, a channel change may move it",
                  bothPorts(),
                  1,
