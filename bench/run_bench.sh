@@ -84,6 +84,11 @@ row "looped tempo changes, --smf" 0 "$tempo"
 "$tonex" --smf /E TEMPO TEMPOOUT </dev/null >/dev/null 2>&1 || true
 tempo_midi=$(stat -c %s TEMPOOUT.MID 2>/dev/null || echo 0)
 rm -f TEMPOOUT.*
+# Measures: about 350,000 a track, none of which reaches the MIDI file.
+measures=$("$timer" "$repeats" --fresh MEASOUT.RCP --fresh MEASOUT.LOG --fresh MEASOUT.MID -- \
+  "$tonex" --smf /E MEASURES MEASOUT)
+row "looped measures, --smf" 0 "$measures"
+rm -f MEASOUT.*
 
 read -r worst_ms _ <<<"$worst"
 read -r plain_ms _ <<<"$plain"
