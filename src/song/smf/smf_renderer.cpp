@@ -113,6 +113,14 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
           return signatures.nextStart() > songEnd ? std::nullopt : measures[track].next();
         },
         [&](std::uint64_t length) { signatures.add(length); });
+    // A muted track is played to its end all the same: a reference outside it leaves the song's
+    // timing unknown too. (The heard ones have been played whole.)
+    for (std::size_t track = 0; track < measures.size(); ++track) {
+      if (song.tracks[track].muted) {
+        while (measures[track].next()) {
+        }
+      }
+    }
   } catch (const TimingUnknown&) {
     return std::nullopt;
   }

@@ -109,6 +109,14 @@ TEST(PlaybackBounds, TimingUnknownForAReferenceOutsideItsTrackOrNoTimebase) {
          song.tracks[0].mode = 1;
          return song;
        }()},
+      {"in a muted track, after its measures have left the vote",
+       [] {
+         SongPlan song = oneTrack({{0x3C, 48, 1, 0x64}, {0xFD, 0, 0, 0}, kEnd});
+         song.tracks.emplace_back();
+         song.tracks[1].events = {{0x3C, 96, 0, 0}, {0xFD, 0, 0, 0}, {0x3C, 1, 0, 0}, sameMeasure(9), kEnd};
+         song.tracks[1].mode = 1;
+         return song;
+       }()},
       {"timebase 0", [] {
          SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
          song.timebase = 0;
