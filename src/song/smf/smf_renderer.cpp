@@ -164,7 +164,10 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   file.reserve(size);
   appendBigEndian(file, static_cast<std::uint32_t>(chunks.size()), 2);
   appendBigEndian(file, static_cast<std::uint32_t>(song.timebase), 2);
-  for (const Bytes& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
+  for (Bytes& chunk : chunks) {
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    Bytes().swap(chunk);  // the file and one chunk at most are held twice
+  }
   return file;
 }
 
