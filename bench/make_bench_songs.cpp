@@ -18,6 +18,13 @@
 //   BENCH.TBL   maps every program with a bank on every channel, and gives every channel an initial
 //               bank (IB) and program (IP).
 //   BENCH.PRT   two measures of part data for /I.
+//   TEMPO.RCP   18 tracks without a channel, each of 128 gradual tempo changes a tick apart inside
+//               two loops of 255 passes, timebase 4800 (11,782 bytes): each track plays until the
+//               bound on the units a track may visit stops it, about a million tempo changes each,
+//               and none of them reaches the MIDI file (each is replaced before its first step).
+//   MEASURES.RCP  18 tracks without a channel, each of five nested loops of 255 passes around two
+//               rests of 1 and 2 ticks, each closing a measure, timebase 4800: about 350,000
+//               measures a track, of lengths no time signature counts, so none reaches the MIDI file.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +106,47 @@ std::string songBytes(const Song& song) {
   return asText(bytes);
 }
 
+// Header fields for a MIDI file at timebase 4800, tempo 120, 4/4.
+std::string at4800(const Song& song) {
+  std::vector<std::uint8_t> bytes = song.bytes();
+  bytes[448] = 4800 & 0xFF;
+  bytes[449] = 120;
+  bytes[450] = 4;
+  bytes[451] = 4;
+  bytes[0x1E7] = 4800 >> 8;
+  return asText(bytes);
+}
+
+// Timebase 4800, tempo 120: a gradual change takes its first step 200 ticks after it starts.
+std::string tempoSong() {
+  Song song;
+  song.title = "TONEX BENCHMARK TEMPO CHANGES";
+  for (Track& track : song.tracks) {
+    track.channel = 255;
+    track.events = {Event{0xF9, 0, 0, 0}, Event{0xF9, 0, 0, 0}};
+    for (int i = 0; i < 128; ++i) {
+      track.events.push_back(
+          Event{0xE7, 1, static_cast<std::uint8_t>(32 + i % 64), static_cast<std::uint8_t>(1 + i)});
+    }
+    track.events.push_back(Event{0xF8, 255, 0, 0});
+    track.events.push_back(Event{0xF8, 255, 0, 0});
+  }
+  return at4800(song);
+}
+
+std::string measuresSong() {
+  Song song;
+  song.title = "TONEX BENCHMARK MEASURES";
+  for (Track& track : song.tracks) {
+    track.channel = 255;
+    track.events.assign(5, Event{0xF9, 0, 0, 0});
+    track.events.insert(track.events.end(),
+                        {note(60, 1, 0, 0), measureEnd(), note(60, 2, 0, 0), measureEnd()});
+    track.events.insert(track.events.end(), 5, Event{0xF8, 255, 0, 0});
+  }
+  return at4800(song);
+}
+
 std::string setup() {
   SetupImage image;
   for (int part = 1; part <= 8; ++part) image.setLaChannel(part, static_cast<std::uint8_t>(part - 1));
@@ -143,6 +191,8 @@ int main(int argc, char** argv) {
   writeFile(directory / "WORSTS.RCP", songBytes(worstSong(kFullEvents, false)));
   writeFile(directory / "WORST36.RCP", songBytes(worstSong(kFullEvents, true, 36)));
   writeFile(directory / "WORSTS36.RCP", songBytes(worstSong(kFullEvents, false, 36)));
+  writeFile(directory / "TEMPO.RCP", tempoSong());
+  writeFile(directory / "MEASURES.RCP", measuresSong());
   writeFile(directory / "BENCH.CM6", setup());
   writeFile(directory / "BENCH.TBL", table());
   writeFile(directory / "BENCH.PRT",

@@ -77,6 +77,19 @@ else
 fi
 rm -f SMFOUT.*
 
+# Looped tempo changes: about a million per track, none of which reaches the small MIDI file.
+tempo=$("$timer" "$repeats" --fresh TEMPOOUT.RCP --fresh TEMPOOUT.LOG --fresh TEMPOOUT.MID -- \
+  "$tonex" --smf /E TEMPO TEMPOOUT)
+row "looped tempo changes, --smf" 0 "$tempo"
+"$tonex" --smf /E TEMPO TEMPOOUT </dev/null >/dev/null 2>&1 || true
+tempo_midi=$(stat -c %s TEMPOOUT.MID 2>/dev/null || echo 0)
+rm -f TEMPOOUT.*
+# Measures: about 350,000 a track, none of which reaches the MIDI file.
+measures=$("$timer" "$repeats" --fresh MEASOUT.RCP --fresh MEASOUT.LOG --fresh MEASOUT.MID -- \
+  "$tonex" --smf /E MEASURES MEASOUT)
+row "looped measures, --smf" 0 "$measures"
+rm -f MEASOUT.*
+
 read -r worst_ms _ <<<"$worst"
 read -r plain_ms _ <<<"$plain"
 read -r quarter_ms _ <<<"$quarter"
@@ -90,3 +103,5 @@ read -r _ worst_kib _ <<<"$worst"
 echo "peak RSS of the worst case: $worst_kib KiB (target < 8192)"
 read -r _ worst36_kib _ <<<"$worst36"
 echo "peak RSS of the 36-track worst case: $worst36_kib KiB (target < 16384)"
+read -r tempo_ms tempo_kib _ <<<"$tempo"
+echo "looped tempo changes: $tempo_ms ms (target < 1000), $tempo_kib KiB for a MIDI file of $tempo_midi bytes (target < 65536)"

@@ -21,9 +21,11 @@ bool hasSetupExtension(const std::string& name) {
 
 }  // namespace
 
-std::string setupFieldName(const RcpHeader& header) {
+std::string setupFieldName(const RcpHeader& header) { return headerFieldName(header, kSetupNameOffset); }
+
+std::string headerFieldName(const RcpHeader& header, std::size_t offset) {
   std::array<unsigned char, kSetupNameSize + 2> field{};  // two zero bytes more: always terminated
-  for (std::size_t i = 0; i < kSetupNameSize; ++i) field[i] = header[kSetupNameOffset + i];
+  for (std::size_t i = 0; i < kSetupNameSize; ++i) field[i] = header[offset + i];
   cleanText(field);
   // All 14 bytes are looked at, also those after the cleaned text's end: the pieces of a name that
   // blanks or zero bytes split are joined.

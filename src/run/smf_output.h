@@ -15,8 +15,10 @@ namespace tonex {
 // The MIDI file's name: the output song's with the extension ".MID".
 std::string smfFileName(const FileNames& names);
 
-// Renders `song` (the converted song, header and tracks as written) into `file`, with the setup the
-// run read when the song names one. A song whose timing cannot be known ends the run.
+// Renders `song` (the converted song, header and tracks as written) into `file`, with the setups
+// that its header names (CM6 and GSD), read from the input song's directory. A named setup that
+// cannot be read is left out with a line on standard error; a song whose timing cannot be known
+// ends the run.
 void writeSmfFile(const RunState& state, std::span<const std::uint8_t> song, ReplacedFile& file);
 
 }  // namespace tonex

@@ -16,6 +16,7 @@ inline constexpr std::size_t kTitleOffset = 32;    // 64 bytes of Shift-JIS titl
 inline constexpr std::size_t kTitleSize = 64;
 inline constexpr std::size_t kSetupNameOffset = 454;  // 12 bytes: the song's CM6 file name
 inline constexpr std::size_t kSetupNameSize = 12;
+inline constexpr std::size_t kGsSetupNameOffset = 470;   // 12 bytes: the song's GS setup (GSD) file name
 inline constexpr std::size_t kTrackCountOffset = 0x1E6;  // the number of tracks: 0 (none written), 18, 36
 inline constexpr int kShortSongTracks = 18;
 inline constexpr int kLongSongTracks = 36;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/conversion_support.h"
+#include "support/smf_reader.h"
 
 namespace tonex {
 namespace {
@@ -64,6 +65,34 @@ TEST(Example, EmbedsItsPartDataWithTheReadmeCommand) {
   // Two measures of rests open the strings' track.
   EXPECT_EQ(e2e::trackOf(out, 2).substr(44, 16),
             std::string("\x3C\xC0\x00\x00\xFD\x00\x00\x00\x3C\xC0\x00\x00\xFD\x00\x00\x00", 16));
+}
+
+TEST(Example, MidiFileCarriesTheSetupItsOutputSongNames) {
+  if (!fs::exists(kExamples / "DEMO.CM6")) GTEST_SKIP() << "no example at " << kExamples;
+  struct Case {
+    std::vector<std::string> args;
+    bool setup;  // /E keeps the header's DEMO.CM6; the CM-300 song (/3, the default) names none
+  } cases[] = {{{"--smf", "/E", "examples/DEMO", "examples/DEMOE"}, true},
+               {{"--smf", "/Fexamples/DEMO", "examples/DEMO", "examples/DEMOOUT"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    fixture::Workspace ws;
+    copyExamples(ws);
+    fixture::RunResult result = ws.run(c.args);
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.err, "");
+    fixture::SmfListing listing = fixture::readSmf(ws.read(c.args.back() + ".MID"));
+    ASSERT_TRUE(listing.valid);
+    ASSERT_GE(listing.tracks.size(), 2u);
+    EXPECT_EQ(listing.tracks[1][0] == fixture::textMeta(0, 3, "SysEx from control file"), c.setup);
+    if (c.setup) {
+      EXPECT_EQ(listing.tracks[1][1], "0: F0 41 10 16 12 7F 00 00 00 01 F7");
+      EXPECT_EQ(listing.tracks[1].size(), 1 + 103 + 1u);
+    }
+    // The title, then no memo line: all twelve hold zero bytes only.
+    EXPECT_TRUE(listing.tracks[0][0].starts_with("0: FF 03 54 4F 4E 45 58 20 44 45 4D 4F"));
+    EXPECT_TRUE(listing.tracks[0][1].starts_with("0: FF 58 ")) << listing.tracks[0][1];
+  }
 }
 
 }  // namespace

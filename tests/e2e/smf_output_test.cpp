@@ -9,6 +9,7 @@
 #include "base/texts.h"
 #include "e2e/conversion_support.h"
 #include "e2e/file_safety_support.h"
+#include "song/smf/playback_fixture.h"
 #include "song/smf/smf_renderer.h"
 #include "support/fixture.h"
 #include "support/smf_reader.h"
@@ -61,9 +62,9 @@ TEST(SmfOutput, RenderedFromTheConvertedSongBesideIt) {
   fixture::SmfListing listing = fixture::readSmf(midi);
   ASSERT_TRUE(listing.valid);
   ASSERT_EQ(listing.tracks.size(), 2u);  // the other tracks are empty
-  // The track name is the comment as its bytes stand, zeros after it included.
-  EXPECT_EQ(listing.tracks[1], (Listing{fixture::textMeta(0, 3, std::string("Piano") + std::string(31, '\0')),
-                                        "0: FF 21 01", "0: 90 3C 64", "5: 90 3C 00", "10: FF 2F"}));
+  // The track name is the comment without the zero bytes that pad it.
+  EXPECT_EQ(listing.tracks[1], (Listing{fixture::textMeta(0, 3, "Piano"), "0: FF 21 01", "0: 90 3C 64",
+                                        "5: 90 3C 00", "10: FF 2F"}));
 }
 
 TEST(SmfOutput, NoneWithoutAnOutputSong) {
@@ -222,6 +223,89 @@ TEST(SmfOutput, SetupBlockWhenTheConvertedSongNamesTheSetupRead) {
     if (c.tracks == 3) {
       EXPECT_EQ(listing.tracks[1][0], fixture::textMeta(0, 3, "SysEx from control file"));
       EXPECT_EQ(listing.tracks[2][1], "192: 90 3C 64");
+    }
+  }
+}
+
+// The MIDI file plays the output song as a sequencer would: with the setups its header names,
+// looked for in the input song's folder whatever the case of their names, whether or not the
+// conversion read them. One that cannot be used is left out with a line on standard error.
+TEST(SmfOutput, SetupsTheOutputSongNamesAreFoundBesideTheInputSong) {
+  const std::string cm6 = fixture::asString(fixture::SetupImage{}.bytes);
+  const std::string gsd = fixture::asString(fixture::gsSetupFile());
+  std::string notGs = gsd;
+  notGs[0x0E] = 'X';
+  const std::string mtReset = "0: F0 41 10 16 12 7F 00 00 00 01 F7";
+  const std::string gsReset = "0: F0 41 10 42 12 40 00 7F 00 41 F7";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string cm6Field, gsdField;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string first;  // the setup track's first message, or empty for no setup track
+    std::string err;
+  } cases[] = {
+      {"CM6 named in small letters", {"/E"}, "song.cm6", "", {{"SONG.CM6", cm6}}, mtReset, ""},
+      {"CM6 missing",
+       {"/E"},
+       "GONE.CM6",
+       "",
+       {},
+       "",
+       "tonex: [GONE.CM6] cannot be read, so the MIDI file goes without its setup\n"},
+      {"CM6 too short",
+       {"/E"},
+       "SONG.CM6",
+       "",
+       {{"SONG.CM6", cm6.substr(0, 0x5842)}},
+       "",
+       "tonex: [SONG.CM6] cannot be read, so the MIDI file goes without its setup\n"},
+      {"CM6 named, another read with /T",
+       {"/5", "/TOTHER"},
+       "SONG.CM6",
+       "",
+       {{"OTHER.CM6", cm6}},
+       "",
+       "tonex: [SONG.CM6] cannot be read, so the MIDI file goes without its setup\n"},
+      {"GSD", {"/E"}, "", "SONG.GSD", {{"Song.Gsd", gsd}}, gsReset, ""},
+      {"GSD and CM6", {"/E"}, "SONG.CM6", "SONG.GSD", {{"SONG.GSD", gsd}, {"SONG.CM6", cm6}}, gsReset, ""},
+      {"GSD without its signature",
+       {"/E"},
+       "SONG.CM6",
+       "SONG.GSD",
+       {{"SONG.GSD", notGs}, {"SONG.CM6", cm6}},
+       mtReset,
+       "tonex: [SONG.GSD] is not a GS setup file, so the MIDI file goes without it\n"},
+      {"GSD missing",
+       {"/E"},
+       "",
+       "GS.GSD",
+       {},
+       "",
+       "tonex: [GS.GSD] cannot be read, so the MIDI file goes without its setup\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace workspace;
+    fixture::Song song = noteSong();
+    song.setupField = c.cm6Field;
+    std::vector<std::uint8_t> bytes = playable(song);
+    std::copy(c.gsdField.begin(), c.gsdField.end(), bytes.begin() + 0x1D6);
+    workspace.write("SONG.RCP", bytes);
+    for (const auto& [name, content] : c.files) workspace.write(name, content);
+    std::vector<std::string> args = {"--smf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"SONG", "OUT"});
+    fixture::RunResult run = workspace.run(args, "", {"LC_ALL=C", "LANGUAGE=en"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    fixture::SmfListing listing = fixture::readSmf(workspace.read("OUT.MID"));
+    ASSERT_TRUE(listing.valid);
+    ASSERT_GE(listing.tracks.size(), 2u);
+    bool setupTrack = listing.tracks[1][0] == fixture::textMeta(0, 3, "SysEx from control file");
+    EXPECT_EQ(setupTrack, !c.first.empty());
+    if (setupTrack) {
+      EXPECT_EQ(listing.tracks[1][1], c.first);
     }
   }
 }

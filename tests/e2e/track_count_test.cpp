@@ -102,8 +102,8 @@ TEST(TrackCount, ThirtySixTracksAreConvertedListedAndWrittenWhole) {
   ASSERT_TRUE(listing.valid);
   ASSERT_EQ(listing.tracks.size(), 6u);
   EXPECT_EQ(listing.tracks[5],
-            (std::vector<std::string>{fixture::textMeta(0, 3, "Last" + std::string(32, '\0')), "0: FF 21 00",
-                                      "48: B1 0A 7F", "48: 91 40 64", "88: 91 40 00", "96: FF 2F"}));
+            (std::vector<std::string>{fixture::textMeta(0, 3, "Last"), "0: FF 21 00", "48: B1 0A 7F",
+                                      "48: 91 40 64", "88: 91 40 00", "96: FF 2F"}));
 }
 
 // A count of 18 gives the very conversion of a count of 0, the count byte carried as it was.

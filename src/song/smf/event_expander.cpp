@@ -35,7 +35,8 @@ std::size_t EventExpander::referenceTarget(const Event& sameMeasure) const {
   return index;
 }
 
-void EventExpander::take(const Event& event) {
+void EventExpander::take(const Event& event, std::size_t unitIndex) {
+  lastUnit_ = unitIndex;
   stepSumBeforeLast_ = stepSum_;
   if (event[0] < kFirstUntimed) stepSum_ += event[1];
 }
@@ -99,7 +100,7 @@ bool EventExpander::next(Event& event) {
     if (++visited_ > kMaxPlayedUnits) {
       finished_ = true;
       event = {kEndOfTrack, 0, 0, 0};
-      take(event);
+      take(event, kMadeUpUnit);
       return true;
     }
     if (position_ >= track_.eventCount) {
@@ -109,6 +110,7 @@ bool EventExpander::next(Event& event) {
       continue;
     }
     Event current = unit(position_);
+    std::size_t played = position_;  // where `current` stands
     switch (current[0]) {
       case kLoopStart:
         if (openLoops_ < loops_.size()) {
@@ -127,7 +129,7 @@ bool EventExpander::next(Event& event) {
           inReference_ = false;
           position_ = returnTo_;
           event = {kMeasureEnd, 0, 0, 0};
-          take(event);
+          take(event, kMadeUpUnit);
           return true;
         }
         bool measureOpen = position_ == 0 ||
@@ -138,7 +140,7 @@ bool EventExpander::next(Event& event) {
         }
         if (!measureOpen) continue;
         event = {kMeasureEnd, 0, 0, 0};
-        take(event);
+        take(event, kMadeUpUnit);
         return true;
       }
       case kMeasureEnd:
@@ -151,12 +153,11 @@ bool EventExpander::next(Event& event) {
           position_ = returnTo_;
         }
         event = current;
-        take(event);
+        take(event, played);
         return true;
       default:
-        ++position_;
         event = current;
-        take(event);
+        take(event, position_++);
         return true;
     }
   }

@@ -35,6 +35,11 @@ class EventExpander {
   // Throws TimingUnknown for a reference outside the track.
   bool next(Event& event);
 
+  // Where the event last returned stands in the track (kMadeUpUnit for a measure end or end of
+  // track that playing made up): events that follow one another in the track stand side by side.
+  std::size_t unitIndex() const { return lastUnit_; }
+  static constexpr std::size_t kMadeUpUnit = SIZE_MAX;
+
  private:
   struct Loop {
     std::size_t bodyStart = 0;
@@ -52,7 +57,7 @@ class EventExpander {
   bool closeLoop(const Event& loopEnd);
   bool followReference();
   std::size_t referenceChainEnd(std::size_t sameMeasure);
-  void take(const Event& event);
+  void take(const Event& event, std::size_t unitIndex);
 
   const PlaybackTrack& track_;
   int timebase_;
@@ -65,6 +70,7 @@ class EventExpander {
   std::uint64_t stepSumBeforeLast_ = 0;
   std::size_t visited_ = 0;
   bool finished_ = false;
+  std::size_t lastUnit_ = kMadeUpUnit;
   // Where the chain of references from each same-measure event ends, once followed: a song may
   // come back to a long chain again and again.
   std::vector<std::size_t> chainEnds_;

@@ -19,13 +19,6 @@ bool isFooter(std::span<const std::uint8_t> bytes, std::size_t at) {
          bytes[at + 3] == 'W';
 }
 
-// The name field names a setup when, cut at its first zero byte, it holds more than blanks.
-bool namesSetupFile(std::span<const std::uint8_t> header) {
-  auto field = header.subspan(kSetupName, kSetupNameSize);
-  auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-  return std::any_of(field.begin(), end, [](std::uint8_t byte) { return byte != ' '; });
-}
-
 // Reads the tracks from `bytes` after the header. A track whose size does not end on an end mark
 // (FE or FF) is taken up to its first end mark instead; a size of exactly the header gives a track
 // without events. Reading stops at the track count, a footer, too little data or a size that lies
@@ -58,10 +51,13 @@ std::vector<PlaybackTrack> readTracks(std::span<const std::uint8_t> bytes, std::
 }
 
 // Old files (track count byte 0) stored the start shift unsigned up to one version and signed after
-// it: signed unless some track's byte lies in 0x80..0x9C, which no signed shift uses.
+// it: signed only when every track's byte, read signed, lies in -99..+99 (a single byte of
+// 0x64..0x9C makes every track unsigned).
 void resolveStartShifts(std::vector<PlaybackTrack>& tracks, bool oldFile) {
   bool signedShifts = !oldFile || std::all_of(tracks.begin(), tracks.end(), [](const PlaybackTrack& track) {
-    return static_cast<std::int8_t>(track.header[kTrackStartShift]) >= -kLargestSignedShift;
+    int shift = track.header[kTrackStartShift];
+    if (shift >= 0x80) shift -= 0x100;
+    return shift >= -kLargestSignedShift && shift <= kLargestSignedShift;
   });
   for (PlaybackTrack& track : tracks) {
     std::uint8_t shift = track.header[kTrackStartShift];
@@ -77,7 +73,6 @@ std::optional<PlaybackSong> readPlaybackSong(std::span<const std::uint8_t> bytes
   song.header = bytes.first(kHeaderSize);
   song.timebase = bytes[kTimebaseLow] | (bytes[kTimebaseHigh] << 8);
   song.tempo = bytes[kTempo];
-  song.namesSetup = namesSetupFile(song.header);
   std::size_t count = bytes[kTrackCount] == 0 ? kDefaultTrackCount : bytes[kTrackCount];
   song.tracks = readTracks(bytes, count);
   resolveStartShifts(song.tracks, bytes[kTrackCount] == 0);

@@ -24,9 +24,7 @@ inline constexpr std::size_t kTempo = 0x1C1;  // beats per minute
 inline constexpr std::size_t kBeatsPerMeasure = 0x1C2;
 inline constexpr std::size_t kBeatUnit = 0x1C3;
 inline constexpr std::size_t kKey = 0x1C4;  // bits 0..3: 0..7 sharps, 8 none, 9..15 1..7 flats; bit 4 minor
-inline constexpr std::size_t kPlayBias = 0x1C5;   // signed semitones added to every note
-inline constexpr std::size_t kSetupName = 0x1C6;  // 12 bytes
-inline constexpr std::size_t kSetupNameSize = 12;
+inline constexpr std::size_t kPlayBias = 0x1C5;    // signed semitones added to every note
 inline constexpr std::size_t kTrackCount = 0x1E6;  // 0: 18 tracks of an old file
 inline constexpr std::size_t kTimebaseHigh = 0x1E7;
 inline constexpr std::size_t kUserExclusives = 0x406;  // 8 x (24-byte memo, 24-byte template)
@@ -56,7 +54,6 @@ struct PlaybackSong {
   std::span<const std::uint8_t> header;  // kHeaderSize bytes
   int timebase = 0;                      // ticks per quarter note
   int tempo = 0;                         // beats per minute
-  bool namesSetup = false;               // the header names a CM6 setup file
   std::vector<PlaybackTrack> tracks;     // in file order, muted ones included
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "song/smf/exclusive_messages.h"
 
@@ -10,10 +11,29 @@ namespace {
 
 constexpr std::uint8_t kDevice = 0x10;
 constexpr std::uint8_t kMt32 = 0x16;
+constexpr std::uint8_t kGs = 0x42;
 constexpr std::int64_t kMicrosecondsPerByte = 320;
 constexpr std::int64_t kResetWait = 420'000;
 constexpr std::int64_t kLaWait = 40'000;  // addresses 01..20: the LA part needs longer
 constexpr std::int64_t kOtherWait = 20'000;
+constexpr std::int64_t kGsResetWait = 50'000;
+constexpr std::int64_t kGsWait = 20'000;
+
+// The GS setup file: system and effect parameters, then 16 part blocks of 122 bytes (part i on
+// channel i + 1), then two drum maps of 82 keys (27..108) of four bytes: level, pan, reverb, chorus.
+constexpr std::size_t kGsMasterTune = 0x20;  // 4 bytes
+constexpr std::size_t kGsMasterVolume = 0x24;
+constexpr std::size_t kGsReverb = 0x27;  // 7 bytes
+constexpr std::size_t kGsChorus = 0x2E;  // 8 bytes
+constexpr std::size_t kGsParts = 0x36;
+constexpr std::size_t kGsPartSize = 0x7A;
+constexpr std::size_t kGsVoiceReserve = 0x79;  // within a part block
+constexpr std::size_t kGsDrumMaps = 0x7D6;
+constexpr std::size_t kGsDrumMapSize = 0x14C;
+constexpr int kGsFirstDrumKey = 27;
+constexpr int kGsDrumKeys = 82;
+constexpr int kGsPartCount = 16;
+constexpr int kRhythmPart = 9;  // the part on channel 10, which the module counts first
 
 struct ImageArea {
   std::size_t offset;
@@ -44,8 +64,64 @@ std::vector<ImageArea> imageAreas() {
   return areas;
 }
 
+// The module's own order of the parts: the one on channel 10, then channels 1..9 and 11..16.
+int gsBlockOfPart(int part) {
+  if (part == kRhythmPart) return 0;
+  return part < kRhythmPart ? part + 1 : part;
+}
+
+Bytes gsDataSet(std::uint8_t high, std::uint8_t middle, std::uint8_t low,
+                std::span<const std::uint8_t> data) {
+  std::array<std::uint8_t, 3> address = {high, middle, low};
+  return rolandDataSet(kDevice, kGs, address, data);
+}
+
+void putNibbles(Bytes& out, std::uint8_t byte) {
+  out.push_back(static_cast<std::uint8_t>(byte >> 4));
+  out.push_back(static_cast<std::uint8_t>(byte & 0x0F));
+}
+
+// A part block as the module's patch parameters in nibbles (224 of them).
+Bytes gsPartNibbles(const std::uint8_t* block) {
+  Bytes out;
+  out.reserve(224);
+  putNibbles(out, block[0x00]);
+  putNibbles(out, block[0x01]);
+  for (std::size_t group = 0; group < 4; ++group) {  // bit 0 of bytes 03..12, four to a nibble
+    std::uint8_t nibble = 0;
+    for (std::size_t bit = 0; bit < 4; ++bit) {
+      nibble = static_cast<std::uint8_t>(nibble << 1 | (block[0x03 + 4 * group + bit] & 1));
+    }
+    out.push_back(nibble);
+  }
+  putNibbles(out, block[0x02]);
+  std::uint8_t mode = block[0x15];
+  out.push_back(static_cast<std::uint8_t>((block[0x13] & 1) * 8 + (mode & 3) * 2 + (mode != 0 ? 1 : 0)));
+  out.push_back(static_cast<std::uint8_t>(block[0x14] & 3));
+  putNibbles(out, block[0x16]);
+  out.push_back(static_cast<std::uint8_t>(block[0x17] & 0x0F));
+  out.push_back(static_cast<std::uint8_t>(block[0x18] & 0x0F));
+  for (std::size_t offset : {0x19, 0x1C, 0x1B, 0x1A, 0x1D, 0x1E}) putNibbles(out, block[offset]);
+  for (std::size_t offset = 0x21; offset <= 0x2A; ++offset) putNibbles(out, block[offset]);
+  out.insert(out.end(), 4, 0);
+  for (std::size_t offset = 0x2B; offset <= 0x36; ++offset) putNibbles(out, block[offset]);
+  putNibbles(out, block[0x1F]);
+  putNibbles(out, block[0x20]);
+  for (std::size_t k = 0; k < 6; ++k) {  // six controllers of 11 bytes, a fixed byte after the third
+    const std::uint8_t* controller = block + 0x37 + 11 * k;
+    for (std::size_t i = 0; i < 3; ++i) putNibbles(out, controller[i]);
+    putNibbles(out, k == 2 || k == 3 ? 0x40 : 0x00);
+    for (std::size_t i = 3; i < 11; ++i) putNibbles(out, controller[i]);
+  }
+  return out;
+}
+
 std::int64_t microsecondsFor(const Bytes& message) {
   std::int64_t time = kMicrosecondsPerByte * static_cast<std::int64_t>(message.size());
+  if (message[3] == kGs) {
+    bool reset = message[5] == 0x40 && message[6] == 0x00 && message[7] == 0x7F;
+    return time + (reset ? kGsResetWait : kGsWait);
+  }
   std::uint8_t page = message[5];
   if (page == 0x7F) return time + kResetWait;
   return time + (page >= 0x01 && page <= 0x20 ? kLaWait : kOtherWait);
@@ -57,6 +133,71 @@ std::vector<Bytes> setupMessages(std::span<const std::uint8_t> image) {
   std::vector<Bytes> messages = {{0xF0, 0x41, kDevice, kMt32, 0x12, 0x7F, 0x00, 0x00, 0x00, 0x01, 0xF7}};
   for (const ImageArea& area : imageAreas()) {
     messages.push_back(rolandDataSet(kDevice, kMt32, area.address, image.subspan(area.offset, area.size)));
+  }
+  return messages;
+}
+
+bool isGsSetup(std::span<const std::uint8_t> file) {
+  constexpr std::string_view kMaker = "COME ON MUSIC";
+  constexpr std::string_view kKind = "GS CONTROL 1.0";
+  constexpr std::size_t kKindAt = 0x0E;
+  auto holds = [&](std::size_t at, std::string_view text) {
+    return std::equal(
+        text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
+        [](char expected, std::uint8_t byte) { return static_cast<std::uint8_t>(expected) == byte; });
+  };
+  return file.size() >= kGsSetupNeeded && holds(0, kMaker) && holds(kKindAt, kKind);
+}
+
+std::vector<Bytes> gsSetupMessages(std::span<const std::uint8_t> file) {
+  std::vector<Bytes> messages = {{0xF0, 0x41, kDevice, kGs, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}};
+  messages.push_back(gsDataSet(0x40, 0x00, 0x00, file.subspan(kGsMasterTune, 4)));
+  for (std::uint8_t i = 0; i < 3; ++i) {  // master volume, key shift, pan
+    messages.push_back(
+        gsDataSet(0x40, 0x00, static_cast<std::uint8_t>(0x04 + i), file.subspan(kGsMasterVolume + i, 1)));
+  }
+  for (std::uint8_t i = 0; i < 7; ++i) {
+    messages.push_back(
+        gsDataSet(0x40, 0x01, static_cast<std::uint8_t>(0x30 + i), file.subspan(kGsReverb + i, 1)));
+  }
+  for (std::uint8_t i = 0; i < 8; ++i) {
+    messages.push_back(
+        gsDataSet(0x40, 0x01, static_cast<std::uint8_t>(0x38 + i), file.subspan(kGsChorus + i, 1)));
+  }
+  auto part = [&](int index) {
+    return file.data() + kGsParts + kGsPartSize * static_cast<std::size_t>(index);
+  };
+  Bytes reserve;
+  reserve.push_back(part(kRhythmPart)[kGsVoiceReserve]);
+  for (int index = 0; index < kGsPartCount; ++index) {
+    if (index != kRhythmPart) reserve.push_back(part(index)[kGsVoiceReserve]);
+  }
+  messages.push_back(gsDataSet(0x40, 0x01, 0x10, reserve));
+  for (int index = 0; index < kGsPartCount; ++index) {
+    Bytes nibbles = gsPartNibbles(part(index));
+    int address = 0x90 + 0xE0 * gsBlockOfPart(index);
+    auto high = static_cast<std::uint8_t>(address >> 7);
+    auto low = static_cast<std::uint8_t>(address & 0x7F);
+    messages.push_back(gsDataSet(0x48, high, low, std::span(nibbles).first(128)));
+    messages.push_back(
+        gsDataSet(0x48, static_cast<std::uint8_t>(high + 1), low, std::span(nibbles).subspan(128)));
+  }
+  for (std::size_t map = 0; map < 2; ++map) {
+    const std::uint8_t* keys = file.data() + kGsDrumMaps + kGsDrumMapSize * map;
+    constexpr std::array<std::uint8_t, 4> kFieldAddress = {0x02, 0x06, 0x08,
+                                                           0x0A};  // level, pan, reverb, chorus
+    for (std::size_t field = 0; field < 4; ++field) {
+      Bytes nibbles;
+      nibbles.reserve(256);
+      for (int key = 0; key < 128; ++key) {
+        bool inMap = key >= kGsFirstDrumKey && key < kGsFirstDrumKey + kGsDrumKeys;
+        putNibbles(nibbles, inMap ? keys[4 * static_cast<std::size_t>(key - kGsFirstDrumKey) + field] : 0);
+      }
+      auto page = static_cast<std::uint8_t>(kFieldAddress[field] + 0x10 * map);
+      messages.push_back(gsDataSet(0x49, page, 0x00, std::span(nibbles).first(128)));
+      messages.push_back(
+          gsDataSet(0x49, static_cast<std::uint8_t>(page + 1), 0x00, std::span(nibbles).subspan(128)));
+    }
   }
   return messages;
 }

@@ -1,5 +1,6 @@
-// The CM6 setup sent before the song: a reset, then the setup image as DT1 messages, spread over
-// whole measures at a tempo slow enough for the module to take each message in.
+// The setups sent before the song: for a GS setup file (GSD) and a CM6 setup image, a reset, then
+// the setup as DT1 messages, all spread over whole measures at a tempo slow enough for the module
+// to take each message in.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ namespace tonex::smf {
 
 // Bytes of the setup image the messages are taken from (up to the PCM system area).
 inline constexpr std::size_t kSetupImageNeeded = 0x5843;
+// Bytes of a GS setup file the messages are taken from (up to its second drum map).
+inline constexpr std::size_t kGsSetupNeeded = 0x0A71;
 
 struct SetupMessage {
   Bytes message;
@@ -28,6 +31,15 @@ struct SetupBlock {
 // The reset and the DT1 messages of a CM6 image (at least kSetupImageNeeded bytes), in the order
 // the module takes them.
 std::vector<Bytes> setupMessages(std::span<const std::uint8_t> image);
+
+// True for a GS setup file: at least kGsSetupNeeded bytes, "COME ON MUSIC" at its start and
+// "GS CONTROL 1.0" at 0x0E.
+bool isGsSetup(std::span<const std::uint8_t> file);
+
+// The GS reset and the DT1 messages of a GS setup file (isGsSetup): system parameters, reverb,
+// chorus, voice reserve, the sixteen parts' patch parameters and the two drum maps, the bulk data as
+// nibbles.
+std::vector<Bytes> gsSetupMessages(std::span<const std::uint8_t> file);
 
 // Times the messages over the setup measures: at least four quarter notes and one tick each, in
 // measures of 4/4 (of n/1 for a header beat unit of 1 with n beats). `songTempo` is the song's

@@ -29,18 +29,16 @@ bool mixesPorts(const PlaybackSong& song) {
          }) != song.tracks.end();
 }
 
-// The conductor's opening at tick 0: title, memo lines (all twelve, when any holds more than
-// blanks), the time signature (the header's, or the setup measures'), the header's key, the first
-// tempo.
+// The conductor's opening at tick 0: the title (also when empty), each memo line that holds more
+// than blanks and zero bytes (as its 28 bytes stand), the time signature (the header's, or the setup
+// measures'), the header's key, the first tempo.
 void writeConductorOpening(SmfTrackWriter& conductor, const PlaybackSong& song,
                            const TimeSignature& signature, std::uint32_t tempo) {
   const std::uint8_t* header = song.header.data();
   conductor.meta(0, kMetaTrackName, trimmedBlanks(header + kTitle, kTitleSize));
-  const std::uint8_t* memo = header + kMemo;
-  if (std::any_of(memo, memo + kMemoLines * kMemoLineSize, [](std::uint8_t byte) { return byte != ' '; })) {
-    for (std::size_t line = 0; line < kMemoLines; ++line) {
-      conductor.meta(0, kMetaText, memo + line * kMemoLineSize, kMemoLineSize);
-    }
+  for (std::size_t line = 0; line < kMemoLines; ++line) {
+    const std::uint8_t* text = header + kMemo + line * kMemoLineSize;
+    if (!isBlank(text, kMemoLineSize)) conductor.meta(0, kMetaText, text, kMemoLineSize);
   }
   Bytes time = timeSignatureData(signature);
   conductor.meta(0, kMetaTimeSignature, time.data(), time.size());
@@ -70,60 +68,81 @@ void appendBigEndian(Bytes& out, std::uint32_t value, int bytes) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> songBytes,
-                                                   std::span<const std::uint8_t> setupImage) {
+                                                   std::span<const std::uint8_t> setupImage,
+                                                   std::span<const std::uint8_t> gsSetup) {
   std::optional<PlaybackSong> read = readPlaybackSong(songBytes);
   if (!read || read->timebase == 0 || read->timebase > kLargestTimebase) return std::nullopt;
   const PlaybackSong& song = *read;
   std::uint32_t songTempo = microsecondsPerBeat(song.tempo);
 
+  std::vector<Bytes> setupSent;
+  if (isGsSetup(gsSetup)) setupSent = gsSetupMessages(gsSetup);
+  if (setupImage.size() >= kSetupImageNeeded) {
+    for (Bytes& message : setupMessages(setupImage)) setupSent.push_back(std::move(message));
+  }
   std::optional<SetupBlock> setup;
-  if (song.namesSetup && setupImage.size() >= kSetupImageNeeded) {
-    setup = timeSetupBlock(setupMessages(setupImage), song.timebase, song.header[kBeatsPerMeasure],
+  if (!setupSent.empty()) {
+    setup = timeSetupBlock(std::move(setupSent), song.timebase, song.header[kBeatsPerMeasure],
                            song.header[kBeatUnit], songTempo);
   }
   SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0};
-  std::vector<TrackPerformance> tracks;
-  try {
-    for (const PlaybackTrack& track : song.tracks) tracks.push_back(performTrack(playback, track));
-  } catch (const TimingUnknown&) {
-    return std::nullopt;
-  }
-
-  // Everything the conductor gets after its opening, in the order it was made; a tempo change
-  // comes after anything else at its tick.
-  std::int64_t songEnd = setup ? setup->length : 0;
-  std::vector<std::vector<std::uint64_t>> measures;
-  std::vector<ConductorMeta> timed;
-  std::vector<TempoRequest> tempoRequests;
-  measures.reserve(tracks.size());
-  for (TrackPerformance& track : tracks) measures.push_back(std::move(track.measures));
-  if (setup && setup->tempo > songTempo) {
-    timed.push_back({setup->messagesEnd, kMetaTempo, tempoData(songTempo)});
-  }
   // The setup fills whole measures of its own (4/4, or n/1); the song's signature starts after it.
   TimeSignature signature = headerSignature(song.header[kBeatsPerMeasure], song.header[kBeatUnit]);
   TimeSignature opening = signature;
   if (setup) {
     std::uint8_t beats = song.header[kBeatsPerMeasure];
     opening = song.header[kBeatUnit] == 1 && beats > 0 ? TimeSignature{beats, 1} : TimeSignature{};
-    if (opening != signature) {
-      timed.push_back({setup->length, kMetaTimeSignature, timeSignatureData(signature)});
+  }
+  TempoMap tempoMap(song.tempo, song.timebase);
+  std::vector<TrackPerformance> tracks;
+  std::int64_t songEnd = setup ? setup->length : 0;
+  SignatureChanges signatures(song.timebase, signature, playback.setupTicks);
+  try {
+    tracks = performTracks(playback, tempoMap);
+    for (const TrackPerformance& track : tracks) {
+      if (track.written) songEnd = std::max(songEnd, track.endTick);
     }
+    // The measures are counted again, a measure of every track at a time, so nothing of them is
+    // held: each track plays its measures until it leaves the vote, or the song has ended.
+    std::vector<TrackMeasures> measures;
+    measures.reserve(song.tracks.size());
+    for (const PlaybackTrack& track : song.tracks) measures.emplace_back(track, song.timebase);
+    voteMeasures(
+        measures.size(),
+        [&](std::size_t track) {
+          return signatures.nextStart() > songEnd ? std::nullopt : measures[track].next();
+        },
+        [&](std::uint64_t length) { signatures.add(length); });
+    // A muted track is played to its end all the same: a reference outside it leaves the song's
+    // timing unknown too. (The heard ones have been played whole.)
+    for (std::size_t track = 0; track < measures.size(); ++track) {
+      if (song.tracks[track].muted) {
+        while (measures[track].next()) {
+        }
+      }
+    }
+  } catch (const TimingUnknown&) {
+    return std::nullopt;
   }
-  for (ConductorMeta& meta :
-       signatureChanges(agreedMeasures(measures), song.timebase, signature, playback.setupTicks)) {
-    timed.push_back(std::move(meta));
+
+  // Everything the conductor gets after its opening, in the order it was made; a tempo change
+  // comes after anything else at its tick.
+  std::vector<ConductorMeta> timed;
+  if (setup && setup->tempo > songTempo) {
+    timed.push_back({setup->messagesEnd, kMetaTempo, tempoData(songTempo)});
   }
+  if (setup && opening != signature) {
+    timed.push_back({setup->length, kMetaTimeSignature, timeSignatureData(signature)});
+  }
+  for (ConductorMeta& meta : signatures.take()) timed.push_back(std::move(meta));
   for (TrackPerformance& track : tracks) {
-    if (!track.written) continue;
-    songEnd = std::max(songEnd, track.endTick);
-    for (ConductorMeta& meta : track.conductor) timed.push_back(std::move(meta));
-    tempoRequests.insert(tempoRequests.end(), track.tempo.begin(), track.tempo.end());
-    track.tempo = {};  // a song may ask for many changes: keep them once
+    if (track.written) {
+      for (ConductorMeta& meta : track.conductor) timed.push_back(std::move(meta));
+    }
   }
   std::erase_if(timed, [&](const ConductorMeta& meta) { return meta.tick > songEnd; });
   std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });
-  std::vector<ConductorMeta> tempo = tempoMetas(std::move(tempoRequests), song.tempo, song.timebase, songEnd);
+  std::vector<ConductorMeta> tempo = tempoMap.finish(songEnd);
   std::vector<ConductorMeta> conductorEvents;
   std::merge(timed.begin(), timed.end(), tempo.begin(), tempo.end(), std::back_inserter(conductorEvents),
              [](const auto& a, const auto& b) { return a.tick < b.tick; });
@@ -145,7 +164,10 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   file.reserve(size);
   appendBigEndian(file, static_cast<std::uint32_t>(chunks.size()), 2);
   appendBigEndian(file, static_cast<std::uint32_t>(song.timebase), 2);
-  for (const Bytes& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
+  for (Bytes& chunk : chunks) {
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    Bytes().swap(chunk);  // the file and one chunk at most are held twice
+  }
   return file;
 }
 

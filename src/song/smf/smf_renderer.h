@@ -10,10 +10,13 @@
 
 namespace tonex::smf {
 
-// `song` is the song's bytes (header and tracks); `setupImage` the CM6 setup image the song names,
-// or empty. The result is empty when the song's timing cannot be known: a same-measure reference
-// points outside its track, or the timebase is 0 or too large for an SMF.
+// `song` is the song's bytes (header and tracks); `setupImage` the CM6 setup image and `gsSetup`
+// the GS setup file that the song's header names, as read (empty for none). A CM6 image shorter
+// than kSetupImageNeeded or a GS file that isGsSetup refuses gives no setup; when both give one,
+// the GS setup is sent first. The result is empty when the song's timing cannot be known: a
+// same-measure reference points outside its track, or the timebase is 0 or too large for an SMF.
 std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> song,
-                                                   std::span<const std::uint8_t> setupImage);
+                                                   std::span<const std::uint8_t> setupImage,
+                                                   std::span<const std::uint8_t> gsSetup = {});
 
 }  // namespace tonex::smf

@@ -73,13 +73,15 @@ class Gradation {
   int unit_;  // the step's place in 1/48 beats from the start; -1 after the last
 };
 
+// The tempo metas where the whole beats per minute change. Changes come in the order of their
+// ticks; those at or after the song's end are dropped at the end (all later ones lie there too).
 class TempoWriter {
  public:
-  TempoWriter(int tempo, std::int64_t songEnd) : current_(tempo), written_(tempo), songEnd_(songEnd) {}
+  explicit TempoWriter(int tempo) : current_(tempo), written_(tempo) {}
 
   void set(std::int64_t tick, int beatsPerMinute) {
     current_ = beatsPerMinute;
-    if (beatsPerMinute == written_ || tick >= songEnd_) return;
+    if (beatsPerMinute == written_) return;
     written_ = beatsPerMinute;
     std::uint32_t value = microsecondsPerBeat(beatsPerMinute);
     Bytes data = {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
@@ -93,8 +95,15 @@ class TempoWriter {
  private:
   int current_;
   int written_;
-  std::int64_t songEnd_;
   std::vector<ConductorMeta> metas_;
+};
+
+// One track's requests not yet settled, in the order of their ticks, one at most for each tick.
+struct Waiting {
+  std::vector<TempoRequest> requests;
+  std::size_t next = 0;  // the first one not settled
+  bool empty() const { return next == requests.size(); }
+  const TempoRequest& front() const { return requests[next]; }
 };
 
 }  // namespace
@@ -105,36 +114,83 @@ std::uint32_t microsecondsPerBeat(int beatsPerMinute) {
       std::min<std::int64_t>(kMicrosecondsPerMinute / beatsPerMinute, kSlowestTempo));
 }
 
-std::vector<ConductorMeta> tempoMetas(std::vector<TempoRequest> ordered, int headerTempo, int timebase,
-                                      std::int64_t songEnd) {
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const TempoRequest& a, const TempoRequest& b) { return a.tick < b.tick; });
-  TempoWriter writer(headerTempo, songEnd);
-  std::optional<Gradation> gradation;
-  auto playGradationBefore = [&](std::int64_t tick) {
-    // Of the steps that fall on one tick (at small timebases) the last one counts.
+struct TempoMap::State {
+  State(int tempo, int ticksPerBeat) : headerTempo(tempo), timebase(ticksPerBeat), writer(tempo) {}
+
+  // Of the steps that fall on one tick (at small timebases) the last one counts.
+  void playGradationBefore(std::int64_t tick) {
     while (gradation && !gradation->done() && gradation->tick() < tick) {
       std::int64_t at = gradation->tick();
       int beatsPerMinute = gradation->beatsPerMinute();
       if (!gradation->advance()) writer.set(at, beatsPerMinute);
     }
-  };
-  for (std::size_t i = 0; i < ordered.size(); ++i) {
-    const TempoRequest& request = ordered[i];
-    if (i + 1 < ordered.size() && ordered[i + 1].tick == request.tick) continue;  // a later track wins
+  }
+
+  void apply(const TempoRequest& request) {
     playGradationBefore(request.tick);
     gradation.reset();
     int target = static_cast<int>(static_cast<std::int64_t>(headerTempo) * request.rate / 64);
     if (request.speed == 0) {
       writer.set(request.tick, target);
-      continue;
+      return;
     }
     // From the tempo reached so far to the target.
     gradation.emplace(request.tick, writer.current(), target,
                       kGradationLength[static_cast<std::size_t>(request.speed)], timebase);
   }
-  playGradationBefore(std::numeric_limits<std::int64_t>::max());
-  return writer.take();
+
+  int headerTempo;
+  int timebase;
+  TempoWriter writer;
+  std::optional<Gradation> gradation;
+  std::vector<Waiting> waiting;  // by track, in file order
+};
+
+TempoMap::TempoMap(int headerTempo, int timebase) : state_(std::make_unique<State>(headerTempo, timebase)) {}
+
+TempoMap::~TempoMap() = default;
+
+void TempoMap::request(std::size_t track, const TempoRequest& request) {
+  std::vector<Waiting>& waiting = state_->waiting;
+  if (waiting.size() <= track) waiting.resize(track + 1);
+  Waiting& own = waiting[track];
+  // A track that changes its tempo again and again without moving on keeps only its last change.
+  if (!own.empty() && own.requests.back().tick == request.tick) {
+    own.requests.back() = request;
+    return;
+  }
+  own.requests.push_back(request);
+}
+
+void TempoMap::settleBefore(std::int64_t tick) {
+  std::vector<Waiting>& waiting = state_->waiting;
+  // Tick by tick: of the tracks' requests at the earliest tick, the one of the track that comes
+  // last in the file counts.
+  for (;;) {
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    for (const Waiting& track : waiting) {
+      if (!track.empty()) earliest = std::min(earliest, track.front().tick);
+    }
+    if (earliest >= tick) break;
+    const TempoRequest* counted = nullptr;
+    for (Waiting& track : waiting) {
+      if (!track.empty() && track.front().tick == earliest) counted = &track.requests[track.next++];
+    }
+    state_->apply(*counted);
+  }
+  for (Waiting& track : waiting) {
+    track.requests.erase(track.requests.begin(),
+                         track.requests.begin() + static_cast<std::ptrdiff_t>(track.next));
+    track.next = 0;
+  }
+}
+
+std::vector<ConductorMeta> TempoMap::finish(std::int64_t songEnd) {
+  settleBefore(std::numeric_limits<std::int64_t>::max());
+  state_->playGradationBefore(std::numeric_limits<std::int64_t>::max());
+  std::vector<ConductorMeta> metas = state_->writer.take();
+  std::erase_if(metas, [&](const ConductorMeta& meta) { return meta.tick >= songEnd; });
+  return metas;
 }
 
 }  // namespace tonex::smf

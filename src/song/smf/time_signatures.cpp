@@ -23,17 +23,25 @@ Bytes timeSignatureData(const TimeSignature& signature) {
   return {static_cast<std::uint8_t>(signature.numerator), power, kClocksPerClick, kThirtySecondsPerQuarter};
 }
 
-std::vector<std::uint64_t> agreedMeasures(const std::vector<std::vector<std::uint64_t>>& trackMeasures) {
-  std::vector<std::size_t> candidates;
-  for (std::size_t track = 0; track < trackMeasures.size(); ++track) candidates.push_back(track);
-  std::vector<std::uint64_t> agreed;
-  for (std::size_t measure = 0;; ++measure) {
-    std::erase_if(candidates, [&](std::size_t track) { return trackMeasures[track].size() <= measure; });
+void voteMeasures(std::size_t trackCount, const NextMeasure& next,
+                  const std::function<void(std::uint64_t)>& agreed) {
+  struct Candidate {
+    std::size_t track;
+    std::uint64_t length;  // of the measure being voted on
+  };
+  std::vector<Candidate> candidates;
+  for (std::size_t track = 0; track < trackCount; ++track) candidates.push_back({track, 0});
+  std::vector<std::pair<std::uint64_t, std::size_t>> votes;  // lengths in the order first given
+  for (;;) {
+    std::erase_if(candidates, [&](Candidate& candidate) {
+      std::optional<std::uint64_t> length = next(candidate.track);
+      if (length) candidate.length = *length;
+      return !length;
+    });
     if (candidates.empty()) break;
-    // Lengths in the order first given, with their votes.
-    std::vector<std::pair<std::uint64_t, std::size_t>> votes;
-    for (std::size_t track : candidates) {
-      std::uint64_t length = trackMeasures[track][measure];
+    votes.clear();
+    for (const Candidate& candidate : candidates) {
+      std::uint64_t length = candidate.length;
       auto found =
           std::find_if(votes.begin(), votes.end(), [&](const auto& vote) { return vote.first == length; });
       if (found == votes.end()) {
@@ -47,9 +55,21 @@ std::vector<std::uint64_t> agreedMeasures(const std::vector<std::vector<std::uin
       if (vote->second > winner->second) winner = vote;
     }
     std::uint64_t length = winner->first;
-    agreed.push_back(length);
-    std::erase_if(candidates, [&](std::size_t track) { return trackMeasures[track][measure] != length; });
+    agreed(length);
+    std::erase_if(candidates, [&](const Candidate& candidate) { return candidate.length != length; });
   }
+}
+
+std::vector<std::uint64_t> agreedMeasures(const std::vector<std::vector<std::uint64_t>>& trackMeasures) {
+  std::vector<std::size_t> given(trackMeasures.size(), 0);
+  std::vector<std::uint64_t> agreed;
+  voteMeasures(
+      trackMeasures.size(),
+      [&](std::size_t track) -> std::optional<std::uint64_t> {
+        if (given[track] == trackMeasures[track].size()) return std::nullopt;
+        return trackMeasures[track][given[track]++];
+      },
+      [&](std::uint64_t length) { agreed.push_back(length); });
   return agreed;
 }
 
@@ -66,20 +86,20 @@ std::optional<TimeSignature> signatureOfLength(std::uint64_t ticks, int timebase
   return std::nullopt;
 }
 
+void SignatureChanges::add(std::uint64_t length) {
+  auto signature = signatureOfLength(length, timebase_, unit_);
+  if (signature && *signature != current_) {
+    metas_.push_back({start_, kMetaTimeSignature, timeSignatureData(*signature)});
+    current_ = *signature;
+  }
+  start_ += static_cast<std::int64_t>(length);
+}
+
 std::vector<ConductorMeta> signatureChanges(const std::vector<std::uint64_t>& measures, int timebase,
                                             const TimeSignature& initial, std::int64_t offset) {
-  std::vector<ConductorMeta> metas;
-  TimeSignature current = initial;
-  std::int64_t start = offset;
-  for (std::uint64_t length : measures) {
-    auto signature = signatureOfLength(length, timebase, initial.denominator);
-    if (signature && *signature != current) {
-      metas.push_back({start, kMetaTimeSignature, timeSignatureData(*signature)});
-      current = *signature;
-    }
-    start += static_cast<std::int64_t>(length);
-  }
-  return metas;
+  SignatureChanges changes(timebase, initial, offset);
+  for (std::uint64_t length : measures) changes.add(length);
+  return changes.take();
 }
 
 }  // namespace tonex::smf

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "song/smf/exclusive_messages.h"
 #include "song/smf/parameter_events.h"
 #include "song/smf/sounding_notes.h"
+#include "song/smf/tempo_map.h"
 #include "song/smf/track_texts.h"
 
 namespace tonex::smf {
@@ -23,6 +26,9 @@ constexpr std::uint8_t kProgram = 0xC0;
 constexpr std::uint8_t kChannelPressure = 0xD0;
 constexpr std::uint8_t kPitchBend = 0xE0;
 constexpr int kLastChannelValue = 32;  // E6: 0 off, 1..16 first port, 17..32 second port
+// How far a track plays ahead of the track furthest behind before the others catch up: the tempo
+// requests of about this many ticks of each track wait to be put in order.
+constexpr std::int64_t kLead = 512;
 
 bool is7Bit(int value) { return value <= 0x7F; }
 
@@ -30,12 +36,18 @@ struct PendingContinuation {
   Event head{};
   Bytes data;  // the two data bytes of each F7 after the head (and the head's own for a comment)
   bool continued = false;
+  std::size_t lastUnit = 0;  // where the head or its last continuation stands in the track
 };
 
 class TrackPlayer {
  public:
-  TrackPlayer(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& out)
-      : playback_(playback), out_(out), time_(playback.setupTicks + track.startShift) {
+  TrackPlayer(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& out,
+              TempoMap& tempo, std::size_t index)
+      : playback_(playback),
+        out_(out),
+        tempo_(tempo),
+        index_(index),
+        time_(playback.setupTicks + track.startShift) {
     std::uint8_t channel = track.header[kTrackChannel];
     if (channel < 0x80) {
       channel_ = channel & 0x0F;
@@ -49,23 +61,28 @@ class TrackPlayer {
       transpose_ = std::nullopt;
     }
     writer_.reserve(8 * track.eventCount);  // a note and its end take about eight bytes
-    writer_.meta(0, kMetaTrackName, trimmedBlanks(track.header + kTrackComment, kTrackCommentSize));
+    std::string_view name = trimmedBlanks(track.header + kTrackComment, kTrackCommentSize);
+    if (!name.empty()) writer_.meta(0, kMetaTrackName, name);
     if (playback.mixedPorts) portMeta(0, headerPort(track));  // before a start shift, with the name
   }
 
-  void play(const Event& event) {
+  // Plays `event`, which stands at `unitIndex` in the track. Continuations are the F7 events that
+  // stand right after their head in the track: a loop mark between them (which playing never
+  // returns) ends them as any other event does, and an F7 after it is a stray one.
+  void play(const Event& event, std::size_t unitIndex) {
     if (pending_) {
-      if (event[0] == 0xF7) {
+      if (event[0] == 0xF7 && unitIndex == pending_->lastUnit + 1) {
         pending_->data.push_back(event[2]);
         pending_->data.push_back(event[3]);
         pending_->continued = true;
+        pending_->lastUnit = unitIndex;
         return;
       }
       finishContinuation(false);
     }
     std::uint8_t command = event[0];
     if (command == 0x98 || command == 0x99 || command == 0xF6) {
-      pending_ = PendingContinuation{event, {}, false};
+      pending_ = PendingContinuation{event, {}, false, unitIndex};
       if (command == 0xF6) pending_->data = {event[2], event[3]};
       return;
     }
@@ -84,9 +101,10 @@ class TrackPlayer {
 
   SmfTrackWriter& writer() { return writer_; }
 
- private:
+  // Where the track's next output goes; it never moves back.
   std::int64_t tick() const { return std::max<std::int64_t>(time_, 0); }
 
+ private:
   std::optional<int> templateChannel() const {
     if (!channel_) return std::nullopt;
     return playback_.mixedPorts ? port_ * 16 + *channel_ : *channel_;
@@ -153,7 +171,8 @@ class TrackPlayer {
     }
     if (head[0] == 0xF6) {
       while (!pending.data.empty() && pending.data.back() == 0xF7) pending.data.pop_back();
-      writer_.meta(tick(), kMetaText, trimmedBlanks(pending.data.data(), pending.data.size()));
+      std::string_view text = trimmedBlanks(pending.data.data(), pending.data.size());
+      if (!text.empty()) writer_.meta(tick(), kMetaText, text);
       return;
     }
     if (head[0] == 0x99) {
@@ -217,15 +236,7 @@ class TrackPlayer {
     }
   }
 
-  // Of the changes at one tick the last counts: a track that changes its tempo again and again
-  // without moving on keeps only that one.
-  void requestTempo(std::uint8_t rate, std::uint8_t speed) {
-    if (!out_.tempo.empty() && out_.tempo.back().tick == tick()) {
-      out_.tempo.back() = {tick(), rate, speed};
-    } else {
-      out_.tempo.push_back({tick(), rate, speed});
-    }
-  }
+  void requestTempo(std::uint8_t rate, std::uint8_t speed) { tempo_.request(index_, {tick(), rate, speed}); }
 
   void changeChannel(std::uint8_t value) {
     if (value > kLastChannelValue) return;
@@ -241,6 +252,8 @@ class TrackPlayer {
 
   const SongPlayback& playback_;
   TrackPerformance& out_;
+  TempoMap& tempo_;
+  std::size_t index_;  // the track's place in the file
   SmfTrackWriter writer_;
   std::int64_t time_;
   std::optional<int> channel_;  // 0..15 while the track has a channel
@@ -251,43 +264,74 @@ class TrackPlayer {
   std::optional<PendingContinuation> pending_;
 };
 
-// Sums the steps of each measure; a measure end or end of track closes one.
-void countMeasures(const Event& event, std::uint64_t& steps, std::vector<std::uint64_t>& measures) {
-  if (event[0] < 0xF5) steps += event[1];
-  if (event[0] == 0xFD || event[0] == 0xFE) {
-    if (steps > 0) measures.push_back(steps);
-    steps = 0;
-  }
-}
+// A track that is heard, while it plays beside the others.
+struct HeardTrack {
+  HeardTrack(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& result,
+             TempoMap& tempo, std::size_t index)
+      : expander(track, playback.song.timebase), player(playback, track, result, tempo, index), out(result) {}
+  EventExpander expander;
+  TrackPlayer player;
+  TrackPerformance& out;
+  bool finished = false;
+};
 
 }  // namespace
+
+std::optional<std::uint64_t> TrackMeasures::next() {
+  std::uint64_t steps = 0;
+  Event event{};
+  while (expander_.next(event)) {
+    if (event[0] < 0xF5) steps += event[1];
+    if (event[0] == 0xFD || event[0] == 0xFE) {
+      if (steps > 0) return steps;
+    }
+  }
+  return std::nullopt;
+}
 
 int headerPort(const PlaybackTrack& track) {
   std::uint8_t channel = track.header[kTrackChannel];
   return channel < 0x80 ? channel >> 4 : 0;
 }
 
-TrackPerformance performTrack(const SongPlayback& playback, const PlaybackTrack& track) {
-  TrackPerformance out;
-  EventExpander expander(track, playback.song.timebase);
-  std::optional<TrackPlayer> player;
-  if (!track.muted) player.emplace(playback, track, out);
+std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo) {
+  const std::vector<PlaybackTrack>& tracks = playback.song.tracks;
+  int timebase = playback.song.timebase;
+  std::vector<TrackPerformance> out(tracks.size());
+  std::deque<HeardTrack> heard;  // never moved: the players keep references
   Event event{};
-  std::uint64_t played = 0;
-  std::uint64_t measureSteps = 0;
-  while (expander.next(event)) {
-    ++played;
-    countMeasures(event, measureSteps, out.measures);
-    if (player) player->play(event);
+  for (std::size_t index = 0; index < tracks.size(); ++index) {
+    const PlaybackTrack& track = tracks[index];
+    // A track of one event or none is not heard (nor its tempo); a muted one neither.
+    EventExpander probe(track, timebase);
+    if (!track.muted && probe.next(event) && probe.next(event)) {
+      heard.emplace_back(playback, track, out[index], tempo, index);
+    }
   }
-  if (!player || played <= 1) {
-    out.conductor.clear();
-    out.tempo.clear();
-    return out;
+
+  // Every track plays until it is kLead ticks past the one furthest behind, in file order; then the
+  // tempo requests before the track now furthest behind are settled.
+  std::int64_t behind = 0;
+  for (std::size_t left = heard.size(); left > 0;) {
+    std::int64_t limit = behind + kLead;
+    behind = std::numeric_limits<std::int64_t>::max();
+    for (HeardTrack& track : heard) {
+      if (track.finished) continue;
+      while (track.player.tick() < limit) {
+        if (!track.expander.next(event)) {
+          track.finished = true;
+          --left;
+          track.out.endTick = track.player.finish();
+          track.out.chunk = track.player.writer().finish(track.out.endTick);
+          track.out.written = true;
+          break;
+        }
+        track.player.play(event, track.expander.unitIndex());
+      }
+      if (!track.finished) behind = std::min(behind, track.player.tick());
+    }
+    tempo.settleBefore(behind);
   }
-  out.endTick = player->finish();
-  out.chunk = player->writer().finish(out.endTick);
-  out.written = true;
   return out;
 }
 

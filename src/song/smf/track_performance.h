@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "song/smf/event_expander.h"
 #include "song/smf/playback_song.h"
 #include "song/smf/smf_track_writer.h"
 
@@ -28,9 +30,7 @@ struct TrackPerformance {
   bool written = false;  // neither muted nor empty: `chunk` holds the SMF track
   Bytes chunk;
   std::int64_t endTick = 0;
-  std::vector<std::uint64_t> measures;  // step sums of the measures with any steps, in order
   std::vector<ConductorMeta> conductor;
-  std::vector<TempoRequest> tempo;
 };
 
 struct SongPlayback {
@@ -42,7 +42,24 @@ struct SongPlayback {
 // Port of a track header's channel byte (a track without a channel counts as the first port).
 int headerPort(const PlaybackTrack& track);
 
-// Plays `track`. Throws TimingUnknown for a same-measure reference outside the track.
-TrackPerformance performTrack(const SongPlayback& playback, const PlaybackTrack& track);
+// The measures of a track (muted and empty ones too), one at a time: the step sum of the events
+// below F5 (unknown commands too, though they take no time) up to each measure end or end of track,
+// the measures without any steps left out.
+class TrackMeasures {
+ public:
+  TrackMeasures(const PlaybackTrack& track, int timebase) : expander_(track, timebase) {}
+  // Throws TimingUnknown for a same-measure reference outside the track.
+  std::optional<std::uint64_t> next();
+
+ private:
+  EventExpander expander_;
+};
+
+class TempoMap;
+
+// Plays every track of the song, one result per track in file order. The tracks that are heard
+// play side by side, each a little ahead of the others at most, and hand their tempo requests to
+// `tempo` as they go. Throws TimingUnknown for a same-measure reference outside its track.
+std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo);
 
 }  // namespace tonex::smf

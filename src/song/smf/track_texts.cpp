@@ -29,11 +29,14 @@ std::string keyScanAction(int key) {
 }  // namespace
 
 std::string_view trimmedBlanks(const std::uint8_t* text, std::size_t size) {
+  constexpr std::string_view kPadding(" \0", 2);
   std::string_view view(reinterpret_cast<const char*>(text), size);
-  std::size_t first = view.find_first_not_of(' ');
+  std::size_t first = view.find_first_not_of(kPadding);
   if (first == std::string_view::npos) return {};
-  return view.substr(first, view.find_last_not_of(' ') - first + 1);
+  return view.substr(first, view.find_last_not_of(kPadding) - first + 1);
 }
+
+bool isBlank(const std::uint8_t* text, std::size_t size) { return trimmedBlanks(text, size).empty(); }
 
 Bytes externalCommandText(std::uint8_t kind, const Bytes& text) {
   Bytes out = bytesOf(kind == 0 ? "MCI: " : kind == 1 ? "RUN: " : "???: ");

@@ -10,8 +10,12 @@
 
 namespace tonex::smf {
 
-// `size` bytes at `text` without the blanks (0x20) at either end; other bytes, zeros too, stay.
+// `size` bytes at `text` without the blanks (0x20) and zero bytes at either end (fields are padded
+// with either); the bytes between stay as they are.
 std::string_view trimmedBlanks(const std::uint8_t* text, std::size_t size);
+
+// True when the `size` bytes at `text` hold nothing but blanks and zero bytes.
+bool isBlank(const std::uint8_t* text, std::size_t size);
 
 // "MCI: ", "RUN: " or "???: " by `kind`, then the command's text.
 Bytes externalCommandText(std::uint8_t kind, const Bytes& text);

@@ -2,6 +2,8 @@
 // and the songs whose timing no one can know.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "song/smf/playback_fixture.h"
 #include "song/smf/playback_song.h"
 #include "song/smf/smf_renderer.h"
@@ -88,7 +90,7 @@ TEST(PlaybackBounds, AReferenceChainLeadsToItsMeasureOnEveryPass) {
   // The loop plays the chain 3 -> 5 -> 0 three times; the chain's second link is then met on its own.
   SongPlan song = oneTrack(
       {{0x3C, 1, 1, 0x64}, {0xFD, 0, 0, 0}, kLoopStart, sameMeasure(5), loopEnd(3), sameMeasure(0), kEnd});
-  std::vector<std::string> expected = {"0: FF 03"};
+  std::vector<std::string> expected;
   for (int tick = 0; tick < 5; ++tick) {
     expected.push_back(std::to_string(tick) + ": 90 3C 64");
     expected.push_back(std::to_string(tick + 1) + ": 90 3C 00");
@@ -107,6 +109,14 @@ TEST(PlaybackBounds, TimingUnknownForAReferenceOutsideItsTrackOrNoTimebase) {
          song.tracks[0].mode = 1;
          return song;
        }()},
+      {"in a muted track, after its measures have left the vote",
+       [] {
+         SongPlan song = oneTrack({{0x3C, 48, 1, 0x64}, {0xFD, 0, 0, 0}, kEnd});
+         song.tracks.emplace_back();
+         song.tracks[1].events = {{0x3C, 96, 0, 0}, {0xFD, 0, 0, 0}, {0x3C, 1, 0, 0}, sameMeasure(9), kEnd};
+         song.tracks[1].mode = 1;
+         return song;
+       }()},
       {"timebase 0", [] {
          SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
          song.timebase = 0;
@@ -123,8 +133,7 @@ TEST(PlaybackBounds, EventWithoutItsContinuationAtTheTrackEndIsLeftOut) {
     SCOPED_TRACE(command);
     SmfListing listing = renderedListing(oneTrack({{0x3C, 1, 1, 0x64}, {command, 0, 'a', 'b'}}).bytes());
     ASSERT_TRUE(listing.valid);
-    EXPECT_EQ(listing.tracks[1],
-              (std::vector<std::string>{"0: FF 03", "0: 90 3C 64", "1: 90 3C 00", "1: FF 2F"}));
+    EXPECT_EQ(listing.tracks[1], (std::vector<std::string>{"0: 90 3C 64", "1: 90 3C 00", "1: FF 2F"}));
     EXPECT_EQ(listing.tracks[0].size(), 5u);  // the conductor's opening and end: no cue point
   }
 }
@@ -136,6 +145,8 @@ TEST(PlaybackSong, StartShiftSignFollowsTheFileVersion) {
     std::vector<int> expected;
   } cases[] = {{0, {0x9C, 0xFF, 0x05}, {156, 255, 5}},  // an old file with a byte no signed shift uses
                {0, {0x9D, 0xFF, 0x05}, {-99, -1, 5}},
+               {0, {0x64, 0xF7}, {100, 247}},  // 100 lies outside -99..+99: unsigned
+               {0, {0x63, 0xF7}, {99, -9}},
                {18, {0x9C, 0xFF, 0x05}, {-100, -1, 5}}};
   for (const Case& c : cases) {
     SongPlan song;
@@ -197,7 +208,7 @@ TEST(SetupBlock, SetupSentBeforeTheSongInOneMeasureAtASlowerTempo) {
   EXPECT_EQ(setup.back(), "192: FF 2F");
   EXPECT_EQ(listing.tracks[0][3], "0: FF 51 34 9E 00");
   EXPECT_EQ(listing.tracks[0][4], "191: FF 51 07 A1 20");
-  EXPECT_EQ(listing.tracks[2][1], "192: 90 3C 64");
+  EXPECT_EQ(listing.tracks[2][0], "192: 90 3C 64");
 
   // A header of n/1 has setup measures of n whole notes.
   song.numerator = 2;
@@ -206,7 +217,7 @@ TEST(SetupBlock, SetupSentBeforeTheSongInOneMeasureAtASlowerTempo) {
   ASSERT_TRUE(listing.valid);
   EXPECT_EQ(listing.tracks[0][1], "0: FF 58 02 00 18 08");
   EXPECT_EQ(listing.tracks[1].back(), "384: FF 2F");
-  EXPECT_EQ(listing.tracks[2][1], "384: 90 3C 64");
+  EXPECT_EQ(listing.tracks[2][0], "384: 90 3C 64");
 
   // The setup measure is 4/4 whatever the song's signature, which starts after it.
   song.numerator = 3;
@@ -216,9 +227,78 @@ TEST(SetupBlock, SetupSentBeforeTheSongInOneMeasureAtASlowerTempo) {
   EXPECT_EQ(listing.tracks[0][1], "0: FF 58 04 02 18 08");
   EXPECT_EQ(listing.tracks[0][5], "192: FF 58 03 02 18 08");
 
-  // Without a setup name in the header there is no setup.
-  song.setupName.clear();
+  // An image too short to hold the PCM system area gives no setup.
+  image.bytes.resize(0x5842);
   EXPECT_EQ(renderedListing(song.bytes(), image.bytes).tracks.size(), 2u);
+}
+
+// The bytes of a listed SysEx after its DT1 head (F0 41 10 42 12), without its checksum and F7.
+std::string dataSetBody(const std::string& event) {
+  std::size_t head = event.find("F0 41 10 42 12 ");
+  if (head == std::string::npos || event.size() < head + 15 + 6) return event;
+  return event.substr(head + 15, event.size() - (head + 15) - 6);
+}
+
+TEST(SetupBlock, GsSetupFileSentFirstAsNibbles) {
+  std::vector<std::uint8_t> gsd = gsSetupFile();
+  SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
+  SmfListing listing = renderedListing(song.bytes(), {}, gsd);
+  ASSERT_TRUE(listing.valid);
+  ASSERT_EQ(listing.tracks.size(), 3u);
+  const std::vector<std::string>& setup = listing.tracks[1];
+  // Reset, tune, volume/key shift/pan, 7 reverb and 8 chorus bytes, voice reserve, 16 parts of two
+  // messages, 2 drum maps of eight: 69 messages in one 4/4 measure.
+  ASSERT_EQ(setup.size(), 1 + 69 + 1u);
+  EXPECT_EQ(setup[1], "0: F0 41 10 42 12 40 00 7F 00 41 F7");
+  EXPECT_EQ(dataSetBody(setup[2]), "40 00 00 20 21 22 23");
+  EXPECT_EQ(setup[2].substr(setup[2].size() - 5), "3A F7");
+  EXPECT_EQ(dataSetBody(setup[3]), "40 00 04 24");
+  EXPECT_EQ(dataSetBody(setup[5]), "40 00 06 26");
+  EXPECT_EQ(dataSetBody(setup[6]), "40 01 30 27");
+  EXPECT_EQ(dataSetBody(setup[20]), "40 01 3F 35");
+  // Voice reserve from byte 0x79 of each part block, the part on channel 10 first.
+  std::string reserve = "40 01 10";
+  for (int part : {9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", (0x36 + 0x7A * part + 0x79) & 0x7F);
+    reserve += hex;
+  }
+  EXPECT_EQ(dataSetBody(setup[21]), reserve);
+  // Channel 1's part (the second block of the module) and channel 10's (its first); channel 10's
+  // block starts at file offset 0x480, so its bytes are their own offsets in the block.
+  EXPECT_EQ(dataSetBody(setup[22]).substr(0, 8), "48 02 70");
+  EXPECT_EQ(dataSetBody(setup[23]).substr(0, 8), "48 03 70");
+  EXPECT_EQ(dataSetBody(setup[40]),
+            "48 01 10 "
+            "00 00 00 01 0A 0A 0A 0A 00 02 0B 00 01 06 07 08 "  // 00, 01, bits of 03..12, 02, 13..18
+            "01 09 01 0C 01 0B 01 0A 01 0D 01 0E "              // 19, 1C, 1B, 1A, 1D, 1E
+            "02 01 02 02 02 03 02 04 02 05 02 06 02 07 02 08 02 09 02 0A 00 00 00 00 "
+            "02 0B 02 0C 02 0D 02 0E 02 0F 03 00 03 01 03 02 03 03 03 04 03 05 03 06 01 0F 02 00 "
+            "03 07 03 08 03 09 00 00 03 0A 03 0B 03 0C 03 0D 03 0E 03 0F 04 00 04 01 "  // controller 1
+            "04 02 04 03 04 04 00 00 04 05 04 06 04 07 04 08 04 09 04 0A 04 0B 04 0C");
+  EXPECT_EQ(dataSetBody(setup[41]).substr(0, 32), "48 02 10 04 0D 04 0E 04 0F 04 00");  // 40 in controller 3
+  // Drum map 1: keys 27..108 from file offset 0x7D6, four bytes a key; zeros outside.
+  std::string levels = dataSetBody(setup[54]);
+  EXPECT_EQ(levels.substr(0, 8), "49 02 00");
+  EXPECT_EQ(levels.substr(9 + 3 * 52, 17), "00 00 05 06 05 0A");  // keys 26, 27 (0x7D6), 28 (0x7DA)
+  EXPECT_EQ(dataSetBody(setup[56]).substr(0, 8), "49 06 00");
+  EXPECT_EQ(dataSetBody(setup[69]).substr(0, 8), "49 1B 00");
+  EXPECT_EQ(setup.back(), "192: FF 2F");
+  EXPECT_EQ(listing.tracks[2][0], "192: 90 3C 64");
+
+  // With a CM6 setup too, the GS group comes first, then the CM6 group with its own reset.
+  SetupImage image;
+  listing = renderedListing(song.bytes(), image.bytes, gsd);
+  ASSERT_TRUE(listing.valid);
+  ASSERT_EQ(listing.tracks[1].size(), 1 + 69 + 103 + 1u);
+  EXPECT_EQ(listing.tracks[1][1].substr(listing.tracks[1][1].find(':')),
+            ": F0 41 10 42 12 40 00 7F 00 41 F7");
+  EXPECT_NE(listing.tracks[1][70].find(": F0 41 10 16 12 7F 00 00 00 01 F7"), std::string::npos);
+  EXPECT_EQ(listing.tracks[1].back(), "192: FF 2F");
+
+  // A file without the signature gives no setup.
+  gsd[0x0E] = 'X';
+  EXPECT_EQ(renderedListing(song.bytes(), {}, gsd).tracks.size(), 2u);
 }
 
 }  // namespace

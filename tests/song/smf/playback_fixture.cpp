@@ -51,8 +51,19 @@ std::vector<std::uint8_t> SongPlan::bytes() const {
   return out;
 }
 
-SmfListing renderedListing(const std::vector<std::uint8_t>& song, const std::vector<std::uint8_t>& setup) {
-  auto rendered = smf::renderSmf(song, setup);
+std::vector<std::uint8_t> gsSetupFile() {
+  std::vector<std::uint8_t> file(0x0A71, 0);
+  for (std::size_t offset = 0x20; offset < file.size(); ++offset) file[offset] = offset & 0x7F;
+  const char maker[] = "COME ON MUSIC";
+  const char kind[] = "GS CONTROL 1.0";
+  std::memcpy(file.data(), maker, sizeof maker - 1);
+  std::memcpy(file.data() + 0x0E, kind, sizeof kind - 1);
+  return file;
+}
+
+SmfListing renderedListing(const std::vector<std::uint8_t>& song, const std::vector<std::uint8_t>& setup,
+                           const std::vector<std::uint8_t>& gsSetup) {
+  auto rendered = smf::renderSmf(song, setup, gsSetup);
   if (!rendered) return {};
   return readSmf(*rendered);
 }

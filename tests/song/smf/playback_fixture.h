@@ -39,8 +39,12 @@ struct SongPlan {
   std::vector<std::uint8_t> bytes() const;
 };
 
+// A GS setup file (GSD) of 0x0A71 bytes: its signature, then at every offset from 0x20 on the
+// offset's low seven bits, so each message shows where its bytes come from.
+std::vector<std::uint8_t> gsSetupFile();
+
 // Listing of the SMF the renderer makes of `song` (with the setup image `setup`, if any).
-SmfListing renderedListing(const std::vector<std::uint8_t>& song,
-                           const std::vector<std::uint8_t>& setup = {});
+SmfListing renderedListing(const std::vector<std::uint8_t>& song, const std::vector<std::uint8_t>& setup = {},
+                           const std::vector<std::uint8_t>& gsSetup = {});
 
 }  // namespace tonex::fixture

@@ -96,5 +96,34 @@ TEST(SmfRenderer, WorkedExampleIn44ShowsMeasureChange) {
                      "0: FF 58 03 02 18 08", "144: FF 51 03 D0 90", "294: FF 2F"}));
 }
 
+TEST(SmfRenderer, TextsWithoutTheirBlanksAndZeroBytes) {
+  // Fields padded with zero bytes or blanks: the title stays even when nothing is left of it; a
+  // memo line, track name or comment of nothing but padding is not written, the others keep their
+  // order (a memo line as its 28 bytes stand).
+  SongPlan song;
+  song.title = std::string("\0 \0", 3);
+  TrackPlan padded;
+  padded.comment = std::string(36, '\0');
+  padded.events = {{0xF6, 0, ' ', 0}, {0xF7, 0, 0, ' '}, {0xF6, 0, 0, 'H'}, {0xF7, 0, 'i', 0}, kEnd};
+  TrackPlan named;
+  named.comment = std::string("\0 Bass", 7) + std::string(29, '\0');
+  named.events = {{0x3C, 1, 1, 0x64}, kEnd};
+  song.tracks = {padded, named};
+  std::vector<std::uint8_t> bytes = song.bytes();
+  std::fill_n(bytes.begin() + 0x60, 12 * 28, std::uint8_t{0});  // twelve lines of zero bytes
+  std::string line2 = "  Line 2";
+  std::copy(line2.begin(), line2.end(), bytes.begin() + 0x60 + 28);
+  std::fill_n(bytes.begin() + 0x60 + 3 * 28, 28, std::uint8_t{' '});
+  bytes[0x60 + 5 * 28 + 27] = '!';
+  SmfListing listing = renderedListing(bytes);
+  ASSERT_TRUE(listing.valid);
+  ASSERT_EQ(listing.tracks.size(), 3u);
+  EXPECT_EQ(listing.tracks[0], (Listing{"0: FF 03", textMeta(0, 1, line2 + std::string(20, '\0')),
+                                        textMeta(0, 1, std::string(27, '\0') + "!"), "0: FF 58 04 02 18 08",
+                                        "0: FF 59 00 00", "0: FF 51 07 A1 20", "1: FF 2F"}));
+  EXPECT_EQ(listing.tracks[1], (Listing{textMeta(0, 1, "Hi"), "0: FF 2F"}));
+  EXPECT_EQ(listing.tracks[2], (Listing{textMeta(0, 3, "Bass"), "0: 90 3C 64", "1: 90 3C 00", "1: FF 2F"}));
+}
+
 }  // namespace
 }  // namespace tonex::fixture
