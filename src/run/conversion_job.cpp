@@ -93,8 +93,9 @@ void runConversionJob(RunState& state) {
                                 state.options.tableChannelShift, state.setup, setupChannels};
   const ConversionTable table = loadTableFile(tableSource, state.table, console);
   // Without a setup the sections know no part's channels: say why the table may change nothing.
-  if (!tableSource.fileName.empty() && !state.setup.loaded)
+  if (!tableSource.fileName.empty() && !state.setup.loaded) {
     state.console.warn(message(TextId::kTableWithoutSetup));
+  }
 
   const std::string logName = logFileName(state.names);
   refuseWritingReadFiles(state, logName);
