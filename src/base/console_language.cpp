@@ -16,11 +16,12 @@ ConsoleLanguage consoleLanguageOf(const std::function<const char*(const char*)>&
   for (const char* variable : kLanguageVariables) {
     const char* value = lookup(variable);
     if (value == nullptr || *value == '\0') continue;
+    // LANGUAGE may list several languages; its empty entries are passed over, and a list of empty
+    // entries only names no language: the original texts, as it gives no translation under gettext.
     std::string_view first(value);
     first.remove_prefix(
         first.find_first_not_of(':') == std::string_view::npos ? first.size() : first.find_first_not_of(':'));
-    first = first.substr(0, first.find(':'));  // LANGUAGE may list several languages
-    if (first.empty()) continue;
+    first = first.substr(0, first.find(':'));
     return languageOf(first) == "en" ? ConsoleLanguage::English : ConsoleLanguage::Original;
   }
   return ConsoleLanguage::Original;

@@ -124,9 +124,10 @@ PartData loadPartData(const std::string& name) {
     fail(TextId::kNotPrtFile, asName(name));
   }
   std::uint16_t length = readWord(part.header.data() + kPartLengthOffset);
-  // A length that is no multiple of 4 describes no whole events.
-  if (length % kEventSize != 0) fail(TextId::kNotPrtFile, asName(name));
+  // Part data longer than a track can hold is too large whatever it holds; a shorter length that is
+  // no multiple of 4 describes no whole events.
   if (length > kMaxPartLength) fail(asLine(TextId::kTrackTooLarge));
+  if (length % kEventSize != 0) fail(TextId::kNotPrtFile, asName(name));
   part.events.assign(length + kEventSize, kCmdEndOfTrack);
   readBlock(length, name, part.events.data(), file);
   file.close();

@@ -431,5 +431,68 @@ TEST(FileSafety, AnUnprivilegedUserNeedsOnlyWhatAPlainOpenNeeds) {
   EXPECT_EQ(made.st_uid, ::geteuid() == 0 ? 65534u : ::geteuid());  // the run was the other user's
 }
 
+// Modes where only the group or the others may write: such a file is not read-only, since someone
+// may write it, so a user whom the system lets write it gets the new file with its mode kept, and its
+// owner, whom the system does not let, gets the open message (for the LOG its "could not be
+// created") and every old file as it was.
+TEST(FileSafety, AFileOnlyItsGroupOrOthersMayWriteIsNotReadOnly) {
+  const std::string song = convertedSong();
+  Workspace ws;
+  auto launcher = e2e::unprivilegedLauncher(ws);
+  if (!launcher) GTEST_SKIP() << "running as root without setpriv: no unprivileged user to run as";
+  writeInputs(ws);
+  fs::create_directory(ws.path() / "SHARED");
+  fs::permissions(ws.path() / "SHARED", fs::perms(0777));
+  const bool root = ::geteuid() == 0;
+  // As root the run's user is 65534, and the files are given to it; otherwise they are its own.
+  auto oldFile = [&](const std::string& name, unsigned mode, bool runnersOwn) {
+    ws.write(name, kOldOutput);
+    if (root && runnersOwn) {
+      ASSERT_EQ(::chown((ws.path() / name).c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod((ws.path() / name).c_str(), mode), 0);
+  };
+  auto endsWith = [](const std::string& out, const std::string& message) {
+    return out.size() >= message.size() &&
+           out.compare(out.size() - message.size(), message.size(), message) == 0;
+  };
+  for (unsigned mode : {0420u, 0402u, 0460u, 0406u}) {
+    SCOPED_TRACE(mode);
+    oldFile("SHARED/OWN.RCP", mode, true);
+    RunResult own = ws.runThrough(*launcher, {"SONG", "SHARED\\OWN"}, "y");
+    EXPECT_EQ(own.status, 1);
+    EXPECT_TRUE(endsWith(own.out, formatText(texts::kOpenFailed, "SHARED\\OWN.RCP"))) << own.out;
+    EXPECT_EQ(ws.read("SHARED/OWN.RCP"), kOldOutput);
+    EXPECT_FALSE(ws.exists("SHARED/OWN.LOG"));
+
+    oldFile("SHARED/LOGGED.LOG", mode, true);
+    RunResult logged = ws.runThrough(*launcher, {"SONG", "SHARED\\LOGGED"}, "y");
+    EXPECT_EQ(logged.status, 1);
+    EXPECT_TRUE(endsWith(logged.out, formatText(texts::kLogNotCreated, "SHARED\\LOGGED.LOG"))) << logged.out;
+    EXPECT_EQ(ws.read("SHARED/LOGGED.LOG"), kOldOutput);
+    EXPECT_FALSE(ws.exists("SHARED/LOGGED.RCP"));
+    EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
+    if (!root) continue;
+
+    // Root's file, for user 65534: written when the others may write it.
+    oldFile("SHARED/ROOTS.RCP", mode, false);
+    RunResult other = ws.runThrough(*launcher, {"SONG", "SHARED\\ROOTS"}, "y");
+    const bool othersMayWrite = (mode & 02) != 0;
+    EXPECT_EQ(other.status, othersMayWrite ? 0 : 1) << other.out;
+    EXPECT_EQ(ws.read("SHARED/ROOTS.RCP"), othersMayWrite ? song : kOldOutput);
+    // And root, whom the system lets write any of them.
+    for (const char* name : {"OWN", "ROOTS"}) {
+      oldFile(std::string("SHARED/") + name + ".RCP", mode, std::string(name) == "OWN");
+      RunResult byRoot = ws.run({"SONG", std::string("SHARED\\") + name}, "y");
+      EXPECT_EQ(byRoot.status, 0) << name << ": " << byRoot.out;
+      EXPECT_EQ(ws.read(std::string("SHARED/") + name + ".RCP"), song) << name;
+      EXPECT_EQ(modeOf(ws, std::string("SHARED/") + name + ".RCP"), mode) << name;
+    }
+    EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
+    for (const char* name : {"SHARED/OWN.LOG", "SHARED/ROOTS.LOG", "SHARED/ROOTS.RCP"})
+      fs::remove(ws.path() / name);
+  }
+}
+
 }  // namespace
 }  // namespace tonex

@@ -56,11 +56,22 @@ TEST(Language, TheUsageTextAFaultAndAQuestionAreShownInEnglish) {
       EXPECT_EQ(original.out, c.original);
       EXPECT_EQ(english.out, c.english);
     }
-    // C, POSIX, no locale at all and any other language keep the original bytes.
+    // C, POSIX, no locale at all and any other language keep the original bytes, as does a LANGUAGE
+    // list that names no language at all: it is set, so it decides, and gettext translates nothing.
     for (const std::vector<std::string>& other :
          {std::vector<std::string>{"LANG=C"}, std::vector<std::string>{"LC_ALL=POSIX", "LANG=en_US.UTF-8"},
-          std::vector<std::string>{}, std::vector<std::string>{"LANGUAGE=de", "LANG=en_US"}}) {
+          std::vector<std::string>{}, std::vector<std::string>{"LANGUAGE=de", "LANG=en_US"},
+          std::vector<std::string>{"LANGUAGE=:", "LC_MESSAGES=en_US.UTF-8", "LC_CTYPE=C"},
+          std::vector<std::string>{"LANGUAGE=::", "LANG=en"}}) {
       EXPECT_EQ(ws.run(c.args, c.input, other).out, original.out) << ::testing::PrintToString(other);
+    }
+    // The empty entries of a LANGUAGE list are passed over, as gettext passes them over.
+    for (const std::vector<std::string>& alsoEnglish :
+         {std::vector<std::string>{"LANGUAGE=:en", "LANG=C"},
+          std::vector<std::string>{"LANGUAGE=en::ja", "LANG=C"},
+          std::vector<std::string>{"LANGUAGE=::en_GB:", "LANG=ja_JP.SJIS"}}) {
+      EXPECT_EQ(ws.run(c.args, c.input, alsoEnglish).out, english.out)
+          << ::testing::PrintToString(alsoEnglish);
     }
   }
 }

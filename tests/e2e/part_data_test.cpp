@@ -213,7 +213,10 @@ TEST(PartData, AFaultyFileEndsTheRunBeforeAnyOutput) {
     const char* name;
     std::vector<std::uint8_t> file;  // empty: no file
     std::string console;
+    bool converts = false;  // the file is at its limit, not beyond it: the run ends as usual
   };
+  // 16371 events and the end of track fill the 65488 bytes of a track.
+  const std::vector<Event> largest(16371, note(64, 1, 1, 100));
   const std::string readFailed = formatText(texts::kReadFailed, "PART.PRT");
   const std::string notPrt = formatText(texts::kNotPrtFile, "PART.PRT");
   const std::string tooLarge = asLine(texts::kTrackTooLarge);
@@ -230,6 +233,12 @@ TEST(PartData, AFaultyFileEndsTheRunBeforeAnyOutput) {
        fixture::partDataBytes(kPart + std::vector<Event>{sameMeasure(0, 48)}), notPrt},
       {"a same-measure event past the part data",
        fixture::partDataBytes(kPart + std::vector<Event>{sameMeasure(2, 68)}), notPrt},
+      {"the largest length, 65484, in the first track of an empty song", fixture::partDataBytes(largest),
+       finishedConsole(e2e::songSummary()), true},
+      {"a length one byte above 65484, before any event is read", prtHeader("EMBDA", 65485) + fourBytes,
+       tooLarge},
+      {"a length one event above 65484, before any event is read",
+       fixture::partDataBytes(largest + std::vector<Event>{note(64, 1, 1, 100)}), tooLarge},
       {"a length above 65484, before any event is read", prtHeader("EMBDA", 65488), tooLarge},
       {"a filler beyond 65484 bytes",
        fixture::partDataBytes(std::vector<Event>(12327, note(64, 255, 90, 100))), tooLarge},
@@ -240,8 +249,15 @@ TEST(PartData, AFaultyFileEndsTheRunBeforeAnyOutput) {
     prepare(ws, fixture::Song{});
     if (!c.file.empty()) ws.write("PART.PRT", c.file);
     RunResult result = ws.run({"/Ipart.x", "SONG", "OUT"});
-    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, c.console);
+    if (c.converts) {
+      EXPECT_EQ(result.status, 0);
+      fixture::Song expected;
+      expected.tracks[0].events = largest;
+      EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
+      continue;
+    }
+    EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(ws.exists("OUT.RCP"));
     EXPECT_FALSE(ws.exists("OUT.LOG"));
   }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/format.h"
@@ -76,20 +77,29 @@ TEST(SmfOutput, NoneWithoutAnOutputSong) {
 }
 
 TEST(SmfOutput, UnknownTimingEndsTheRunAndLeavesBothFilesAsTheyWere) {
-  Workspace workspace;
-  fixture::Song song = noteSong();
-  song.tracks[1] = e2e::track(0, {fixture::note(0x3C, 10, 5, 100), fixture::sameMeasure(0, 0x400)});
-  workspace.write("SONG.RCP", playable(song));
-  workspace.write("OUT.RCP", std::string("old song"));
-  workspace.write("OUT.MID", std::string("old midi"));
-  fixture::RunResult run = workspace.run({"--smf", "/E", "SONG", "OUT"}, "YY");
-  EXPECT_EQ(run.status, 1);
-  std::string message = formatText(texts::kSmfTimingUnknown, "SONG.RCP");
-  ASSERT_GE(run.out.size(), message.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - message.size()), message);
-  EXPECT_EQ(workspace.read("OUT.RCP"), "old song");
-  EXPECT_EQ(workspace.read("OUT.MID"), "old midi");
-  EXPECT_EQ(filesIn(workspace), (std::vector<std::string>{"OUT.LOG", "OUT.MID", "OUT.RCP", "SONG.RCP"}));
+  fixture::Song outside = noteSong();
+  outside.tracks[1] = e2e::track(0, {fixture::note(0x3C, 10, 5, 100), fixture::sameMeasure(0, 0x400)});
+  // A timebase with the top bit of the MIDI file's division set, which would count SMPTE frames.
+  std::vector<std::uint8_t> smpte = playable(noteSong());
+  smpte[0x1C0] = 0x00;
+  smpte[0x1E7] = 0x80;
+  const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+      {"a same-measure event outside its track", playable(outside)}, {"a timebase of 0x8000", smpte}};
+  for (const auto& [name, song] : cases) {
+    SCOPED_TRACE(name);
+    Workspace workspace;
+    workspace.write("SONG.RCP", song);
+    workspace.write("OUT.RCP", std::string("old song"));
+    workspace.write("OUT.MID", std::string("old midi"));
+    fixture::RunResult run = workspace.run({"--smf", "/E", "SONG", "OUT"}, "YY");
+    EXPECT_EQ(run.status, 1);
+    std::string message = formatText(texts::kSmfTimingUnknown, "SONG.RCP");
+    ASSERT_GE(run.out.size(), message.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - message.size()), message);
+    EXPECT_EQ(workspace.read("OUT.RCP"), "old song");
+    EXPECT_EQ(workspace.read("OUT.MID"), "old midi");
+    EXPECT_EQ(filesIn(workspace), (std::vector<std::string>{"OUT.LOG", "OUT.MID", "OUT.RCP", "SONG.RCP"}));
+  }
 }
 
 TEST(SmfOutput, AnExistingMidiFileIsAskedAbout) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -102,6 +103,14 @@ TEST(TuneTables, FrequenciesAtTheirMarks) {
   for (std::size_t v = 1; v < 128; ++v) {
     EXPECT_LT(laTuneTable()[v - 1], laTuneTable()[v]) << v;
     EXPECT_LT(pcmTuneTable()[v - 1], pcmTuneTable()[v]) << v;
+  }
+  // Every PCM value: one cent a step from 440.0 Hz at 56, in tenths of a hertz, plus an eighth,
+  // without the fraction (the nearest any value comes to a whole number is 0.0002, at 2).
+  for (int v = 0; v < 128; ++v) {
+    const double tenths = 4400.0 * std::exp(std::log(2.0) * (v - 56) / 1200.0) + 0.125;
+    const auto expected = static_cast<std::uint16_t>(std::floor(tenths));
+    EXPECT_EQ(pcmTuneTable()[static_cast<std::size_t>(v)], expected) << v;
+    EXPECT_EQ(masterTuneText(pcmTuneTable(), static_cast<std::uint8_t>(v)), tuneText(expected)) << v;
   }
   EXPECT_EQ(tuneText(4400), "440.0");
   EXPECT_EQ(tuneText(999), " 99.9");

@@ -117,15 +117,33 @@ TEST(PlaybackBounds, TimingUnknownForAReferenceOutsideItsTrackOrNoTimebase) {
          song.tracks[1].mode = 1;
          return song;
        }()},
-      {"timebase 0", [] {
+      {"timebase 0",
+       [] {
          SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
          song.timebase = 0;
+         return song;
+       }()},
+      // A division with its top bit set counts SMPTE frames, not ticks per quarter note.
+      {"timebase 0x8000",
+       [] {
+         SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
+         song.timebase = 0x8000;
+         return song;
+       }()},
+      {"timebase 0xFFFF", [] {
+         SongPlan song = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
+         song.timebase = 0xFFFF;
          return song;
        }()}};
   for (const auto& [name, song] : cases) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(smf::renderSmf(song.bytes(), {}));
   }
+  SongPlan largest = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
+  largest.timebase = 0x7FFF;
+  SmfListing listing = renderedListing(largest.bytes());
+  ASSERT_TRUE(listing.valid);
+  EXPECT_EQ(listing.division, 0x7FFF);
 }
 
 TEST(PlaybackBounds, EventWithoutItsContinuationAtTheTrackEndIsLeftOut) {

@@ -89,6 +89,15 @@ std::vector<Case> cases() {
                  }(),
                  1,
                  {"8: 90 3E 64", "9: 90 3E 00", "10: FF 2F"}});
+  all.push_back({"Key+ and play bias reach the last key; one more is a rest",
+                 [] {
+                   SongPlan song = oneTrack({{0x7B, 2, 1, 0x64}, {0x7C, 2, 1, 0x64}, kEnd});
+                   song.playBias = 0xFD;            // -3
+                   song.tracks[0].keyShift = 0x07;  // +7: 7B + 4 is the last key, 7C + 4 is none
+                   return song;
+                 }(),
+                 1,
+                 {"0: 90 7F 64", "1: 90 7F 00", "4: FF 2F"}});
   all.push_back({"a track with Key+ bit 7 is never transposed",
                  [] {
                    SongPlan song = oneTrack({{0x24, 2, 1, 0x64}, kEnd});
@@ -125,6 +134,18 @@ std::vector<Case> cases() {
            0xFF),
        1,
        {"0: F0 41 10 16 12 00 10 15 02 59 F7", "2: F0 41 10 42 12 40 11 15 02 18 F7", "3: FF 2F"}});
+  all.push_back({"Roland checksums of bytes that sum to a multiple of 128 are 0",
+                 oneTrack({{0xDE, 1, 0x70, 0x00},
+                           {0xDD, 0, 0x40, 0x40},
+                           {0xDE, 1, 0x40, 0x40},
+                           {0xD2, 1, 0x7F, 0x01},
+                           {0xDD, 0, 0x7F, 0x7F},
+                           {0xDE, 1, 0x7F, 0x03},
+                           kEnd},
+                          0xFF),
+                 1,
+                 {"0: F0 41 10 16 12 00 10 70 00 00 F7", "1: F0 41 10 16 12 40 40 40 40 00 F7",
+                  "2: F0 43 10 4C 00 00 7F 01 00 F7", "3: F0 41 10 16 12 7F 7F 7F 03 00 F7", "4: FF 2F"}});
   all.push_back(
       {"Yamaha and MKS-7 parameter messages",
        oneTrack({{0xD0, 1, 0x08, 0x00},
