@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/little_endian.h"
+
 namespace tonex {
 
 // The song header (1414 bytes), then the tracks back to back: as many as the header's track count
@@ -83,14 +85,6 @@ inline constexpr bool isMeasureBoundary(std::uint8_t command) {
   return command == kCmdSameMeasure || command == kCmdMeasureEnd;
 }
 inline constexpr bool endsTrack(std::uint8_t command) { return command == 0xFE || command == 0xFF; }
-
-inline constexpr std::uint16_t readWord(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-inline constexpr void writeWord(std::uint8_t* bytes, std::uint16_t value) {
-  bytes[0] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 // Same-measure event: measure number = step | (gate & 3) << 8 (10 bits); the position word
 // gate | velocity << 8 (its two low bits being the measure number's high bits) is the byte position

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/little_endian.h"
+
 namespace tonex::smf {
 namespace {
 
@@ -27,7 +29,7 @@ std::vector<PlaybackTrack> readTracks(std::span<const std::uint8_t> bytes, std::
   std::vector<PlaybackTrack> tracks;
   std::size_t at = kHeaderSize;
   while (tracks.size() < trackCount && bytes.size() - at > kTrackHeaderSize && !isFooter(bytes, at)) {
-    std::size_t size = bytes[at] | (std::size_t{bytes[at + 1]} << 8);
+    std::size_t size = readWord(bytes.data() + at);
     if (size < kTrackHeaderSize || size > bytes.size() - at) break;
     PlaybackTrack track;
     track.header = bytes.data() + at;
