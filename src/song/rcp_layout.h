@@ -83,10 +83,22 @@ inline constexpr std::uint8_t kCmdUserExclusive = 0x90;  // 0x90..0x97: the head
 inline constexpr std::uint8_t kCmdLastUserExclusive = 0x97;
 inline constexpr std::uint8_t kCmdTrackExclusive = 0x98;   // its message in the continuations after it
 inline constexpr std::uint8_t kCmdExternalCommand = 0x99;  // gate = kind; text in the continuations
-inline constexpr std::uint8_t kCmdBankLowProgram = 0xE1;   // gate = program, velocity = bank (LSB)
-inline constexpr std::uint8_t kCmdBankHighProgram = 0xE2;  // gate = program, velocity = bank (MSB)
-inline constexpr std::uint8_t kCmdKeyScan = 0xE5;          // gate = key code
-inline constexpr std::uint8_t kCmdChannelChange = 0xE6;    // gate = new channel number
+// 0xC0..0xCF but 0xC4, and 0xDC: a parameter of a named module on the track's channel (gate, velocity)
+inline constexpr std::uint8_t kCmdFirstDeviceParameter = 0xC0;
+inline constexpr std::uint8_t kCmdLastDeviceParameter = 0xCF;
+inline constexpr std::uint8_t kCmdUnusedDeviceParameter = 0xC4;
+inline constexpr std::uint8_t kCmdRolandModuleParameter = 0xDC;
+inline constexpr std::uint8_t kCmdYamahaBase = 0xD0;         // gate, velocity = address high, middle
+inline constexpr std::uint8_t kCmdYamahaDevice = 0xD1;       // gate = device, velocity = model
+inline constexpr std::uint8_t kCmdYamahaParameter = 0xD2;    // gate = address low, velocity = data
+inline constexpr std::uint8_t kCmdYamahaXgParameter = 0xD3;  // as 0xD2, without a checksum
+inline constexpr std::uint8_t kCmdRolandBase = 0xDD;         // gate, velocity = address high, middle
+inline constexpr std::uint8_t kCmdRolandParameter = 0xDE;    // gate = address low, velocity = data
+inline constexpr std::uint8_t kCmdRolandDevice = 0xDF;       // gate = device, velocity = model
+inline constexpr std::uint8_t kCmdBankLowProgram = 0xE1;     // gate = program, velocity = bank (LSB)
+inline constexpr std::uint8_t kCmdBankHighProgram = 0xE2;    // gate = program, velocity = bank (MSB)
+inline constexpr std::uint8_t kCmdKeyScan = 0xE5;            // gate = key code
+inline constexpr std::uint8_t kCmdChannelChange = 0xE6;      // gate = new channel number
 inline constexpr std::uint8_t kCmdRelativeTempo = 0xE7;  // gate = rate (64 = the header's), velocity = speed
 inline constexpr std::uint8_t kCmdChannelPressure = 0xEA;  // gate = pressure
 inline constexpr std::uint8_t kCmdControlChange = 0xEB;    // gate = controller, velocity = value
