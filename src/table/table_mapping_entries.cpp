@@ -10,9 +10,6 @@ namespace {
 constexpr std::uint32_t kHighestValue = 127;  // programs and notes
 constexpr std::uint32_t kHighestLaTimbre = 63;
 constexpr std::uint32_t kHighestPcmTone = 127;
-constexpr std::string_view kLaGroupLetters = "ABIR";  // timbreGroup 0..3
-constexpr std::string_view kPcmMediaLetters = "IC";   // toneMedia 0..1
-constexpr std::size_t kPatchCount = 128;
 
 bool isSelected(const TableContext& context, int channel) { return context.selection.channels[channel] != 0; }
 
@@ -63,7 +60,7 @@ LineResult mapTimbre(TableContext& context, std::string_view text) {
   if (section != TableSection::kLa && section != TableSection::kPcm) return LineResult::kAccepted;
   std::size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return LineResult::kMalformed;
-  std::string_view letters = section == TableSection::kLa ? kLaGroupLetters : kPcmMediaLetters;
+  std::string_view letters = section == TableSection::kLa ? cm6::kLaGroupLetters : cm6::kPcmMediaLetters;
   std::size_t group = letters.find(text[start]);
   if (group == std::string_view::npos) return LineResult::kMalformed;
   NumberText timbre;
@@ -89,7 +86,7 @@ void applyTimbreMapping(TableContext& context, TableSection section, std::uint32
   std::size_t groupByte = section == TableSection::kLa ? cm6::kTimbreGroup : cm6::kToneMedia;
   std::size_t numberByte = section == TableSection::kLa ? cm6::kTimbreNumber : cm6::kToneNumber;
   ConversionTable& table = context.table;
-  for (std::size_t patch = 0; patch < kPatchCount; ++patch) {
+  for (std::size_t patch = 0; patch < cm6::kPatchCount; ++patch) {
     std::size_t record = listStart + patch * recordSize;
     if (context.setup.bytes[record + groupByte] != group ||
         context.setup.bytes[record + numberByte] != number) {

@@ -46,21 +46,38 @@ std::array<std::uint8_t, 3> pageAddress(std::uint8_t page, std::size_t bytes) {
   return {page, static_cast<std::uint8_t>(bytes >> 7), static_cast<std::uint8_t>(bytes & 0x7F)};
 }
 
+// The image's areas, each sent to its address in the module's memory. The rhythm setup goes in
+// two messages (keys 24..87, 88..108), the patch memories 16 LA or 8 PCM patches at a time.
 std::vector<ImageArea> imageAreas() {
-  std::vector<ImageArea> areas = {{0x0080, 0x17, {0x10, 0x00, 0x00}}};  // LA system
-  for (std::uint8_t i = 0; i < 64; ++i) {                               // LA timbre memory 1..64
-    areas.push_back({0x0E34 + 0x100u * i, 0xF6, {0x08, static_cast<std::uint8_t>(2 * i), 0x00}});
+  using namespace cm6;
+  constexpr std::size_t kRhythmFirstPart = 64 * kRhythmKeySize;
+  constexpr std::size_t kLaPatchesAtOnce = 16;
+  constexpr std::size_t kPcmPatchesAtOnce = 8;
+  std::vector<ImageArea> areas = {{kLaMasterTune, kLaSystemSize, {0x10, 0x00, 0x00}}};
+  for (std::uint8_t i = 0; i < kLaTimbreMemoryCount; ++i) {
+    areas.push_back({kLaTimbreMemory + kLaTimbreMemorySize * i,
+                     kLaTimbreTempSize,
+                     {0x08, static_cast<std::uint8_t>(2 * i), 0x00}});
   }
-  areas.push_back({0x0130, 0x100, {0x03, 0x01, 0x10}});  // rhythm setup, keys 24..87
-  areas.push_back({0x0230, 0x54, {0x03, 0x03, 0x10}});   // rhythm setup, keys 88..108
-  areas.push_back({0x00A0, 0x90, {0x03, 0x00, 0x00}});   // LA patch temporary area
-  for (std::size_t i = 0; i < 8; ++i) areas.push_back({0x0284 + 0xF6 * i, 0xF6, pageAddress(0x04, 0xF6 * i)});
-  for (std::uint8_t i = 0; i < 8; ++i) areas.push_back({0x0A34 + 0x80u * i, 0x80, {0x05, i, 0x00}});
-  areas.push_back({0x4E34, 0x7E, {0x50, 0x00, 0x00}});  // PCM patch temporary area
-  for (std::size_t i = 0; i < 16; ++i) {
-    areas.push_back({0x4EB2 + 0x98 * i, 0x98, pageAddress(0x51, 0x98 * i)});
+  areas.push_back({kRhythmSetup, kRhythmFirstPart, {0x03, 0x01, 0x10}});
+  areas.push_back(
+      {kRhythmSetup + kRhythmFirstPart, kRhythmKeys * kRhythmKeySize - kRhythmFirstPart, {0x03, 0x03, 0x10}});
+  areas.push_back({kLaPatchTemp, kLaPatchTempCount * kLaPatchTempSize, {0x03, 0x00, 0x00}});
+  for (std::size_t i = 0; i < kLaTimbreTempCount; ++i) {
+    areas.push_back(
+        {kLaTimbreTemp + kLaTimbreTempSize * i, kLaTimbreTempSize, pageAddress(0x04, kLaTimbreTempSize * i)});
   }
-  areas.push_back({0x5832, 0x11, {0x52, 0x00, 0x00}});  // PCM system area
+  constexpr std::size_t kLaPatchBlock = kLaPatchesAtOnce * kLaPatchSize;
+  for (std::uint8_t i = 0; i < kPatchCount / kLaPatchesAtOnce; ++i) {
+    areas.push_back({kLaPatchMemory + kLaPatchBlock * i, kLaPatchBlock, {0x05, i, 0x00}});
+  }
+  areas.push_back({kPcmPatchTemp, kPcmPatchTempCount * kPcmPatchTempSize, {0x50, 0x00, 0x00}});
+  constexpr std::size_t kPcmPatchBlock = kPcmPatchesAtOnce * kPcmPatchSize;
+  for (std::size_t i = 0; i < kPatchCount / kPcmPatchesAtOnce; ++i) {
+    areas.push_back(
+        {kPcmPatchMemory + kPcmPatchBlock * i, kPcmPatchBlock, pageAddress(0x51, kPcmPatchBlock * i)});
+  }
+  areas.push_back({kPcmMasterTune, kPcmSystemSize, {0x52, 0x00, 0x00}});
   return areas;
 }
 

@@ -7,12 +7,13 @@
 #include <span>
 #include <vector>
 
+#include "setup/cm6_image.h"
 #include "song/smf/smf_track_writer.h"
 
 namespace tonex::smf {
 
-// Bytes of the setup image the messages are taken from (up to the PCM system area).
-inline constexpr std::size_t kSetupImageNeeded = 0x5843;
+// Bytes of the setup image the messages are taken from (up to the end of the PCM system area).
+inline constexpr std::size_t kSetupImageNeeded = cm6::kPcmMasterTune + cm6::kPcmSystemSize;
 // Bytes of a GS setup file the messages are taken from (up to its second drum map).
 inline constexpr std::size_t kGsSetupNeeded = 0x0A71;
 
