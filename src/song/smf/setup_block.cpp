@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "song/smf/exclusive_messages.h"
+#include "song/smf/tempo_map.h"
 
 namespace tonex::smf {
 namespace {
@@ -276,7 +277,7 @@ SetupBlock timeSetupBlock(std::vector<Bytes> messages, int timebase, std::uint8_
     block.messagesEnd += ticks[i];
     block.messages.push_back({std::move(messages[i]), ticks[i]});
   }
-  block.tempo = static_cast<std::uint32_t>(std::clamp<std::int64_t>(slowest, songTempo, 0xFFFFFF));
+  block.tempo = static_cast<std::uint32_t>(std::clamp<std::int64_t>(slowest, songTempo, kSlowestTempo));
   return block;
 }
 

@@ -16,11 +16,6 @@ namespace {
 constexpr int kLargestTimebase = 0x7FFF;  // a larger division would mean SMPTE time
 constexpr std::string_view kSetupTrackName = "SysEx from control file";
 
-Bytes tempoData(std::uint32_t value) {
-  return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
-          static_cast<std::uint8_t>(value)};
-}
-
 bool mixesPorts(const PlaybackSong& song) {
   return std::adjacent_find(song.tracks.begin(), song.tracks.end(), [](const auto& a, const auto& b) {
            return headerPort(a) != headerPort(b);
