@@ -11,13 +11,6 @@
 namespace tonex {
 namespace {
 
-constexpr int kLaParts = 8;
-constexpr int kRhythmPart = 8;  // the ninth entry of the LA part arrays
-constexpr int kPcmParts = 6;
-constexpr int kLaNoKeyShift = 24;
-constexpr int kPcmNoKeyShift = 12;
-constexpr int kNoDetune = 50;
-
 class ImageReader {
  public:
   explicit ImageReader(const Cm6Image& image) : image_(image) {}
@@ -31,7 +24,7 @@ class ImageReader {
 
 void writeLaParts(const ImageReader& in, LogSink& log) {
   log.write(texts::kLogLaHeading);
-  for (int part = 0; part < kLaParts; ++part) {
+  for (int part = 0; part < cm6::kLaParts; ++part) {
     const std::size_t patch = cm6::kLaPatchTemp + cm6::kLaPatchTempSize * part;
     const std::string name = timbreNameField(in.field(cm6::kLaTimbreTemp + cm6::kLaTimbreTempSize * part));
     const PanShown pan = panShown(in.byte(patch + cm6::kLaPanpot));
@@ -39,31 +32,33 @@ void writeLaParts(const ImageReader& in, LogSink& log) {
                          in.at(cm6::kLaPartProgram + part), laGroupLetter(in.byte(patch + cm6::kTimbreGroup)),
                          in.at(patch + cm6::kTimbreNumber), name.c_str(), in.at(patch + cm6::kLaOutputLevel),
                          pan.letter, pan.distance, reverbSwitchText(in.byte(patch + cm6::kLaReverbSwitch)),
-                         in.at(patch + cm6::kLaKeyShift) - kLaNoKeyShift,
-                         in.at(patch + cm6::kLaFineTune) - kNoDetune, in.at(patch + cm6::kLaAssignMode) + 1,
-                         in.at(patch + cm6::kLaBenderRange), in.at(cm6::kLaPartialReserve + part)));
+                         in.at(patch + cm6::kLaKeyShift) - cm6::kLaNoKeyShift,
+                         in.at(patch + cm6::kLaFineTune) - cm6::kNoDetune,
+                         in.at(patch + cm6::kLaAssignMode) + 1, in.at(patch + cm6::kLaBenderRange),
+                         in.at(cm6::kLaPartialReserve + part)));
   }
-  const std::size_t rhythm = cm6::kLaPatchTemp + cm6::kLaPatchTempSize * kRhythmPart;
-  log.write(formatText(texts::kLogRhythmPart, in.at(cm6::kLaMidiChannel + kRhythmPart) + 1,
-                       in.at(rhythm + cm6::kLaOutputLevel), in.at(rhythm + cm6::kLaKeyShift) - kLaNoKeyShift,
-                       in.at(rhythm + cm6::kLaFineTune) - kNoDetune, in.at(rhythm + cm6::kLaBenderRange),
-                       in.at(cm6::kLaPartialReserve + kRhythmPart)));
+  const std::size_t rhythm = cm6::kLaPatchTemp + cm6::kLaPatchTempSize * cm6::kRhythmPart;
+  log.write(formatText(texts::kLogRhythmPart, in.at(cm6::kLaMidiChannel + cm6::kRhythmPart) + 1,
+                       in.at(rhythm + cm6::kLaOutputLevel),
+                       in.at(rhythm + cm6::kLaKeyShift) - cm6::kLaNoKeyShift,
+                       in.at(rhythm + cm6::kLaFineTune) - cm6::kNoDetune, in.at(rhythm + cm6::kLaBenderRange),
+                       in.at(cm6::kLaPartialReserve + cm6::kRhythmPart)));
 }
 
 void writePcmParts(const ImageReader& in, LogSink& log) {
   log.write(texts::kLogPcmHeading);
-  for (int part = 0; part < kPcmParts; ++part) {
+  for (int part = 0; part < cm6::kPcmParts; ++part) {
     const std::size_t patch = cm6::kPcmPatchTemp + cm6::kPcmPatchTempSize * part;
     const std::uint8_t media = in.byte(patch + cm6::kToneMedia);
     const std::uint8_t tone = in.byte(patch + cm6::kToneNumber);
-    log.write(formatText(texts::kLogPcmPart, part + 1, in.at(cm6::kPcmMidiChannel + part) + 1,
-                         in.at(cm6::kPcmPartProgram + part), pcmMediaLetter(media), int{tone},
-                         pcmToneName(media, tone).c_str(), in.at(patch + cm6::kPcmOutputLevel),
-                         in.at(patch + cm6::kPcmPanpot),
-                         reverbSwitchText(in.byte(patch + cm6::kPcmReverbSwitch)),
-                         in.at(patch + cm6::kPcmKeyShift) - kPcmNoKeyShift,
-                         in.at(patch + cm6::kPcmFineTune) - kNoDetune, in.at(patch + cm6::kPcmAssignMode) + 1,
-                         in.at(patch + cm6::kPcmBenderRange), in.at(cm6::kPcmPartialReserve + part)));
+    log.write(
+        formatText(texts::kLogPcmPart, part + 1, in.at(cm6::kPcmMidiChannel + part) + 1,
+                   in.at(cm6::kPcmPartProgram + part), pcmMediaLetter(media), int{tone},
+                   pcmToneName(media, tone).c_str(), in.at(patch + cm6::kPcmOutputLevel),
+                   in.at(patch + cm6::kPcmPanpot), reverbSwitchText(in.byte(patch + cm6::kPcmReverbSwitch)),
+                   in.at(patch + cm6::kPcmKeyShift) - cm6::kPcmNoKeyShift,
+                   in.at(patch + cm6::kPcmFineTune) - cm6::kNoDetune, in.at(patch + cm6::kPcmAssignMode) + 1,
+                   in.at(patch + cm6::kPcmBenderRange), in.at(cm6::kPcmPartialReserve + part)));
   }
 }
 

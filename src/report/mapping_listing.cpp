@@ -11,12 +11,6 @@
 namespace tonex {
 namespace {
 
-constexpr int kPrograms = 128;
-constexpr int kLaNoKeyShift = 24;
-constexpr int kPcmNoKeyShift = 12;
-constexpr int kNoDetune = 50;
-constexpr int kEnvelopeUnchanged = 64;
-
 // What the three tables show.
 struct Listed {
   const Cm6Image& setup;
@@ -61,7 +55,7 @@ void writeRhythmKeys(const Listed& listed, int channel, LogSink& log) {
 void writeLaPrograms(const Listed& listed, int channel, LogSink& log) {
   const auto& bytes = listed.setup.bytes;
   log.write(texts::kListLaHeading);
-  for (int program = 0; program < kPrograms; ++program) {
+  for (int program = 0; program < static_cast<int>(cm6::kPatchCount); ++program) {
     if (listed.used.laPrograms[program] == 0) continue;
     const std::size_t patch = cm6::kLaPatchMemory + cm6::kLaPatchSize * program;
     const std::uint8_t group = bytes[patch + cm6::kTimbreGroup];
@@ -69,9 +63,9 @@ void writeLaPrograms(const Listed& listed, int channel, LogSink& log) {
     log.write(formatText(texts::kListLaRow, program, laGroupLetter(group), int{number},
                          laTimbreName(listed.setup, group, number).c_str(),
                          reverbSwitchText(bytes[patch + cm6::kLaReverbSwitch]),
-                         bytes[patch + cm6::kLaKeyShift] - kLaNoKeyShift,
-                         bytes[patch + cm6::kLaFineTune] - kNoDetune, bytes[patch + cm6::kLaAssignMode] + 1,
-                         int{bytes[patch + cm6::kLaBenderRange]}));
+                         bytes[patch + cm6::kLaKeyShift] - cm6::kLaNoKeyShift,
+                         bytes[patch + cm6::kLaFineTune] - cm6::kNoDetune,
+                         bytes[patch + cm6::kLaAssignMode] + 1, int{bytes[patch + cm6::kLaBenderRange]}));
     log.write(newProgramColumn(listed.table.programMap[channel][program], program));
   }
 }
@@ -79,19 +73,19 @@ void writeLaPrograms(const Listed& listed, int channel, LogSink& log) {
 void writePcmPrograms(const Listed& listed, int channel, LogSink& log) {
   const auto& bytes = listed.setup.bytes;
   log.write(texts::kListPcmHeading);
-  for (int program = 0; program < kPrograms; ++program) {
+  for (int program = 0; program < static_cast<int>(cm6::kPatchCount); ++program) {
     if (listed.used.pcmPrograms[program] == 0) continue;
     const std::size_t patch = cm6::kPcmPatchMemory + cm6::kPcmPatchSize * program;
     const std::uint8_t media = bytes[patch + cm6::kToneMedia];
     const std::uint8_t tone = bytes[patch + cm6::kToneNumber];
-    log.write(formatText(texts::kListPcmRow, program, pcmMediaLetter(media), int{tone},
-                         pcmToneName(media, tone).c_str(),
-                         reverbSwitchText(bytes[patch + cm6::kPcmReverbSwitch]),
-                         bytes[patch + cm6::kPcmKeyShift] - kPcmNoKeyShift,
-                         bytes[patch + cm6::kPcmFineTune] - kNoDetune, bytes[patch + cm6::kPcmAssignMode] + 1,
-                         int{bytes[patch + cm6::kPcmBenderRange]}, int{bytes[patch + cm6::kPcmVelocitySense]},
-                         bytes[patch + cm6::kPcmEnvelopeAttack] - kEnvelopeUnchanged,
-                         bytes[patch + cm6::kPcmEnvelopeRelease] - kEnvelopeUnchanged));
+    log.write(
+        formatText(texts::kListPcmRow, program, pcmMediaLetter(media), int{tone},
+                   pcmToneName(media, tone).c_str(), reverbSwitchText(bytes[patch + cm6::kPcmReverbSwitch]),
+                   bytes[patch + cm6::kPcmKeyShift] - cm6::kPcmNoKeyShift,
+                   bytes[patch + cm6::kPcmFineTune] - cm6::kNoDetune, bytes[patch + cm6::kPcmAssignMode] + 1,
+                   int{bytes[patch + cm6::kPcmBenderRange]}, int{bytes[patch + cm6::kPcmVelocitySense]},
+                   bytes[patch + cm6::kPcmEnvelopeAttack] - cm6::kEnvelopeUnchanged,
+                   bytes[patch + cm6::kPcmEnvelopeRelease] - cm6::kEnvelopeUnchanged));
     log.write(newProgramColumn(listed.table.programMap[channel][program], program));
   }
 }

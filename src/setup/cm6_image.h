@@ -12,12 +12,19 @@ inline constexpr std::size_t kCm6ImageSize = 22601;
 
 // Offsets of the fields the program reads (all bytes unsigned).
 namespace cm6 {
+// The parts: LA parts 1..8, then the rhythm part as the ninth entry of the LA part arrays; PCM
+// parts 1..6.
+inline constexpr int kLaParts = 8;
+inline constexpr int kRhythmPart = 8;
+inline constexpr int kPcmParts = 6;
+
 inline constexpr std::size_t kLaMasterTune = 128;  // 0..127, through the LA tune table
 inline constexpr std::size_t kLaReverbMode = 129;  // 0..3: Room, Hall, Plate, Delay
 inline constexpr std::size_t kLaReverbTime = 130;  // printed + 1
 inline constexpr std::size_t kLaReverbLevel = 131;
 inline constexpr std::size_t kLaPartialReserve = 132;  // 9: LA parts 1..8, then the rhythm part
 inline constexpr std::size_t kLaMidiChannel = 141;     // 9: 0..15 = channels 1..16; 16+ = receives nothing
+inline constexpr std::uint8_t kReceivesNothing = 16;   // the first receive channel value of no channel
 inline constexpr std::size_t kLaMasterVolume = 150;
 inline constexpr std::size_t kLaSystemSize = 23;    // the LA system area: kLaMasterTune..kLaMasterVolume
 inline constexpr std::size_t kLaPartProgram = 151;  // 8: program shown for LA parts 1..8
@@ -76,6 +83,12 @@ inline constexpr std::size_t kPcmEnvelopeAttack = 10;   // 64 = unchanged
 inline constexpr std::size_t kPcmEnvelopeRelease = 11;  // 64 = unchanged
 inline constexpr std::size_t kPcmPanpot = 19;           // temporary area only, printed as a number
 inline constexpr std::size_t kPcmOutputLevel = 20;      // temporary area only
+
+// The values that mean "unchanged", which the LOG shows as 0.
+inline constexpr int kLaNoKeyShift = 24;
+inline constexpr int kPcmNoKeyShift = 12;
+inline constexpr int kNoDetune = 50;
+inline constexpr int kEnvelopeUnchanged = 64;
 
 // Rhythm key setup (4 bytes per note 24..108).
 inline constexpr std::size_t kRhythmTimbre = 0;  // 0..63 memory timbre; 64..127 rhythm sound + 64

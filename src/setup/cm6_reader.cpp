@@ -7,14 +7,11 @@ namespace tonex {
 namespace {
 
 constexpr std::string_view kDefaultSetupName = "TONEX.CM6";
-constexpr int kLaParts = 8;  // the ninth receive channel is the rhythm part's
-constexpr int kPcmParts = 6;
-constexpr std::uint8_t kReceivesNothing = 16;  // receive channel values 16+ take no channel
 
 // Flags the channel that receive channel value `value` stands for, when it stands for one.
 void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
   int channel = value + 1 + shift;
-  if (value < kReceivesNothing && namesChannel(channel)) flags[channel] = 1;
+  if (value < cm6::kReceivesNothing && namesChannel(channel)) flags[channel] = 1;
 }
 
 }  // namespace
@@ -48,13 +45,13 @@ PartChannels partChannelsOf(const Cm6Image& setup, TargetModule target, std::uin
   PartChannels channels;
   const auto& bytes = setup.bytes;
   if (target == TargetModule::kCm300 || target == TargetModule::kCm300WithCm32p) {
-    for (int part = 0; part < kLaParts; ++part) {
+    for (int part = 0; part < cm6::kLaParts; ++part) {
       flagChannel(channels.la, bytes[cm6::kLaMidiChannel + part], channelShift);
     }
-    flagChannel(channels.rhythm, bytes[cm6::kLaMidiChannel + kLaParts], channelShift);
+    flagChannel(channels.rhythm, bytes[cm6::kLaMidiChannel + cm6::kRhythmPart], channelShift);
   }
   if (target == TargetModule::kCm300 || target == TargetModule::kCm500) {
-    for (int part = 0; part < kPcmParts; ++part) {
+    for (int part = 0; part < cm6::kPcmParts; ++part) {
       flagChannel(channels.pcm, bytes[cm6::kPcmMidiChannel + part], channelShift);
     }
   }
