@@ -117,6 +117,8 @@ inline constexpr std::uint8_t kCmdTerminator = 0xFF;  // ends a track as an end 
 inline constexpr std::uint8_t kControllerBankSelect = 0;
 inline constexpr std::uint8_t kControllerPan = 10;
 
+inline constexpr bool isNote(std::uint8_t command) { return command <= kLastNote; }
+
 inline constexpr int channelNumberOfByte(std::uint8_t channelByte) {
   return channelByte == 255 ? 0 : channelByte + 1;
 }

@@ -88,7 +88,7 @@ class TrackPlayer {
       if (command == kCmdComment) pending_->data = {event[2], event[3]};
       return;
     }
-    if (command <= kLastNote) return playNote(event);
+    if (isNote(command)) return playNote(event);
     if (command >= kCmdUserExclusive && command <= kCmdLastUserExclusive) return userExclusive(event);
     if (command == kCmdEndOfTrack) return advance(notes_.longest());
     int step = commandStep(event);
