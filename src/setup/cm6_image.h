@@ -1,4 +1,5 @@
-// The CM6 setup image: the first 22601 bytes of a CM6 file, kept as read and read at fixed offsets.
+// The CM6 setup image: the first 22601 bytes of a CM6 file, kept as read, and a map of the fields
+// the program reads: each decoded by its offset, from the one list of offsets below.
 #pragma once
 
 #include <array>
@@ -99,9 +100,126 @@ inline constexpr int kFirstRhythmKey = 24;
 inline constexpr int kLastRhythmKey = 108;
 }  // namespace cm6
 
+// An LA patch: in patch memory (8 bytes) or in a part's temporary area (16 bytes: the same fields,
+// then the output level and the panpot). It reads the bytes of an image that must outlive it.
+class LaPatch {
+ public:
+  explicit constexpr LaPatch(const std::uint8_t* at) : at_(at) {}
+  constexpr std::uint8_t timbreGroup() const { return at_[cm6::kTimbreGroup]; }    // 0 A, 1 B, 2 I, 3 R
+  constexpr std::uint8_t timbreNumber() const { return at_[cm6::kTimbreNumber]; }  // 0..63
+  constexpr std::uint8_t keyShift() const { return at_[cm6::kLaKeyShift]; }        // kLaNoKeyShift: none
+  constexpr std::uint8_t fineTune() const { return at_[cm6::kLaFineTune]; }        // kNoDetune: none
+  constexpr std::uint8_t benderRange() const { return at_[cm6::kLaBenderRange]; }
+  constexpr std::uint8_t assignMode() const { return at_[cm6::kLaAssignMode]; }      // 0..3
+  constexpr std::uint8_t reverbSwitch() const { return at_[cm6::kLaReverbSwitch]; }  // nonzero: on
+  // REQUIRES: a temporary area's patch.
+  constexpr std::uint8_t outputLevel() const { return at_[cm6::kLaOutputLevel]; }
+  constexpr std::uint8_t panpot() const { return at_[cm6::kLaPanpot]; }  // 0..14, 7 = centre
+
+ private:
+  const std::uint8_t* at_;
+};
+
+// A PCM patch: in patch memory (19 bytes) or in a part's temporary area (21 bytes: the same fields,
+// then the panpot and the output level).
+class PcmPatch {
+ public:
+  explicit constexpr PcmPatch(const std::uint8_t* at) : at_(at) {}
+  constexpr std::uint8_t toneMedia() const { return at_[cm6::kToneMedia]; }  // 0 internal, nonzero card
+  constexpr std::uint8_t toneNumber() const { return at_[cm6::kToneNumber]; }
+  constexpr std::uint8_t keyShift() const { return at_[cm6::kPcmKeyShift]; }  // kPcmNoKeyShift: none
+  constexpr std::uint8_t fineTune() const { return at_[cm6::kPcmFineTune]; }  // kNoDetune: none
+  constexpr std::uint8_t benderRange() const { return at_[cm6::kPcmBenderRange]; }
+  constexpr std::uint8_t assignMode() const { return at_[cm6::kPcmAssignMode]; }
+  constexpr std::uint8_t reverbSwitch() const { return at_[cm6::kPcmReverbSwitch]; }  // nonzero: on
+  constexpr std::uint8_t velocitySense() const { return at_[cm6::kPcmVelocitySense]; }
+  constexpr std::uint8_t envelopeAttack() const { return at_[cm6::kPcmEnvelopeAttack]; }    // 64: unchanged
+  constexpr std::uint8_t envelopeRelease() const { return at_[cm6::kPcmEnvelopeRelease]; }  // 64: unchanged
+  // REQUIRES: a temporary area's patch.
+  constexpr std::uint8_t panpot() const { return at_[cm6::kPcmPanpot]; }
+  constexpr std::uint8_t outputLevel() const { return at_[cm6::kPcmOutputLevel]; }
+
+ private:
+  const std::uint8_t* at_;
+};
+
+// The setup of one rhythm key.
+class RhythmKey {
+ public:
+  explicit constexpr RhythmKey(const std::uint8_t* at) : at_(at) {}
+  // 0..63: memory timbre; 64..127: rhythm sound + 64
+  constexpr std::uint8_t timbre() const { return at_[cm6::kRhythmTimbre]; }
+  constexpr std::uint8_t outputLevel() const { return at_[cm6::kRhythmOutputLevel]; }
+  constexpr std::uint8_t panpot() const { return at_[cm6::kRhythmPanpot]; }  // 0..14, 7 = centre
+  constexpr std::uint8_t reverbSwitch() const { return at_[cm6::kRhythmReverbSwitch]; }
+
+ private:
+  const std::uint8_t* at_;
+};
+
+// The system area of the LA or the PCM sound source.
+struct SoundSystem {
+  std::uint8_t masterTune;  // 0..127, through the source's tune table
+  std::uint8_t reverbMode;  // 0..3: Room, Hall, Plate, Delay
+  std::uint8_t reverbTime;  // 0..7, printed + 1
+  std::uint8_t reverbLevel;
+  std::uint8_t masterVolume;
+};
+
+// The image as read, with named accessors for its fields. A part is 0..cm6::kLaParts - 1 (LA),
+// cm6::kRhythmPart (the rhythm part, which shares the LA part arrays) or 0..cm6::kPcmParts - 1
+// (PCM); a program 0..127; a rhythm key cm6::kFirstRhythmKey..cm6::kLastRhythmKey.
 struct Cm6Image {
   std::array<std::uint8_t, kCm6ImageSize> bytes{};  // all zero while no setup was read
   bool loaded = false;  // false: no setup file was read; nothing may read the bytes as a setup
+
+  SoundSystem laSystem() const {
+    return {bytes[cm6::kLaMasterTune], bytes[cm6::kLaReverbMode], bytes[cm6::kLaReverbTime],
+            bytes[cm6::kLaReverbLevel], bytes[cm6::kLaMasterVolume]};
+  }
+  SoundSystem pcmSystem() const {
+    return {bytes[cm6::kPcmMasterTune], bytes[cm6::kPcmReverbMode], bytes[cm6::kPcmReverbTime],
+            bytes[cm6::kPcmReverbLevel], bytes[cm6::kPcmMasterVolume]};
+  }
+  // 0..15 = channels 1..16; cm6::kReceivesNothing and above: the part receives nothing.
+  std::uint8_t laMidiChannel(int part) const { return at(cm6::kLaMidiChannel, part, 1); }
+  std::uint8_t pcmMidiChannel(int part) const { return at(cm6::kPcmMidiChannel, part, 1); }
+  std::uint8_t laPartialReserve(int part) const { return at(cm6::kLaPartialReserve, part, 1); }
+  std::uint8_t pcmPartialReserve(int part) const { return at(cm6::kPcmPartialReserve, part, 1); }
+  // The program shown for an LA part (not the rhythm part) or a PCM part.
+  std::uint8_t laPartProgram(int part) const { return at(cm6::kLaPartProgram, part, 1); }
+  std::uint8_t pcmPartProgram(int part) const { return at(cm6::kPcmPartProgram, part, 1); }
+  // The patch a part plays now (its temporary area).
+  LaPatch laPartPatch(int part) const {
+    return LaPatch(field(cm6::kLaPatchTemp, part, cm6::kLaPatchTempSize));
+  }
+  PcmPatch pcmPartPatch(int part) const {
+    return PcmPatch(field(cm6::kPcmPatchTemp, part, cm6::kPcmPatchTempSize));
+  }
+  // The first byte of the 10-byte timbre name of an LA part's timbre (its temporary timbre).
+  const std::uint8_t* laPartTimbreNameBytes(int part) const {
+    return field(cm6::kLaTimbreTemp, part, cm6::kLaTimbreTempSize);
+  }
+  // The patch memory of a program.
+  LaPatch laPatch(int program) const {
+    return LaPatch(field(cm6::kLaPatchMemory, program, cm6::kLaPatchSize));
+  }
+  PcmPatch pcmPatch(int program) const {
+    return PcmPatch(field(cm6::kPcmPatchMemory, program, cm6::kPcmPatchSize));
+  }
+  // The first byte of the 10-byte timbre name of memory timbre 0..63.
+  const std::uint8_t* memoryTimbreNameBytes(int number) const {
+    return field(cm6::kLaTimbreMemory, number, cm6::kLaTimbreMemorySize);
+  }
+  RhythmKey rhythmKey(int key) const {
+    return RhythmKey(field(cm6::kRhythmSetup, key - cm6::kFirstRhythmKey, cm6::kRhythmKeySize));
+  }
+
+ private:
+  const std::uint8_t* field(std::size_t start, int index, std::size_t size) const {
+    return bytes.data() + start + size * static_cast<std::size_t>(index);
+  }
+  std::uint8_t at(std::size_t start, int index, std::size_t size) const { return *field(start, index, size); }
 };
 
 }  // namespace tonex

@@ -43,16 +43,15 @@ Cm6Image readCm6Setup(const std::string& path) {
 
 PartChannels partChannelsOf(const Cm6Image& setup, TargetModule target, std::uint16_t channelShift) {
   PartChannels channels;
-  const auto& bytes = setup.bytes;
   if (target == TargetModule::kCm300 || target == TargetModule::kCm300WithCm32p) {
     for (int part = 0; part < cm6::kLaParts; ++part) {
-      flagChannel(channels.la, bytes[cm6::kLaMidiChannel + part], channelShift);
+      flagChannel(channels.la, setup.laMidiChannel(part), channelShift);
     }
-    flagChannel(channels.rhythm, bytes[cm6::kLaMidiChannel + cm6::kRhythmPart], channelShift);
+    flagChannel(channels.rhythm, setup.laMidiChannel(cm6::kRhythmPart), channelShift);
   }
   if (target == TargetModule::kCm300 || target == TargetModule::kCm500) {
     for (int part = 0; part < cm6::kPcmParts; ++part) {
-      flagChannel(channels.pcm, bytes[cm6::kPcmMidiChannel + part], channelShift);
+      flagChannel(channels.pcm, setup.pcmMidiChannel(part), channelShift);
     }
   }
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {

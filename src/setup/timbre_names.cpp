@@ -196,7 +196,7 @@ std::string timbreNameField(const std::uint8_t* field) {
 
 std::string memoryTimbreName(const Cm6Image& image, std::uint8_t number) {
   if (number >= cm6::kLaTimbreMemoryCount) return unknownName();
-  return timbreNameField(image.bytes.data() + cm6::kLaTimbreMemory + cm6::kLaTimbreMemorySize * number);
+  return timbreNameField(image.memoryTimbreNameBytes(number));
 }
 
 std::string laTimbreName(const Cm6Image& image, std::uint8_t group, std::uint8_t number) {
