@@ -16,7 +16,7 @@ constexpr std::size_t kChainTooLong = SIZE_MAX - 1;
 }  // namespace
 
 Event EventExpander::unit(std::size_t index) const {
-  const std::uint8_t* at = track_.events + 4 * index;
+  const std::uint8_t* at = track_.events + kEventSize * index;
   return {at[0], at[1], at[2], at[3]};
 }
 

@@ -29,13 +29,13 @@ std::vector<PlaybackTrack> readTracks(std::span<const std::uint8_t> bytes, std::
     bool sizeEndsOnMark = dataSize >= kEventSize && dataSize % kEventSize == 0 &&
                           endsTrack(track.events[dataSize - kEventSize]);
     if (sizeEndsOnMark || dataSize == 0) {
-      track.eventCount = dataSize / 4;
+      track.eventCount = dataSize / kEventSize;
     } else {
-      std::size_t available = (bytes.size() - at - kTrackHeaderSize) / 4;
+      std::size_t available = (bytes.size() - at - kTrackHeaderSize) / kEventSize;
       std::size_t count = 0;
-      while (count < available && !endsTrack(track.events[4 * count])) ++count;
+      while (count < available && !endsTrack(track.events[kEventSize * count])) ++count;
       track.eventCount = std::min(count + 1, available);
-      size = kTrackHeaderSize + 4 * track.eventCount;
+      size = kTrackHeaderSize + kEventSize * track.eventCount;
     }
     track.muted = (track.header[kTrackModeOffset] & 1) != 0;
     tracks.push_back(track);
