@@ -11,77 +11,55 @@
 namespace tonex {
 namespace {
 
-constexpr int kLaParts = 8;
-constexpr int kRhythmPart = 8;  // the ninth entry of the LA part arrays
-constexpr int kPcmParts = 6;
-constexpr int kLaNoKeyShift = 24;
-constexpr int kPcmNoKeyShift = 12;
-constexpr int kNoDetune = 50;
-
-class ImageReader {
- public:
-  explicit ImageReader(const Cm6Image& image) : image_(image) {}
-  int at(std::size_t offset) const { return image_.bytes[offset]; }
-  std::uint8_t byte(std::size_t offset) const { return image_.bytes[offset]; }
-  const std::uint8_t* field(std::size_t offset) const { return image_.bytes.data() + offset; }
-
- private:
-  const Cm6Image& image_;
-};
-
-void writeLaParts(const ImageReader& in, LogSink& log) {
+void writeLaParts(const Cm6Image& image, LogSink& log) {
   log.write(texts::kLogLaHeading);
-  for (int part = 0; part < kLaParts; ++part) {
-    const std::size_t patch = cm6::kLaPatchTemp + cm6::kLaPatchTempSize * part;
-    const std::string name = timbreNameField(in.field(cm6::kLaTimbreTemp + cm6::kLaTimbreTempSize * part));
-    const PanShown pan = panShown(in.byte(patch + cm6::kLaPanpot));
-    log.write(formatText(texts::kLogLaPart, part + 1, in.at(cm6::kLaMidiChannel + part) + 1,
-                         in.at(cm6::kLaPartProgram + part), laGroupLetter(in.byte(patch + cm6::kTimbreGroup)),
-                         in.at(patch + cm6::kTimbreNumber), name.c_str(), in.at(patch + cm6::kLaOutputLevel),
-                         pan.letter, pan.distance, reverbSwitchText(in.byte(patch + cm6::kLaReverbSwitch)),
-                         in.at(patch + cm6::kLaKeyShift) - kLaNoKeyShift,
-                         in.at(patch + cm6::kLaFineTune) - kNoDetune, in.at(patch + cm6::kLaAssignMode) + 1,
-                         in.at(patch + cm6::kLaBenderRange), in.at(cm6::kLaPartialReserve + part)));
+  for (int part = 0; part < cm6::kLaParts; ++part) {
+    const LaPatch patch = image.laPartPatch(part);
+    const std::string name = timbreNameField(image.laPartTimbreNameBytes(part));
+    const PanShown pan = panShown(patch.panpot());
+    log.write(
+        formatText(texts::kLogLaPart, part + 1, image.laMidiChannel(part) + 1, int{image.laPartProgram(part)},
+                   laGroupLetter(patch.timbreGroup()), int{patch.timbreNumber()}, name.c_str(),
+                   int{patch.outputLevel()}, pan.letter, pan.distance, reverbSwitchText(patch.reverbSwitch()),
+                   patch.keyShift() - cm6::kLaNoKeyShift, patch.fineTune() - cm6::kNoDetune,
+                   patch.assignMode() + 1, int{patch.benderRange()}, int{image.laPartialReserve(part)}));
   }
-  const std::size_t rhythm = cm6::kLaPatchTemp + cm6::kLaPatchTempSize * kRhythmPart;
-  log.write(formatText(texts::kLogRhythmPart, in.at(cm6::kLaMidiChannel + kRhythmPart) + 1,
-                       in.at(rhythm + cm6::kLaOutputLevel), in.at(rhythm + cm6::kLaKeyShift) - kLaNoKeyShift,
-                       in.at(rhythm + cm6::kLaFineTune) - kNoDetune, in.at(rhythm + cm6::kLaBenderRange),
-                       in.at(cm6::kLaPartialReserve + kRhythmPart)));
+  const LaPatch rhythm = image.laPartPatch(cm6::kRhythmPart);
+  log.write(formatText(texts::kLogRhythmPart, image.laMidiChannel(cm6::kRhythmPart) + 1,
+                       int{rhythm.outputLevel()}, rhythm.keyShift() - cm6::kLaNoKeyShift,
+                       rhythm.fineTune() - cm6::kNoDetune, int{rhythm.benderRange()},
+                       int{image.laPartialReserve(cm6::kRhythmPart)}));
 }
 
-void writePcmParts(const ImageReader& in, LogSink& log) {
+void writePcmParts(const Cm6Image& image, LogSink& log) {
   log.write(texts::kLogPcmHeading);
-  for (int part = 0; part < kPcmParts; ++part) {
-    const std::size_t patch = cm6::kPcmPatchTemp + cm6::kPcmPatchTempSize * part;
-    const std::uint8_t media = in.byte(patch + cm6::kToneMedia);
-    const std::uint8_t tone = in.byte(patch + cm6::kToneNumber);
-    log.write(formatText(texts::kLogPcmPart, part + 1, in.at(cm6::kPcmMidiChannel + part) + 1,
-                         in.at(cm6::kPcmPartProgram + part), pcmMediaLetter(media), int{tone},
-                         pcmToneName(media, tone).c_str(), in.at(patch + cm6::kPcmOutputLevel),
-                         in.at(patch + cm6::kPcmPanpot),
-                         reverbSwitchText(in.byte(patch + cm6::kPcmReverbSwitch)),
-                         in.at(patch + cm6::kPcmKeyShift) - kPcmNoKeyShift,
-                         in.at(patch + cm6::kPcmFineTune) - kNoDetune, in.at(patch + cm6::kPcmAssignMode) + 1,
-                         in.at(patch + cm6::kPcmBenderRange), in.at(cm6::kPcmPartialReserve + part)));
+  for (int part = 0; part < cm6::kPcmParts; ++part) {
+    const PcmPatch patch = image.pcmPartPatch(part);
+    const std::uint8_t media = patch.toneMedia();
+    const std::uint8_t tone = patch.toneNumber();
+    log.write(formatText(texts::kLogPcmPart, part + 1, image.pcmMidiChannel(part) + 1,
+                         int{image.pcmPartProgram(part)}, pcmMediaLetter(media), int{tone},
+                         pcmToneName(media, tone).c_str(), int{patch.outputLevel()}, int{patch.panpot()},
+                         reverbSwitchText(patch.reverbSwitch()), patch.keyShift() - cm6::kPcmNoKeyShift,
+                         patch.fineTune() - cm6::kNoDetune, patch.assignMode() + 1, int{patch.benderRange()},
+                         int{image.pcmPartialReserve(part)}));
   }
 }
 
 }  // namespace
 
 void writeInitialPartValues(const Cm6Image& image, LogSink& log) {
-  const ImageReader in(image);
   log.write(texts::kLogInitialValues);
-  log.write(formatText(texts::kLogLaSystem,
-                       masterTuneText(laTuneTable(), in.byte(cm6::kLaMasterTune)).c_str(),
-                       in.at(cm6::kLaMasterVolume), reverbModeName(in.byte(cm6::kLaReverbMode)).c_str(),
-                       in.at(cm6::kLaReverbTime) + 1, in.at(cm6::kLaReverbLevel)));
-  writeLaParts(in, log);
-  log.write(formatText(texts::kLogPcmSystem,
-                       masterTuneText(pcmTuneTable(), in.byte(cm6::kPcmMasterTune)).c_str(),
-                       in.at(cm6::kPcmMasterVolume), reverbModeName(in.byte(cm6::kPcmReverbMode)).c_str(),
-                       in.at(cm6::kPcmReverbTime) + 1, in.at(cm6::kPcmReverbLevel)));
-  writePcmParts(in, log);
+  const SoundSystem la = image.laSystem();
+  log.write(formatText(texts::kLogLaSystem, masterTuneText(laTuneTable(), la.masterTune).c_str(),
+                       int{la.masterVolume}, reverbModeName(la.reverbMode).c_str(), la.reverbTime + 1,
+                       int{la.reverbLevel}));
+  writeLaParts(image, log);
+  const SoundSystem pcm = image.pcmSystem();
+  log.write(formatText(texts::kLogPcmSystem, masterTuneText(pcmTuneTable(), pcm.masterTune).c_str(),
+                       int{pcm.masterVolume}, reverbModeName(pcm.reverbMode).c_str(), pcm.reverbTime + 1,
+                       int{pcm.reverbLevel}));
+  writePcmParts(image, log);
   log.write(texts::kLogInitialValuesEnd);
 }
 

@@ -11,12 +11,6 @@
 namespace tonex {
 namespace {
 
-constexpr int kPrograms = 128;
-constexpr int kLaNoKeyShift = 24;
-constexpr int kPcmNoKeyShift = 12;
-constexpr int kNoDetune = 50;
-constexpr int kEnvelopeUnchanged = 64;
-
 // What the three tables show.
 struct Listed {
   const Cm6Image& setup;
@@ -43,55 +37,48 @@ std::string newProgramColumn(const ProgramMapEntry& entry, int program) {
 }
 
 void writeRhythmKeys(const Listed& listed, int channel, LogSink& log) {
-  const auto& bytes = listed.setup.bytes;
   log.write(texts::kListRhythmHeading);
   for (int note = cm6::kFirstRhythmKey; note <= cm6::kLastRhythmKey; ++note) {
     if (listed.used.rhythmNotes[note] == 0) continue;
-    const std::size_t key = cm6::kRhythmSetup + cm6::kRhythmKeySize * (note - cm6::kFirstRhythmKey);
-    const TimbreShown timbre = rhythmKeyTimbreName(listed.setup, bytes[key + cm6::kRhythmTimbre]);
-    const PanShown pan = panShown(bytes[key + cm6::kRhythmPanpot]);
+    const RhythmKey key = listed.setup.rhythmKey(note);
+    const TimbreShown timbre = rhythmKeyTimbreName(listed.setup, key.timbre());
+    const PanShown pan = panShown(key.panpot());
     const NoteMapEntry& mapping = listed.table.noteMap[channel][note];
     log.write(formatText(texts::kListRhythmRow, note, timbre.letter, timbre.number, timbre.name.c_str(),
-                         reverbSwitchText(bytes[key + cm6::kRhythmReverbSwitch]),
-                         int{bytes[key + cm6::kRhythmOutputLevel]}, pan.letter, pan.distance,
-                         mapping.mapped != 0 ? int{mapping.newNote} : note));
+                         reverbSwitchText(key.reverbSwitch()), int{key.outputLevel()}, pan.letter,
+                         pan.distance, mapping.mapped != 0 ? int{mapping.newNote} : note));
   }
 }
 
 void writeLaPrograms(const Listed& listed, int channel, LogSink& log) {
-  const auto& bytes = listed.setup.bytes;
   log.write(texts::kListLaHeading);
-  for (int program = 0; program < kPrograms; ++program) {
+  for (int program = 0; program < static_cast<int>(cm6::kPatchCount); ++program) {
     if (listed.used.laPrograms[program] == 0) continue;
-    const std::size_t patch = cm6::kLaPatchMemory + cm6::kLaPatchSize * program;
-    const std::uint8_t group = bytes[patch + cm6::kTimbreGroup];
-    const std::uint8_t number = bytes[patch + cm6::kTimbreNumber];
+    const LaPatch patch = listed.setup.laPatch(program);
+    const std::uint8_t group = patch.timbreGroup();
+    const std::uint8_t number = patch.timbreNumber();
     log.write(formatText(texts::kListLaRow, program, laGroupLetter(group), int{number},
                          laTimbreName(listed.setup, group, number).c_str(),
-                         reverbSwitchText(bytes[patch + cm6::kLaReverbSwitch]),
-                         bytes[patch + cm6::kLaKeyShift] - kLaNoKeyShift,
-                         bytes[patch + cm6::kLaFineTune] - kNoDetune, bytes[patch + cm6::kLaAssignMode] + 1,
-                         int{bytes[patch + cm6::kLaBenderRange]}));
+                         reverbSwitchText(patch.reverbSwitch()), patch.keyShift() - cm6::kLaNoKeyShift,
+                         patch.fineTune() - cm6::kNoDetune, patch.assignMode() + 1,
+                         int{patch.benderRange()}));
     log.write(newProgramColumn(listed.table.programMap[channel][program], program));
   }
 }
 
 void writePcmPrograms(const Listed& listed, int channel, LogSink& log) {
-  const auto& bytes = listed.setup.bytes;
   log.write(texts::kListPcmHeading);
-  for (int program = 0; program < kPrograms; ++program) {
+  for (int program = 0; program < static_cast<int>(cm6::kPatchCount); ++program) {
     if (listed.used.pcmPrograms[program] == 0) continue;
-    const std::size_t patch = cm6::kPcmPatchMemory + cm6::kPcmPatchSize * program;
-    const std::uint8_t media = bytes[patch + cm6::kToneMedia];
-    const std::uint8_t tone = bytes[patch + cm6::kToneNumber];
+    const PcmPatch patch = listed.setup.pcmPatch(program);
+    const std::uint8_t media = patch.toneMedia();
+    const std::uint8_t tone = patch.toneNumber();
     log.write(formatText(texts::kListPcmRow, program, pcmMediaLetter(media), int{tone},
-                         pcmToneName(media, tone).c_str(),
-                         reverbSwitchText(bytes[patch + cm6::kPcmReverbSwitch]),
-                         bytes[patch + cm6::kPcmKeyShift] - kPcmNoKeyShift,
-                         bytes[patch + cm6::kPcmFineTune] - kNoDetune, bytes[patch + cm6::kPcmAssignMode] + 1,
-                         int{bytes[patch + cm6::kPcmBenderRange]}, int{bytes[patch + cm6::kPcmVelocitySense]},
-                         bytes[patch + cm6::kPcmEnvelopeAttack] - kEnvelopeUnchanged,
-                         bytes[patch + cm6::kPcmEnvelopeRelease] - kEnvelopeUnchanged));
+                         pcmToneName(media, tone).c_str(), reverbSwitchText(patch.reverbSwitch()),
+                         patch.keyShift() - cm6::kPcmNoKeyShift, patch.fineTune() - cm6::kNoDetune,
+                         patch.assignMode() + 1, int{patch.benderRange()}, int{patch.velocitySense()},
+                         patch.envelopeAttack() - cm6::kEnvelopeUnchanged,
+                         patch.envelopeRelease() - cm6::kEnvelopeUnchanged));
     log.write(newProgramColumn(listed.table.programMap[channel][program], program));
   }
 }

@@ -7,14 +7,11 @@ namespace tonex {
 namespace {
 
 constexpr std::string_view kDefaultSetupName = "TONEX.CM6";
-constexpr int kLaParts = 8;  // the ninth receive channel is the rhythm part's
-constexpr int kPcmParts = 6;
-constexpr std::uint8_t kReceivesNothing = 16;  // receive channel values 16+ take no channel
 
 // Flags the channel that receive channel value `value` stands for, when it stands for one.
 void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
   int channel = value + 1 + shift;
-  if (value < kReceivesNothing && namesChannel(channel)) flags[channel] = 1;
+  if (value < cm6::kReceivesNothing && namesChannel(channel)) flags[channel] = 1;
 }
 
 }  // namespace
@@ -46,16 +43,15 @@ Cm6Image readCm6Setup(const std::string& path) {
 
 PartChannels partChannelsOf(const Cm6Image& setup, TargetModule target, std::uint16_t channelShift) {
   PartChannels channels;
-  const auto& bytes = setup.bytes;
   if (target == TargetModule::kCm300 || target == TargetModule::kCm300WithCm32p) {
-    for (int part = 0; part < kLaParts; ++part) {
-      flagChannel(channels.la, bytes[cm6::kLaMidiChannel + part], channelShift);
+    for (int part = 0; part < cm6::kLaParts; ++part) {
+      flagChannel(channels.la, setup.laMidiChannel(part), channelShift);
     }
-    flagChannel(channels.rhythm, bytes[cm6::kLaMidiChannel + kLaParts], channelShift);
+    flagChannel(channels.rhythm, setup.laMidiChannel(cm6::kRhythmPart), channelShift);
   }
   if (target == TargetModule::kCm300 || target == TargetModule::kCm500) {
-    for (int part = 0; part < kPcmParts; ++part) {
-      flagChannel(channels.pcm, bytes[cm6::kPcmMidiChannel + part], channelShift);
+    for (int part = 0; part < cm6::kPcmParts; ++part) {
+      flagChannel(channels.pcm, setup.pcmMidiChannel(part), channelShift);
     }
   }
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {

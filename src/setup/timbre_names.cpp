@@ -169,8 +169,6 @@ const std::array<std::string_view, 84> pcmToneNames = {
 };
 
 namespace {
-constexpr std::string_view kLaGroupLetters = "ABIR";
-constexpr std::string_view kPcmMediaLetters = "IC";
 constexpr std::uint8_t kMemoryGroup = 2;
 constexpr std::uint8_t kRhythmGroup = 3;
 constexpr std::uint8_t kFirstRhythmSound = 64;
@@ -185,11 +183,11 @@ std::string listed(const std::array<std::string_view, N>& list, std::size_t inde
 }  // namespace
 
 char laGroupLetter(std::uint8_t group) {
-  return group < kLaGroupLetters.size() ? kLaGroupLetters[group] : kUnknownLetter;
+  return group < cm6::kLaGroupLetters.size() ? cm6::kLaGroupLetters[group] : kUnknownLetter;
 }
 
 char pcmMediaLetter(std::uint8_t media) {
-  return media < kPcmMediaLetters.size() ? kPcmMediaLetters[media] : kUnknownLetter;
+  return media < cm6::kPcmMediaLetters.size() ? cm6::kPcmMediaLetters[media] : kUnknownLetter;
 }
 
 std::string timbreNameField(const std::uint8_t* field) {
@@ -198,7 +196,7 @@ std::string timbreNameField(const std::uint8_t* field) {
 
 std::string memoryTimbreName(const Cm6Image& image, std::uint8_t number) {
   if (number >= cm6::kLaTimbreMemoryCount) return unknownName();
-  return timbreNameField(image.bytes.data() + cm6::kLaTimbreMemory + cm6::kLaTimbreMemorySize * number);
+  return timbreNameField(image.memoryTimbreNameBytes(number));
 }
 
 std::string laTimbreName(const Cm6Image& image, std::uint8_t group, std::uint8_t number) {

@@ -87,7 +87,7 @@ std::size_t rewriteTrack(const TrackConversion& with, TrackBuffers& buffers, int
     std::uint8_t* event = rewrite.events + rewrite.index * kEventSize;
     std::uint8_t command = event[0];
     if (isMeasureBoundary(command)) ++rewrite.measure;
-    if (command < 0x80) {
+    if (isNote(command)) {
       rewriteNote(rewrite, event);
     } else if (command == kCmdChannelChange) {
       rewriteChannelChange(rewrite, event);

@@ -41,8 +41,6 @@ class FillerWriter {
 // track header's first byte, so the part data's own event at offset k stands at 44 + k.
 constexpr int kFirstEventPosition = static_cast<int>(kTrackHeaderSize);
 
-int sameMeasurePosition(const std::uint8_t* event) { return readWord(event + 2) & 0xFFFC; }
-
 // True at the offsets where a measure of the part data begins: the first event and every event after
 // a measure end or a same-measure event (each closes one measure, as a player counts them).
 std::vector<bool> measureStarts(const std::vector<std::uint8_t>& events, std::size_t length) {

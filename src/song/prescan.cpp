@@ -38,7 +38,7 @@ void prescanTrack(int track, std::uint8_t channelByte, std::span<const std::uint
       time = 0;
       continue;
     }
-    bool sounds = command < 0x80 && event[2] != 0 && event[3] != 0;
+    bool sounds = isNote(command) && event[2] != 0 && event[3] != 0;
     if (sounds &&
         (first.measure == 0 || measure < first.measure || (measure == first.measure && time < first.step))) {
       first = FirstNote{static_cast<std::int16_t>(track), measure, time};

@@ -10,9 +10,6 @@ namespace {
 constexpr std::uint32_t kHighestValue = 127;  // programs and notes
 constexpr std::uint32_t kHighestLaTimbre = 63;
 constexpr std::uint32_t kHighestPcmTone = 127;
-constexpr std::string_view kLaGroupLetters = "ABIR";  // timbreGroup 0..3
-constexpr std::string_view kPcmMediaLetters = "IC";   // toneMedia 0..1
-constexpr std::size_t kPatchCount = 128;
 
 bool isSelected(const TableContext& context, int channel) { return context.selection.channels[channel] != 0; }
 
@@ -23,6 +20,18 @@ ProgramMapEntry programEntry(const ProgramValue& value) {
   entry.newProgram = value.program;
   entry.newBank = value.hasBank ? value.bank : 0;
   return entry;
+}
+
+// True when the patch memory of `program` plays LA timbre `group`/`number` (in an LA section) or
+// PCM tone `group`/`number` (group being the tone media).
+bool patchPlays(const Cm6Image& setup, TableSection section, int program, std::uint32_t group,
+                std::uint32_t number) {
+  if (section == TableSection::kLa) {
+    const LaPatch patch = setup.laPatch(program);
+    return patch.timbreGroup() == group && patch.timbreNumber() == number;
+  }
+  const PcmPatch patch = setup.pcmPatch(program);
+  return patch.toneMedia() == group && patch.toneNumber() == number;
 }
 
 }  // namespace
@@ -63,7 +72,7 @@ LineResult mapTimbre(TableContext& context, std::string_view text) {
   if (section != TableSection::kLa && section != TableSection::kPcm) return LineResult::kAccepted;
   std::size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return LineResult::kMalformed;
-  std::string_view letters = section == TableSection::kLa ? kLaGroupLetters : kPcmMediaLetters;
+  std::string_view letters = section == TableSection::kLa ? cm6::kLaGroupLetters : cm6::kPcmMediaLetters;
   std::size_t group = letters.find(text[start]);
   if (group == std::string_view::npos) return LineResult::kMalformed;
   NumberText timbre;
@@ -83,18 +92,9 @@ LineResult mapTimbre(TableContext& context, std::string_view text) {
 void applyTimbreMapping(TableContext& context, TableSection section, std::uint32_t group,
                         std::uint32_t number, const ProgramValue& value) {
   if (!context.setup.loaded) return;
-  // LA patches: timbreGroup, timbreNumber; PCM patches: toneMedia, toneNumber (bytes 0 and 1 of both).
-  std::size_t listStart = section == TableSection::kLa ? cm6::kLaPatchMemory : cm6::kPcmPatchMemory;
-  std::size_t recordSize = section == TableSection::kLa ? cm6::kLaPatchSize : cm6::kPcmPatchSize;
-  std::size_t groupByte = section == TableSection::kLa ? cm6::kTimbreGroup : cm6::kToneMedia;
-  std::size_t numberByte = section == TableSection::kLa ? cm6::kTimbreNumber : cm6::kToneNumber;
   ConversionTable& table = context.table;
-  for (std::size_t patch = 0; patch < kPatchCount; ++patch) {
-    std::size_t record = listStart + patch * recordSize;
-    if (context.setup.bytes[record + groupByte] != group ||
-        context.setup.bytes[record + numberByte] != number) {
-      continue;
-    }
+  for (int patch = 0; patch < static_cast<int>(cm6::kPatchCount); ++patch) {
+    if (!patchPlays(context.setup, section, patch, group, number)) continue;
     for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
       ProgramMapEntry& entry = table.programMap[channel][patch];
       if (isSelected(context, channel) && entry.mapped == 0) entry = programEntry(value);

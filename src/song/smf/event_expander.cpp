@@ -3,12 +3,6 @@
 namespace tonex::smf {
 namespace {
 
-constexpr std::uint8_t kLoopEnd = 0xF8;
-constexpr std::uint8_t kLoopStart = 0xF9;
-constexpr std::uint8_t kSameMeasure = 0xFC;
-constexpr std::uint8_t kMeasureEnd = 0xFD;
-constexpr std::uint8_t kEndOfTrack = 0xFE;
-constexpr std::uint8_t kFirstUntimed = 0xF5;  // commands from here on count no steps in a measure
 constexpr int kInfiniteLoopPasses = 2;
 constexpr std::uint64_t kLoopBeatLimit = 4000;  // a loop longer than this in all its passes plays twice
 // A loop whose body takes no time and whose passes would visit more units than this also plays
@@ -22,15 +16,15 @@ constexpr std::size_t kChainTooLong = SIZE_MAX - 1;
 }  // namespace
 
 Event EventExpander::unit(std::size_t index) const {
-  const std::uint8_t* at = track_.events + 4 * index;
+  const std::uint8_t* at = track_.events + kEventSize * index;
   return {at[0], at[1], at[2], at[3]};
 }
 
 // The unit a same-measure event points at: its byte position counts from the track header.
 std::size_t EventExpander::referenceTarget(const Event& sameMeasure) const {
-  std::size_t offset = (sameMeasure[2] & 0xFCu) + 256u * sameMeasure[3];
-  if (offset < playback::kTrackHeaderSize) throw TimingUnknown();
-  std::size_t index = (offset - playback::kTrackHeaderSize) / 4;
+  auto offset = static_cast<std::size_t>(sameMeasurePosition(sameMeasure.data()));
+  if (offset < kTrackHeaderSize) throw TimingUnknown();
+  std::size_t index = (offset - kTrackHeaderSize) / kEventSize;
   if (index >= track_.eventCount) throw TimingUnknown();
   return index;
 }
@@ -38,7 +32,7 @@ std::size_t EventExpander::referenceTarget(const Event& sameMeasure) const {
 void EventExpander::take(const Event& event, std::size_t unitIndex) {
   lastUnit_ = unitIndex;
   stepSumBeforeLast_ = stepSum_;
-  if (event[0] < kFirstUntimed) stepSum_ += event[1];
+  if (countsInMeasureLength(event[0])) stepSum_ += event[1];
 }
 
 // A loop end: settles the pass count on the first arrival (byte 1; 0 plays twice; a loop too long
@@ -77,7 +71,7 @@ std::size_t EventExpander::referenceChainEnd(std::size_t sameMeasure) {
   std::size_t& end = chainEnds_[sameMeasure];
   if (end != kChainUnknown) return end;
   std::size_t target = referenceTarget(unit(sameMeasure));
-  for (int links = 0; unit(target)[0] == kSameMeasure; ++links) {
+  for (int links = 0; unit(target)[0] == kCmdSameMeasure; ++links) {
     if (links == kMaxReferenceLinks) return end = kChainTooLong;
     target = referenceTarget(unit(target));
   }
@@ -99,7 +93,7 @@ bool EventExpander::next(Event& event) {
   while (!finished_) {
     if (++visited_ > kMaxPlayedUnits) {
       finished_ = true;
-      event = {kEndOfTrack, 0, 0, 0};
+      event = {kCmdEndOfTrack, 0, 0, 0};
       take(event, kMadeUpUnit);
       return true;
     }
@@ -112,41 +106,41 @@ bool EventExpander::next(Event& event) {
     Event current = unit(position_);
     std::size_t played = position_;  // where `current` stands
     switch (current[0]) {
-      case kLoopStart:
+      case kCmdLoopStart:
         if (openLoops_ < loops_.size()) {
           loops_[openLoops_++] = {position_ + 1,      inReference_, returnTo_, false, 0,
                                   stepSumBeforeLast_, stepSum_,     visited_};
         }
         ++position_;
         continue;
-      case kLoopEnd:
+      case kCmdLoopEnd:
         if (!closeLoop(current)) ++position_;
         continue;
-      case kSameMeasure: {
+      case kCmdSameMeasure: {
         // A reference met inside a reference ends the outer one; one met in a measure that has
         // not ended ends that measure.
         if (inReference_) {
           inReference_ = false;
           position_ = returnTo_;
-          event = {kMeasureEnd, 0, 0, 0};
+          event = {kCmdMeasureEnd, 0, 0, 0};
           take(event, kMadeUpUnit);
           return true;
         }
-        bool measureOpen = position_ == 0 ||
-                           (unit(position_ - 1)[0] != kMeasureEnd && unit(position_ - 1)[0] != kSameMeasure);
+        bool measureOpen = position_ == 0 || (unit(position_ - 1)[0] != kCmdMeasureEnd &&
+                                              unit(position_ - 1)[0] != kCmdSameMeasure);
         if (!followReference()) {
           ++position_;
           continue;
         }
         if (!measureOpen) continue;
-        event = {kMeasureEnd, 0, 0, 0};
+        event = {kCmdMeasureEnd, 0, 0, 0};
         take(event, kMadeUpUnit);
         return true;
       }
-      case kMeasureEnd:
-      case kEndOfTrack:
+      case kCmdMeasureEnd:
+      case kCmdEndOfTrack:
         // Either ends a referenced measure; an end of track also closes the loops still open.
-        if (current[0] == kEndOfTrack && !inReference_) openLoops_ = 0;
+        if (current[0] == kCmdEndOfTrack && !inReference_) openLoops_ = 0;
         ++position_;
         if (inReference_) {
           inReference_ = false;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "song/rcp_layout.h"
 #include "song/smf/exclusive_messages.h"
 
 namespace tonex::smf {
@@ -14,35 +15,39 @@ bool ParameterEvents::play(const std::array<std::uint8_t, 4>& event, std::option
   bool valid = b2 <= 0x7F && b3 <= 0x7F;
   message.reset();
   switch (command) {
-    case 0xD0:
+    case kCmdYamahaBase:
       if (valid) yamahaBase_ = {b2, b3};
       return true;
-    case 0xD1:
+    case kCmdYamahaDevice:
       if (valid) yamahaDevice_ = {b2, b3};
       return true;
-    case 0xDD:
+    case kCmdRolandBase:
       if (valid) rolandBase_ = {b2, b3};
       return true;
-    case 0xDF:
+    case kCmdRolandDevice:
       if (valid) rolandDevice_ = {b2, b3};
       return true;
-    case 0xD2:
-    case 0xD3:
+    case kCmdYamahaParameter:
+    case kCmdYamahaXgParameter:
       if (valid) {
         Bytes out = {0xF0, 0x43, yamahaDevice_[0], yamahaDevice_[1], yamahaBase_[0], yamahaBase_[1], b2, b3};
-        if (command == 0xD2) out.push_back(rolandChecksum(std::span(out).subspan(4)));
+        if (command == kCmdYamahaParameter) out.push_back(rolandChecksum(std::span(out).subspan(4)));
         out.push_back(0xF7);
         message = std::move(out);
       }
       return true;
-    case 0xDE:
+    case kCmdRolandParameter:
       if (valid) {
         std::array<std::uint8_t, 3> address = {rolandBase_[0], rolandBase_[1], b2};
         message = rolandDataSet(rolandDevice_[0], rolandDevice_[1], address, std::array{b3});
       }
       return true;
     default:
-      if (command == 0xC4 || ((command < 0xC0 || command > 0xCF) && command != 0xDC)) return false;
+      if (command == kCmdUnusedDeviceParameter ||
+          ((command < kCmdFirstDeviceParameter || command > kCmdLastDeviceParameter) &&
+           command != kCmdRolandModuleParameter)) {
+        return false;
+      }
       if (channel) message = deviceParameterMessage(command, *channel, b2, b3);
       return true;
   }

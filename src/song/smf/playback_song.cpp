@@ -5,14 +5,7 @@
 namespace tonex::smf {
 namespace {
 
-using namespace playback;
-
-constexpr std::size_t kDefaultTrackCount = 18;
-constexpr std::uint8_t kEndOfTrack = 0xFE;
-constexpr std::uint8_t kTerminator = 0xFF;
 constexpr int kLargestSignedShift = 99;  // signed shifts in practice lie within -99..+99
-
-bool endsTrackData(std::uint8_t command) { return command == kEndOfTrack || command == kTerminator; }
 
 bool isFooter(std::span<const std::uint8_t> bytes, std::size_t at) {
   return bytes.size() - at >= 4 && bytes[at] == 'R' && bytes[at + 1] == 'C' && bytes[at + 2] == 'F' &&
@@ -25,25 +18,26 @@ bool isFooter(std::span<const std::uint8_t> bytes, std::size_t at) {
 // beyond the file.
 std::vector<PlaybackTrack> readTracks(std::span<const std::uint8_t> bytes, std::size_t trackCount) {
   std::vector<PlaybackTrack> tracks;
-  std::size_t at = kHeaderSize;
+  std::size_t at = kRcpHeaderSize;
   while (tracks.size() < trackCount && bytes.size() - at > kTrackHeaderSize && !isFooter(bytes, at)) {
-    std::size_t size = bytes[at] | (std::size_t{bytes[at + 1]} << 8);
+    std::size_t size = readWord(bytes.data() + at);
     if (size < kTrackHeaderSize || size > bytes.size() - at) break;
     PlaybackTrack track;
     track.header = bytes.data() + at;
     track.events = track.header + kTrackHeaderSize;
     std::size_t dataSize = size - kTrackHeaderSize;
-    bool sizeEndsOnMark = dataSize >= 4 && dataSize % 4 == 0 && endsTrackData(track.events[dataSize - 4]);
+    bool sizeEndsOnMark = dataSize >= kEventSize && dataSize % kEventSize == 0 &&
+                          endsTrack(track.events[dataSize - kEventSize]);
     if (sizeEndsOnMark || dataSize == 0) {
-      track.eventCount = dataSize / 4;
+      track.eventCount = dataSize / kEventSize;
     } else {
-      std::size_t available = (bytes.size() - at - kTrackHeaderSize) / 4;
+      std::size_t available = (bytes.size() - at - kTrackHeaderSize) / kEventSize;
       std::size_t count = 0;
-      while (count < available && !endsTrackData(track.events[4 * count])) ++count;
+      while (count < available && !endsTrack(track.events[kEventSize * count])) ++count;
       track.eventCount = std::min(count + 1, available);
-      size = kTrackHeaderSize + 4 * track.eventCount;
+      size = kTrackHeaderSize + kEventSize * track.eventCount;
     }
-    track.muted = (track.header[kTrackMode] & 1) != 0;
+    track.muted = (track.header[kTrackModeOffset] & 1) != 0;
     tracks.push_back(track);
     at += size;
   }
@@ -55,12 +49,12 @@ std::vector<PlaybackTrack> readTracks(std::span<const std::uint8_t> bytes, std::
 // 0x64..0x9C makes every track unsigned).
 void resolveStartShifts(std::vector<PlaybackTrack>& tracks, bool oldFile) {
   bool signedShifts = !oldFile || std::all_of(tracks.begin(), tracks.end(), [](const PlaybackTrack& track) {
-    int shift = track.header[kTrackStartShift];
+    int shift = track.header[kTrackStartShiftOffset];
     if (shift >= 0x80) shift -= 0x100;
     return shift >= -kLargestSignedShift && shift <= kLargestSignedShift;
   });
   for (PlaybackTrack& track : tracks) {
-    std::uint8_t shift = track.header[kTrackStartShift];
+    std::uint8_t shift = track.header[kTrackStartShiftOffset];
     track.startShift = signedShifts ? static_cast<std::int8_t>(shift) : shift;
   }
 }
@@ -68,14 +62,14 @@ void resolveStartShifts(std::vector<PlaybackTrack>& tracks, bool oldFile) {
 }  // namespace
 
 std::optional<PlaybackSong> readPlaybackSong(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kHeaderSize) return std::nullopt;
+  if (bytes.size() < kRcpHeaderSize) return std::nullopt;
   PlaybackSong song;
-  song.header = bytes.first(kHeaderSize);
-  song.timebase = bytes[kTimebaseLow] | (bytes[kTimebaseHigh] << 8);
-  song.tempo = bytes[kTempo];
-  std::size_t count = bytes[kTrackCount] == 0 ? kDefaultTrackCount : bytes[kTrackCount];
-  song.tracks = readTracks(bytes, count);
-  resolveStartShifts(song.tracks, bytes[kTrackCount] == 0);
+  song.header = bytes.first(kRcpHeaderSize);
+  song.timebase = bytes[kTimebaseLowOffset] | (bytes[kTimebaseHighOffset] << 8);
+  song.tempo = bytes[kTempoOffset];
+  std::uint8_t declared = bytes[kTrackCountOffset];
+  song.tracks = readTracks(bytes, declared == 0 ? std::size_t{kShortSongTracks} : declared);
+  resolveStartShifts(song.tracks, declared == 0);
   return song;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "song/smf/exclusive_messages.h"
+#include "song/smf/gs_setup_layout.h"
+#include "song/smf/tempo_map.h"
 
 namespace tonex::smf {
 namespace {
@@ -19,20 +21,6 @@ constexpr std::int64_t kOtherWait = 20'000;
 constexpr std::int64_t kGsResetWait = 50'000;
 constexpr std::int64_t kGsWait = 20'000;
 
-// The GS setup file: system and effect parameters, then 16 part blocks of 122 bytes (part i on
-// channel i + 1), then two drum maps of 82 keys (27..108) of four bytes: level, pan, reverb, chorus.
-constexpr std::size_t kGsMasterTune = 0x20;  // 4 bytes
-constexpr std::size_t kGsMasterVolume = 0x24;
-constexpr std::size_t kGsReverb = 0x27;  // 7 bytes
-constexpr std::size_t kGsChorus = 0x2E;  // 8 bytes
-constexpr std::size_t kGsParts = 0x36;
-constexpr std::size_t kGsPartSize = 0x7A;
-constexpr std::size_t kGsVoiceReserve = 0x79;  // within a part block
-constexpr std::size_t kGsDrumMaps = 0x7D6;
-constexpr std::size_t kGsDrumMapSize = 0x14C;
-constexpr int kGsFirstDrumKey = 27;
-constexpr int kGsDrumKeys = 82;
-constexpr int kGsPartCount = 16;
 constexpr int kRhythmPart = 9;  // the part on channel 10, which the module counts first
 
 struct ImageArea {
@@ -46,21 +34,38 @@ std::array<std::uint8_t, 3> pageAddress(std::uint8_t page, std::size_t bytes) {
   return {page, static_cast<std::uint8_t>(bytes >> 7), static_cast<std::uint8_t>(bytes & 0x7F)};
 }
 
+// The image's areas, each sent to its address in the module's memory. The rhythm setup goes in
+// two messages (keys 24..87, 88..108), the patch memories 16 LA or 8 PCM patches at a time.
 std::vector<ImageArea> imageAreas() {
-  std::vector<ImageArea> areas = {{0x0080, 0x17, {0x10, 0x00, 0x00}}};  // LA system
-  for (std::uint8_t i = 0; i < 64; ++i) {                               // LA timbre memory 1..64
-    areas.push_back({0x0E34 + 0x100u * i, 0xF6, {0x08, static_cast<std::uint8_t>(2 * i), 0x00}});
+  using namespace cm6;
+  constexpr std::size_t kRhythmFirstPart = 64 * kRhythmKeySize;
+  constexpr std::size_t kLaPatchesAtOnce = 16;
+  constexpr std::size_t kPcmPatchesAtOnce = 8;
+  std::vector<ImageArea> areas = {{kLaMasterTune, kLaSystemSize, {0x10, 0x00, 0x00}}};
+  for (std::uint8_t i = 0; i < kLaTimbreMemoryCount; ++i) {
+    areas.push_back({kLaTimbreMemory + kLaTimbreMemorySize * i,
+                     kLaTimbreTempSize,
+                     {0x08, static_cast<std::uint8_t>(2 * i), 0x00}});
   }
-  areas.push_back({0x0130, 0x100, {0x03, 0x01, 0x10}});  // rhythm setup, keys 24..87
-  areas.push_back({0x0230, 0x54, {0x03, 0x03, 0x10}});   // rhythm setup, keys 88..108
-  areas.push_back({0x00A0, 0x90, {0x03, 0x00, 0x00}});   // LA patch temporary area
-  for (std::size_t i = 0; i < 8; ++i) areas.push_back({0x0284 + 0xF6 * i, 0xF6, pageAddress(0x04, 0xF6 * i)});
-  for (std::uint8_t i = 0; i < 8; ++i) areas.push_back({0x0A34 + 0x80u * i, 0x80, {0x05, i, 0x00}});
-  areas.push_back({0x4E34, 0x7E, {0x50, 0x00, 0x00}});  // PCM patch temporary area
-  for (std::size_t i = 0; i < 16; ++i) {
-    areas.push_back({0x4EB2 + 0x98 * i, 0x98, pageAddress(0x51, 0x98 * i)});
+  areas.push_back({kRhythmSetup, kRhythmFirstPart, {0x03, 0x01, 0x10}});
+  areas.push_back(
+      {kRhythmSetup + kRhythmFirstPart, kRhythmKeys * kRhythmKeySize - kRhythmFirstPart, {0x03, 0x03, 0x10}});
+  areas.push_back({kLaPatchTemp, kLaPatchTempCount * kLaPatchTempSize, {0x03, 0x00, 0x00}});
+  for (std::size_t i = 0; i < kLaTimbreTempCount; ++i) {
+    areas.push_back(
+        {kLaTimbreTemp + kLaTimbreTempSize * i, kLaTimbreTempSize, pageAddress(0x04, kLaTimbreTempSize * i)});
   }
-  areas.push_back({0x5832, 0x11, {0x52, 0x00, 0x00}});  // PCM system area
+  constexpr std::size_t kLaPatchBlock = kLaPatchesAtOnce * kLaPatchSize;
+  for (std::uint8_t i = 0; i < kPatchCount / kLaPatchesAtOnce; ++i) {
+    areas.push_back({kLaPatchMemory + kLaPatchBlock * i, kLaPatchBlock, {0x05, i, 0x00}});
+  }
+  areas.push_back({kPcmPatchTemp, kPcmPatchTempCount * kPcmPatchTempSize, {0x50, 0x00, 0x00}});
+  constexpr std::size_t kPcmPatchBlock = kPcmPatchesAtOnce * kPcmPatchSize;
+  for (std::size_t i = 0; i < kPatchCount / kPcmPatchesAtOnce; ++i) {
+    areas.push_back(
+        {kPcmPatchMemory + kPcmPatchBlock * i, kPcmPatchBlock, pageAddress(0x51, kPcmPatchBlock * i)});
+  }
+  areas.push_back({kPcmMasterTune, kPcmSystemSize, {0x52, 0x00, 0x00}});
   return areas;
 }
 
@@ -138,42 +143,39 @@ std::vector<Bytes> setupMessages(std::span<const std::uint8_t> image) {
 }
 
 bool isGsSetup(std::span<const std::uint8_t> file) {
-  constexpr std::string_view kMaker = "COME ON MUSIC";
-  constexpr std::string_view kKind = "GS CONTROL 1.0";
-  constexpr std::size_t kKindAt = 0x0E;
   auto holds = [&](std::size_t at, std::string_view text) {
     return std::equal(
         text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
         [](char expected, std::uint8_t byte) { return static_cast<std::uint8_t>(expected) == byte; });
   };
-  return file.size() >= kGsSetupNeeded && holds(0, kMaker) && holds(kKindAt, kKind);
+  return file.size() >= kGsSetupNeeded && holds(0, gsd::kMaker) && holds(gsd::kKindOffset, gsd::kKind);
 }
 
 std::vector<Bytes> gsSetupMessages(std::span<const std::uint8_t> file) {
   std::vector<Bytes> messages = {{0xF0, 0x41, kDevice, kGs, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}};
-  messages.push_back(gsDataSet(0x40, 0x00, 0x00, file.subspan(kGsMasterTune, 4)));
+  messages.push_back(gsDataSet(0x40, 0x00, 0x00, file.subspan(gsd::kMasterTune, 4)));
   for (std::uint8_t i = 0; i < 3; ++i) {  // master volume, key shift, pan
     messages.push_back(
-        gsDataSet(0x40, 0x00, static_cast<std::uint8_t>(0x04 + i), file.subspan(kGsMasterVolume + i, 1)));
+        gsDataSet(0x40, 0x00, static_cast<std::uint8_t>(0x04 + i), file.subspan(gsd::kMasterVolume + i, 1)));
   }
   for (std::uint8_t i = 0; i < 7; ++i) {
     messages.push_back(
-        gsDataSet(0x40, 0x01, static_cast<std::uint8_t>(0x30 + i), file.subspan(kGsReverb + i, 1)));
+        gsDataSet(0x40, 0x01, static_cast<std::uint8_t>(0x30 + i), file.subspan(gsd::kReverb + i, 1)));
   }
   for (std::uint8_t i = 0; i < 8; ++i) {
     messages.push_back(
-        gsDataSet(0x40, 0x01, static_cast<std::uint8_t>(0x38 + i), file.subspan(kGsChorus + i, 1)));
+        gsDataSet(0x40, 0x01, static_cast<std::uint8_t>(0x38 + i), file.subspan(gsd::kChorus + i, 1)));
   }
   auto part = [&](int index) {
-    return file.data() + kGsParts + kGsPartSize * static_cast<std::size_t>(index);
+    return file.data() + gsd::kParts + gsd::kPartSize * static_cast<std::size_t>(index);
   };
   Bytes reserve;
-  reserve.push_back(part(kRhythmPart)[kGsVoiceReserve]);
-  for (int index = 0; index < kGsPartCount; ++index) {
-    if (index != kRhythmPart) reserve.push_back(part(index)[kGsVoiceReserve]);
+  reserve.push_back(part(kRhythmPart)[gsd::kVoiceReserve]);
+  for (int index = 0; index < gsd::kPartCount; ++index) {
+    if (index != kRhythmPart) reserve.push_back(part(index)[gsd::kVoiceReserve]);
   }
   messages.push_back(gsDataSet(0x40, 0x01, 0x10, reserve));
-  for (int index = 0; index < kGsPartCount; ++index) {
+  for (int index = 0; index < gsd::kPartCount; ++index) {
     Bytes nibbles = gsPartNibbles(part(index));
     int address = 0x90 + 0xE0 * gsBlockOfPart(index);
     auto high = static_cast<std::uint8_t>(address >> 7);
@@ -183,15 +185,15 @@ std::vector<Bytes> gsSetupMessages(std::span<const std::uint8_t> file) {
         gsDataSet(0x48, static_cast<std::uint8_t>(high + 1), low, std::span(nibbles).subspan(128)));
   }
   for (std::size_t map = 0; map < 2; ++map) {
-    const std::uint8_t* keys = file.data() + kGsDrumMaps + kGsDrumMapSize * map;
+    const std::uint8_t* keys = file.data() + gsd::kDrumMaps + gsd::kDrumMapSize * map;
     constexpr std::array<std::uint8_t, 4> kFieldAddress = {0x02, 0x06, 0x08,
                                                            0x0A};  // level, pan, reverb, chorus
     for (std::size_t field = 0; field < 4; ++field) {
       Bytes nibbles;
       nibbles.reserve(256);
       for (int key = 0; key < 128; ++key) {
-        bool inMap = key >= kGsFirstDrumKey && key < kGsFirstDrumKey + kGsDrumKeys;
-        putNibbles(nibbles, inMap ? keys[4 * static_cast<std::size_t>(key - kGsFirstDrumKey) + field] : 0);
+        bool inMap = key >= gsd::kFirstDrumKey && key < gsd::kFirstDrumKey + gsd::kDrumKeys;
+        putNibbles(nibbles, inMap ? keys[4 * static_cast<std::size_t>(key - gsd::kFirstDrumKey) + field] : 0);
       }
       auto page = static_cast<std::uint8_t>(kFieldAddress[field] + 0x10 * map);
       messages.push_back(gsDataSet(0x49, page, 0x00, std::span(nibbles).first(128)));
@@ -259,7 +261,7 @@ SetupBlock timeSetupBlock(std::vector<Bytes> messages, int timebase, std::uint8_
     block.messagesEnd += ticks[i];
     block.messages.push_back({std::move(messages[i]), ticks[i]});
   }
-  block.tempo = static_cast<std::uint32_t>(std::clamp<std::int64_t>(slowest, songTempo, 0xFFFFFF));
+  block.tempo = static_cast<std::uint32_t>(std::clamp<std::int64_t>(slowest, songTempo, kSlowestTempo));
   return block;
 }
 

@@ -7,14 +7,14 @@
 #include <span>
 #include <vector>
 
+#include "setup/cm6_image.h"
+#include "song/smf/gs_setup_layout.h"
 #include "song/smf/smf_track_writer.h"
 
 namespace tonex::smf {
 
-// Bytes of the setup image the messages are taken from (up to the PCM system area).
-inline constexpr std::size_t kSetupImageNeeded = 0x5843;
-// Bytes of a GS setup file the messages are taken from (up to its second drum map).
-inline constexpr std::size_t kGsSetupNeeded = 0x0A71;
+// Bytes of the setup image the messages are taken from (up to the end of the PCM system area).
+inline constexpr std::size_t kSetupImageNeeded = cm6::kPcmMasterTune + cm6::kPcmSystemSize;
 
 struct SetupMessage {
   Bytes message;
@@ -32,8 +32,8 @@ struct SetupBlock {
 // the module takes them.
 std::vector<Bytes> setupMessages(std::span<const std::uint8_t> image);
 
-// True for a GS setup file: at least kGsSetupNeeded bytes, "COME ON MUSIC" at its start and
-// "GS CONTROL 1.0" at 0x0E.
+// True for a GS setup file: at least kGsSetupNeeded bytes, with gsd::kMaker at its start and
+// gsd::kKind at gsd::kKindOffset.
 bool isGsSetup(std::span<const std::uint8_t> file);
 
 // The GS reset and the DT1 messages of a GS setup file (isGsSetup): system parameters, reverb,

@@ -13,15 +13,8 @@
 namespace tonex::smf {
 namespace {
 
-using namespace playback;
-
 constexpr int kLargestTimebase = 0x7FFF;  // a larger division would mean SMPTE time
 constexpr std::string_view kSetupTrackName = "SysEx from control file";
-
-Bytes tempoData(std::uint32_t value) {
-  return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
-          static_cast<std::uint8_t>(value)};
-}
 
 bool mixesPorts(const PlaybackSong& song) {
   return std::adjacent_find(song.tracks.begin(), song.tracks.end(), [](const auto& a, const auto& b) {
@@ -35,14 +28,14 @@ bool mixesPorts(const PlaybackSong& song) {
 void writeConductorOpening(SmfTrackWriter& conductor, const PlaybackSong& song,
                            const TimeSignature& signature, std::uint32_t tempo) {
   const std::uint8_t* header = song.header.data();
-  conductor.meta(0, kMetaTrackName, trimmedBlanks(header + kTitle, kTitleSize));
+  conductor.meta(0, kMetaTrackName, trimmedBlanks(header + kTitleOffset, kTitleSize));
   for (std::size_t line = 0; line < kMemoLines; ++line) {
-    const std::uint8_t* text = header + kMemo + line * kMemoLineSize;
+    const std::uint8_t* text = header + kMemoOffset + line * kMemoLineSize;
     if (!isBlank(text, kMemoLineSize)) conductor.meta(0, kMetaText, text, kMemoLineSize);
   }
   Bytes time = timeSignatureData(signature);
   conductor.meta(0, kMetaTimeSignature, time.data(), time.size());
-  Bytes key = keySignatureData(header[kKey]);
+  Bytes key = keySignatureData(header[kKeyOffset]);
   conductor.meta(0, kMetaKeySignature, key.data(), key.size());
   Bytes speed = tempoData(tempo);
   conductor.meta(0, kMetaTempo, speed.data(), speed.size());
@@ -82,16 +75,17 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   }
   std::optional<SetupBlock> setup;
   if (!setupSent.empty()) {
-    setup = timeSetupBlock(std::move(setupSent), song.timebase, song.header[kBeatsPerMeasure],
-                           song.header[kBeatUnit], songTempo);
+    setup = timeSetupBlock(std::move(setupSent), song.timebase, song.header[kBeatsPerMeasureOffset],
+                           song.header[kBeatUnitOffset], songTempo);
   }
   SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0};
   // The setup fills whole measures of its own (4/4, or n/1); the song's signature starts after it.
-  TimeSignature signature = headerSignature(song.header[kBeatsPerMeasure], song.header[kBeatUnit]);
+  TimeSignature signature =
+      headerSignature(song.header[kBeatsPerMeasureOffset], song.header[kBeatUnitOffset]);
   TimeSignature opening = signature;
   if (setup) {
-    std::uint8_t beats = song.header[kBeatsPerMeasure];
-    opening = song.header[kBeatUnit] == 1 && beats > 0 ? TimeSignature{beats, 1} : TimeSignature{};
+    std::uint8_t beats = song.header[kBeatsPerMeasureOffset];
+    opening = song.header[kBeatUnitOffset] == 1 && beats > 0 ? TimeSignature{beats, 1} : TimeSignature{};
   }
   TempoMap tempoMap(song.tempo, song.timebase);
   std::vector<TrackPerformance> tracks;

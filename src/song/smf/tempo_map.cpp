@@ -8,7 +8,6 @@
 namespace tonex::smf {
 namespace {
 
-constexpr std::uint32_t kSlowestTempo = 0xFFFFFF;
 constexpr std::int64_t kMicrosecondsPerMinute = 60'000'000;
 constexpr int kGradationUnitsPerBeat = 48;
 
@@ -83,10 +82,7 @@ class TempoWriter {
     current_ = beatsPerMinute;
     if (beatsPerMinute == written_) return;
     written_ = beatsPerMinute;
-    std::uint32_t value = microsecondsPerBeat(beatsPerMinute);
-    Bytes data = {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
-                  static_cast<std::uint8_t>(value)};
-    metas_.push_back({tick, kMetaTempo, std::move(data)});
+    metas_.push_back({tick, kMetaTempo, tempoData(microsecondsPerBeat(beatsPerMinute))});
   }
 
   int current() const { return current_; }
@@ -112,6 +108,11 @@ std::uint32_t microsecondsPerBeat(int beatsPerMinute) {
   if (beatsPerMinute <= 0) return kSlowestTempo;
   return static_cast<std::uint32_t>(
       std::min<std::int64_t>(kMicrosecondsPerMinute / beatsPerMinute, kSlowestTempo));
+}
+
+Bytes tempoData(std::uint32_t microseconds) {
+  return {static_cast<std::uint8_t>(microseconds >> 16), static_cast<std::uint8_t>(microseconds >> 8),
+          static_cast<std::uint8_t>(microseconds)};
 }
 
 struct TempoMap::State {

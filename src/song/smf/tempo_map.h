@@ -11,9 +11,16 @@
 
 namespace tonex::smf {
 
+// The slowest tempo an SMF tempo meta holds, in microseconds per quarter note.
+inline constexpr std::uint32_t kSlowestTempo = 0xFFFFFF;
+
 // Microseconds per quarter note of a tempo in beats per minute, as an SMF tempo can hold it (the
 // slowest tempo for 0).
 std::uint32_t microsecondsPerBeat(int beatsPerMinute);
+
+// The data of a tempo meta: `microseconds` per quarter note (at most 0xFFFFFF) in three bytes, the
+// highest first.
+Bytes tempoData(std::uint32_t microseconds);
 
 // Tempo metas for the requests of all tracks, taken while the tracks play side by side: at one
 // tick the last request counts (of a track's, its last; of several tracks', the one of the track

@@ -17,15 +17,17 @@
 namespace tonex::smf {
 namespace {
 
-using namespace playback;
-
 constexpr std::uint8_t kNoteOn = 0x90;
 constexpr std::uint8_t kPolyPressure = 0xA0;
 constexpr std::uint8_t kControl = 0xB0;
 constexpr std::uint8_t kProgram = 0xC0;
 constexpr std::uint8_t kChannelPressure = 0xD0;
 constexpr std::uint8_t kPitchBend = 0xE0;
-constexpr int kLastChannelValue = 32;  // E6: 0 off, 1..16 first port, 17..32 second port
+constexpr std::uint8_t kBankHighController = 0x00;
+constexpr std::uint8_t kBankLowController = 0x20;
+constexpr std::uint8_t kExclusiveEndByte = 0xF7;
+constexpr std::uint8_t kTrackOff = 0x80;  // a track channel byte from here on: no channel
+constexpr int kLastChannelValue = 32;     // E6: 0 off, 1..16 first port, 17..32 second port
 // How far a track plays ahead of the track furthest behind before the others catch up: the tempo
 // requests of about this many ticks of each track wait to be put in order.
 constexpr std::int64_t kLead = 512;
@@ -48,20 +50,20 @@ class TrackPlayer {
         tempo_(tempo),
         index_(index),
         time_(playback.setupTicks + track.startShift) {
-    std::uint8_t channel = track.header[kTrackChannel];
-    if (channel < 0x80) {
+    std::uint8_t channel = track.header[kTrackChannelOffset];
+    if (channel < kTrackOff) {
       channel_ = channel & 0x0F;
       port_ = channel >> 4;
     }
-    std::uint8_t keyShift = track.header[kTrackKeyShift];
+    std::uint8_t keyShift = track.header[kTrackKeyShiftOffset];
     if ((keyShift & 0x80) == 0) {
       transpose_ = (keyShift & 0x40 ? keyShift - 0x80 : keyShift) +
-                   static_cast<std::int8_t>(playback.song.header[kPlayBias]);
+                   static_cast<std::int8_t>(playback.song.header[kPlayBiasOffset]);
     } else {
       transpose_ = std::nullopt;
     }
     writer_.reserve(8 * track.eventCount);  // a note and its end take about eight bytes
-    std::string_view name = trimmedBlanks(track.header + kTrackComment, kTrackCommentSize);
+    std::string_view name = trimmedBlanks(track.header + kTrackMemoOffset, kTrackMemoSize);
     if (!name.empty()) writer_.meta(0, kMetaTrackName, name);
     if (playback.mixedPorts) portMeta(0, headerPort(track));  // before a start shift, with the name
   }
@@ -71,7 +73,7 @@ class TrackPlayer {
   // returns) ends them as any other event does, and an F7 after it is a stray one.
   void play(const Event& event, std::size_t unitIndex) {
     if (pending_) {
-      if (event[0] == 0xF7 && unitIndex == pending_->lastUnit + 1) {
+      if (event[0] == kCmdContinuation && unitIndex == pending_->lastUnit + 1) {
         pending_->data.push_back(event[2]);
         pending_->data.push_back(event[3]);
         pending_->continued = true;
@@ -81,14 +83,14 @@ class TrackPlayer {
       finishContinuation(false);
     }
     std::uint8_t command = event[0];
-    if (command == 0x98 || command == 0x99 || command == 0xF6) {
+    if (command == kCmdTrackExclusive || command == kCmdExternalCommand || command == kCmdComment) {
       pending_ = PendingContinuation{event, {}, false, unitIndex};
-      if (command == 0xF6) pending_->data = {event[2], event[3]};
+      if (command == kCmdComment) pending_->data = {event[2], event[3]};
       return;
     }
-    if (command < 0x80) return playNote(event);
-    if (command >= 0x90 && command <= 0x97) return userExclusive(event);
-    if (command == 0xFE) return advance(notes_.longest());
+    if (isNote(command)) return playNote(event);
+    if (command >= kCmdUserExclusive && command <= kCmdLastUserExclusive) return userExclusive(event);
+    if (command == kCmdEndOfTrack) return advance(notes_.longest());
     int step = commandStep(event);
     if (step >= 0) advance(step);
   }
@@ -146,8 +148,8 @@ class TrackPlayer {
 
   void userExclusive(const Event& event) {
     if (is7Bit(event[2]) && is7Bit(event[3])) {
-      const std::uint8_t* entry = playback_.song.header.data() + kUserExclusives +
-                                  kUserExclusiveSize * static_cast<std::size_t>(event[0] - 0x90);
+      const std::uint8_t* entry = playback_.song.header.data() + kUserExclusivesOffset +
+                                  kUserExclusiveSize * static_cast<std::size_t>(event[0] - kCmdUserExclusive);
       auto message = buildTemplateMessage(std::span(entry + kUserExclusiveTextSize, kUserExclusiveTextSize),
                                           {event[2], event[3], templateChannel()});
       if (message) {
@@ -164,18 +166,18 @@ class TrackPlayer {
     PendingContinuation pending = std::move(*pending_);
     pending_.reset();
     const Event& head = pending.head;
-    while (head[0] != 0xF6 && !pending.data.empty() && pending.data.back() == 0xF7) pending.data.pop_back();
+    // The data and the text end before any trailing 0xF7 bytes.
+    while (!pending.data.empty() && pending.data.back() == kExclusiveEndByte) pending.data.pop_back();
     if (atEnd && !pending.continued) {
-      if (head[0] != 0xF6) advance(head[1]);
+      if (head[0] != kCmdComment) advance(head[1]);
       return;
     }
-    if (head[0] == 0xF6) {
-      while (!pending.data.empty() && pending.data.back() == 0xF7) pending.data.pop_back();
+    if (head[0] == kCmdComment) {
       std::string_view text = trimmedBlanks(pending.data.data(), pending.data.size());
       if (!text.empty()) writer_.meta(tick(), kMetaText, text);
       return;
     }
-    if (head[0] == 0x99) {
+    if (head[0] == kCmdExternalCommand) {
       out_.conductor.push_back({tick(), kMetaCuePoint, externalCommandText(head[2], pending.data)});
     } else if (pending.continued && is7Bit(head[2]) && is7Bit(head[3])) {
       auto message = buildTemplateMessage(pending.data, {head[2], head[3], templateChannel()});
@@ -197,38 +199,39 @@ class TrackPlayer {
       return event[1];
     }
     switch (command) {
-      case 0xE1:
-      case 0xE2:
+      case kCmdBankLowProgram:
+      case kCmdBankHighProgram:
         if (valid && channel_) {
-          channelMessage(kControl, command == 0xE1 ? 0x20 : 0x00, b3);
+          channelMessage(kControl, command == kCmdBankLowProgram ? kBankLowController : kBankHighController,
+                         b3);
           channelMessage(kProgram, b2);
         }
         return event[1];
-      case 0xEA:
+      case kCmdChannelPressure:
         if (is7Bit(b2) && channel_) channelMessage(kChannelPressure, b2);
         return event[1];
-      case 0xEB:
+      case kCmdControlChange:
         if (valid && channel_) channelMessage(kControl, b2, b3);
         return event[1];
-      case 0xEC:
+      case kCmdProgramChange:
         if (is7Bit(b2) && channel_) channelMessage(kProgram, b2);
         return event[1];
-      case 0xED:
+      case kCmdPolyPressure:
         if (valid && channel_) channelMessage(kPolyPressure, b2, b3);
         return event[1];
-      case 0xEE:
+      case kCmdPitchBend:
         if (valid && channel_) channelMessage(kPitchBend, b2, b3);
         return event[1];
-      case 0xE5:
+      case kCmdKeyScan:
         out_.conductor.push_back({tick(), kMetaCuePoint, keyScanText(b2)});
         return event[1];
-      case 0xE6:
+      case kCmdChannelChange:
         changeChannel(b2);
         return event[1];
-      case 0xE7:
+      case kCmdRelativeTempo:
         if (b2 > 0) requestTempo(b2, b3);
         return event[1];
-      case 0xF5:
+      case kCmdMusicKey:
         out_.conductor.push_back({tick(), kMetaKeySignature, keySignatureData(event[1])});
         return -1;
       default:
@@ -281,8 +284,8 @@ std::optional<std::uint64_t> TrackMeasures::next() {
   std::uint64_t steps = 0;
   Event event{};
   while (expander_.next(event)) {
-    if (event[0] < 0xF5) steps += event[1];
-    if (event[0] == 0xFD || event[0] == 0xFE) {
+    if (countsInMeasureLength(event[0])) steps += event[1];
+    if (event[0] == kCmdMeasureEnd || event[0] == kCmdEndOfTrack) {
       if (steps > 0) return steps;
     }
   }
@@ -290,8 +293,8 @@ std::optional<std::uint64_t> TrackMeasures::next() {
 }
 
 int headerPort(const PlaybackTrack& track) {
-  std::uint8_t channel = track.header[kTrackChannel];
-  return channel < 0x80 ? channel >> 4 : 0;
+  std::uint8_t channel = track.header[kTrackChannelOffset];
+  return channel < kTrackOff ? channel >> 4 : 0;
 }
 
 std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo) {
