@@ -26,7 +26,7 @@ const upper = (text) => text.replace(/[a-z]+/g, (letters) => letters.toUpperCase
 export function baseName(name) {
   const file = String(name).split(/[\\/]/).pop();
   const dot = file.lastIndexOf('.');
-  return dot > 0 ? file.slice(0, dot) : file;
+  return dot >= 0 ? file.slice(0, dot) : file;
 }
 
 // The output song's name when none is given: the song's base name followed by OUT (DEMO gives DEMOOUT).
