@@ -40,7 +40,7 @@ function applyTexts() {
     const text = t[element.dataset.text];
     if (typeof text === 'string') element.textContent = text;
   }
-  for (const option of document.querySelectorAll('[data-ready]')) option.textContent = t.tableReady(option.value, option.dataset.ready);
+  for (const option of document.querySelectorAll('[data-table-for]')) option.textContent = t.tableReady(option.value, option.dataset.tableFor);
   for (const option of $('target').options) option.textContent = t.targets[option.value];
   for (const option of $('pan').options) option.textContent = t.pans[option.value];
   for (const button of document.querySelectorAll('[data-clears]')) {
@@ -123,12 +123,12 @@ async function onConvert(event) {
   event.preventDefault();
   const button = $('convert-button');
   if (button.disabled) return;
+  clearOutcome();
+  last = null;
   if (!$('song-file').files[0]) return setStatus('error', 'noSong');
   const card = Number($('card').value === '' ? 0 : $('card').value);
   if (!Number.isInteger(card) || card < 0 || card > 99) return setStatus('error', 'badCard');
   button.disabled = true;
-  clearOutcome();
-  last = null;
   try {
     setStatus('busy', 'converting');
     const files = {
