@@ -52,7 +52,9 @@ function draw() {
   const measureWidth = Number($('zoom').value);
   const width = Math.min(30000, measures.length * measureWidth + 8);
   const height = rulerHeight + lanes.length * laneHeight;
-  const x = positionOf(measures, report.endTick ?? 0, Math.min(measureWidth, (width - 8) / measures.length));
+  // A few pixels before measure 1 keep the marks of its first tick whole.
+  const place = positionOf(measures, report.endTick ?? 0, Math.min(measureWidth, (width - 8) / measures.length));
+  const x = (tick) => 4 + place(tick);
   const style = getComputedStyle(document.documentElement);
   const color = (name, fallback) => style.getPropertyValue(name).trim() || fallback;
   const ink = color('--ink', '#222');
@@ -91,7 +93,8 @@ function draw() {
     c.moveTo(at, rulerHeight - 4);
     c.lineTo(at, height);
     c.stroke();
-    if (m % every === 0) {
+    // Inside the introduction its name stands in place of the measure numbers.
+    if (m % every === 0 && (m === 0 || m >= intro)) {
       c.fillStyle = ink;
       c.fillText(String(m + 1), at + 2, rulerHeight / 2);
     }

@@ -44,7 +44,7 @@ function bigReport() {
   let seed = 22;
   const random = (n) => {
     seed = (seed * 1103515245 + 12345) % 2147483648;
-    return seed % n;
+    return (seed >>> 16) % n;
   };
   const timebase = 48;
   const measures = Array.from({ length: 200 }, (_, i) => i * timebase * 4);
