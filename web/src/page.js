@@ -153,6 +153,7 @@ async function onConvert(event) {
     showResult(result, last.output);
   } catch (error) {
     if (error.key) setStatus('error', error.key, ...error.values);
+    else if (error.code === 'TONEX_MODULE_NOT_LOADED') setStatus('error', 'notLoaded', error.cause?.message ?? '');
     else setStatus('error', 'broken', error.message);
   } finally {
     button.disabled = false;

@@ -125,7 +125,9 @@ function loadModule() {
     return { module, defaultSetup: { name: 'TONEX.CM6', bytes: setupBytes } };
   })().catch((error) => {
     loading = null;
-    throw new Error(`the converter could not be loaded (${error.message})`, { cause: error });
+    throw Object.assign(new Error(`the converter could not be loaded (${error.message})`, { cause: error }), {
+      code: 'TONEX_MODULE_NOT_LOADED',
+    });
   });
   return loading;
 }
@@ -138,7 +140,7 @@ const bytesOrNone = (value, what) => {
 
 // Converts one song. Resolves to {status, console, song, log, midi, report}; a fault of the run is
 // status 1 with its message in `console`, never a rejection. Rejects only when the module cannot be
-// loaded or fails itself, and throws a TypeError for files or options outside the interface.
+// loaded (an error with code TONEX_MODULE_NOT_LOADED; the next call tries again) or fails itself, and throws a TypeError for files or options outside the interface.
 export async function convert(files, options = {}) {
   const request = requestOf(files, options);
   const { module, defaultSetup } = await loadModule();

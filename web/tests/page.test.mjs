@@ -131,6 +131,45 @@ test('the form controls become the options of the run, a ready-made table is pas
   await page.close();
 });
 
+test('every control is reached with the Tab key, in the order of the page', async () => {
+  const page = await openPage(['en'], stubWebMidi);
+  await convertExample(page);
+  await page.click('#midi-connect');
+  await page.waitForFunction(() => !document.getElementById('play-button').disabled);
+  await page.focus('#language');
+  const reached = [];
+  for (let i = 0; i < 60; i += 1) {
+    reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+    await page.keyboard.press('Tab');
+  }
+  const wanted = ['language', 'song-file', 'setup-file', 'setup-given', 'table-choice', 'table-file', 'part-file', 'target', 'pan',
+    'swap-ports', 'rs-channels', 'card', 'output', 'convert-button', 'DEMOOUT.RCP', 'console', 'log', 'zoom', 'picture-scroll',
+    'midi-connect', 'output1', 'output2', 'play-button'];
+  const order = wanted.map((id) => reached.indexOf(id));
+  assert.ok(order.every((at) => at >= 0), `not reached: ${wanted.filter((id, i) => order[i] < 0).join(', ')}`);
+  assert.deepEqual([...order].sort((a, b) => a - b), order);
+  // The form is sent with the keyboard too.
+  await page.focus('#output');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => globalThis.tonexFakeRequests.length === 2);
+  await page.close();
+});
+
+test('a page whose module cannot be loaded says so plainly and offers no download', async () => {
+  const page = await browser.context.newPage();
+  await page.route('**/tonex_module.js', (route) => route.fulfill({ status: 404, body: 'not found' }));
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready="true"]');
+  await page.selectOption('#language', 'en');
+  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.error');
+  assert.match(await page.textContent('#status'), /^The converter could not be loaded \(.+\)\. Check the connection/);
+  assert.equal(await page.isHidden('#downloads'), true);
+  assert.equal(await page.isEnabled('#convert-button'), true);
+  await page.close();
+});
+
 test('a faulty table shows its message in Japanese and, switched, in English, and offers no download', async () => {
   const bad = path.join(staged.dir, 'BAD.TBL');
   await writeFile(bad, 'P 0 1\r\nCM6SEL #FOO\r\n');
