@@ -166,7 +166,7 @@ function fillTables() {
     if (track.changes.length === 0) changes.textContent = texts.noChanges;
     for (const change of track.changes) {
       const line = document.createElement('div');
-      line.textContent = texts.change(change);
+      line.textContent = texts.change(change, channelLabel(change.channel));
       changes.append(line);
     }
     cell(row, String(track.notes.length));

@@ -91,7 +91,7 @@ test('the example converts: the console in English, the LOG decoded, the three f
   }
   assert.equal(await page.isVisible('#look-content'), true);
   assert.equal(await page.locator('#tracks tbody tr').count(), 18);
-  assert.match(await page.textContent('#tracks tbody tr:nth-child(2)'), /M3 → M3.*Strings.*m\.1 program 48 → 2: 49/);
+  assert.match(await page.textContent('#tracks tbody tr:nth-child(2)'), /M3 → M3.*Strings.*m\.1 M3 program 48 → 2: 49/);
   assert.equal(await page.locator('#timbres tbody tr').count(), 8);
   await page.setViewportSize({ width: 1100, height: 900 });
   await page.screenshot({ path: path.join(shotDir, 'page-after-converting-the-example.png'), fullPage: true });
