@@ -8,6 +8,7 @@
 // - a table with a line "CM6SEL #NAME" naming no part (LA, RHYTHM, PCM): status 1, the console up to
 //   the table's reading and the program's message for the line; no LOG (the LOG is made after the table);
 // - a song whose name begins with BIG: the example's files with a report of 36 tracks and 200 measures;
+// - swapPorts: the example's MIDI file with every track on the second port (a port meta event first);
 // - any other song: the example's files, console and report (the output name put in the console).
 
 const signature = 'RCM-PC98V2.0(C)COME ON MUSIC\r\n';
@@ -39,6 +40,19 @@ function checkRequest(request) {
 }
 
 const ja = (o) => o.language === 'ja';
+
+// The MIDI file with a port meta event of port 1 at the start of every track.
+function onSecondPort(midi) {
+  const out = [...midi.subarray(0, 14)];
+  let pos = 14;
+  while (pos + 8 <= midi.length) {
+    const length = ((midi[pos + 4] << 24) | (midi[pos + 5] << 16) | (midi[pos + 6] << 8) | midi[pos + 7]) + 5;
+    out.push(...midi.subarray(pos, pos + 4), length >>> 24, (length >> 16) & 255, (length >> 8) & 255, length & 255);
+    out.push(0x00, 0xff, 0x21, 0x01, 0x01, ...midi.subarray(pos + 8, pos + 3 + length));
+    pos += length + 3;
+  }
+  return new Uint8Array(out);
+}
 
 function bigReport() {
   let seed = 22;
@@ -111,7 +125,7 @@ async function convert(request) {
     console: consoleText,
     song: await canned('DEMOOUT.RCP'),
     log: await canned('DEMOOUT.LOG'),
-    midi: o.smf ? await canned('DEMOOUT.MID') : undefined,
+    midi: o.smf ? (o.swapPorts ? onSecondPort(await canned('DEMOOUT.MID')) : await canned('DEMOOUT.MID')) : undefined,
     // The real module may hand the report as JSON text; the stand-in does so too.
     report: JSON.stringify(report),
   };

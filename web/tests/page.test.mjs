@@ -318,6 +318,29 @@ test('playing sends the MIDI file\'s channel messages in order with their time s
   await page.close();
 });
 
+test('channels 17 to 32 go to the second output when one is picked, else they are merged with a note', async () => {
+  const page = await openPage(['en'], stubWebMidi);
+  await convertExample(page, () => page.check('#swap-ports'));
+  await page.click('#midi-connect');
+  await page.waitForFunction(() => !document.getElementById('play-button').disabled);
+  assert.equal(await page.isVisible('#merge-note'), true);
+  await page.selectOption('#output2', 'b');
+  assert.equal(await page.isHidden('#merge-note'), true);
+  await page.click('#play-button');
+  await page.waitForFunction(() => window.midiSent.length >= 10);
+  await page.click('#stop-button');
+  const sent = await page.evaluate(() => window.midiSent.filter((m) => m.bytes));
+  const silence = [];
+  for (let channel = 0; channel < 16; channel += 1) silence.push([0xb0 | channel, 123, 0], [0xb0 | channel, 121, 0]);
+  // The song's messages went to the second output; Stop silenced both outputs in use.
+  const beforeStop = sent.slice(0, sent.length - 64);
+  assert.ok(beforeStop.length >= 10 && beforeStop.every((m) => m.id === 'b'));
+  assert.deepEqual(sent.slice(-64).filter((m) => m.id === 'a').map((m) => m.bytes), silence);
+  assert.deepEqual(sent.slice(-64).filter((m) => m.id === 'b').map((m) => m.bytes), silence);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('without Web MIDI the Play control says why', async () => {
   const page = await openPage(['en'], () => {
     delete Navigator.prototype.requestMIDIAccess;

@@ -1,5 +1,5 @@
 // The page staged for the tests: web/stage_page.sh into a new folder, with the stand-in module as
-// tonex_module.js and its canned files in fake/ (or the folder of a real build given as TONEX_WEB_DIR).
+// tonex_module.js and its canned files in fake/.
 import { execFileSync } from 'node:child_process';
 import { mkdtemp, cp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
