@@ -101,9 +101,13 @@ function draw() {
   });
   lanes.forEach((track, i) => {
     const top = rulerHeight + i * laneHeight;
-    const keys = track.notes.map((n) => n.key);
-    const low = Math.min(...keys, 127);
-    const high = Math.max(...keys, 0);
+    // A loop, not Math.min(...keys): a dense track has more notes than a call takes arguments.
+    let low = 127;
+    let high = 0;
+    for (const n of track.notes) {
+      low = Math.min(low, n.key);
+      high = Math.max(high, n.key);
+    }
     const span = Math.max(1, high - low);
     c.fillStyle = note;
     for (const n of track.notes) {

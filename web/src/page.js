@@ -9,7 +9,7 @@ const $ = (id) => document.getElementById(id);
 let language = browserLanguage();
 let t = texts[language];
 let outputEdited = false;
-let status = null; // [text key, ...values, kind] of the status line, rendered again on a language switch
+let status = null; // {kind, key, values} of the status line, rendered again on a language switch
 let last = null; // the last conversion: {files, options, result}
 let urls = [];
 const player = new Player({

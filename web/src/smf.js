@@ -61,7 +61,12 @@ export function readSmf(bytes) {
         const body = bytes.subarray(at.pos, at.pos + size);
         at.pos += size;
         // An F0 event's bytes follow the F0; an F7 event carries its bytes as they are sent.
-        const message = status === 0xf0 ? Uint8Array.of(0xf0, ...body) : Uint8Array.from(body);
+        let message = Uint8Array.from(body);
+        if (status === 0xf0) {
+          message = new Uint8Array(body.length + 1);
+          message[0] = 0xf0;
+          message.set(body, 1);
+        }
         events.push({ tick, track, port, bytes: message });
       } else {
         running = status;
