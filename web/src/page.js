@@ -1,0 +1,226 @@
+// The page: Convert (the form over tonex.js, the console, the LOG, the downloads), Look (look.js) and
+// Play (play.js). It reads no song, LOG or MIDI file format itself: what it draws comes from the report.
+import { convert, defaultOutputName, requestOf } from './tonex.js';
+import { texts, browserLanguage } from './texts.js';
+import { showLook, clearLook, retextLook } from './look.js';
+import { Player } from './play.js';
+
+const $ = (id) => document.getElementById(id);
+let language = browserLanguage();
+let t = texts[language];
+let outputEdited = false;
+let status = null; // {kind, key, values} of the status line, rendered again on a language switch
+let last = null; // the last conversion: {files, options, result}
+let urls = [];
+const player = new Player({
+  status: $('midi-status'),
+  playStatus: $('play-status'),
+  connect: $('midi-connect'),
+  output1: $('output1'),
+  output2: $('output2'),
+  mergeNote: $('merge-note'),
+  sysexNote: $('sysex-note'),
+  play: $('play-button'),
+  stop: $('stop-button'),
+});
+
+function setStatus(kind, key, ...values) {
+  status = { kind, key, values };
+  const text = t[key];
+  const line = $('status');
+  line.textContent = typeof text === 'function' ? text(...values) : text;
+  line.className = kind;
+}
+
+function applyTexts() {
+  t = texts[language];
+  document.documentElement.lang = language;
+  $('language').value = language;
+  for (const element of document.querySelectorAll('[data-text]')) {
+    const text = t[element.dataset.text];
+    if (typeof text === 'string') element.textContent = text;
+  }
+  for (const option of document.querySelectorAll('[data-table-for]')) option.textContent = t.tableReady(option.value, option.dataset.tableFor);
+  for (const option of $('target').options) option.textContent = t.targets[option.value];
+  for (const option of $('pan').options) option.textContent = t.pans[option.value];
+  for (const button of document.querySelectorAll('[data-clears]')) {
+    const label = document.querySelector(`label[for="${button.dataset.clears}"]`);
+    button.setAttribute('aria-label', t.clearWhat(label.textContent));
+  }
+  if (status) setStatus(status.kind, status.key, ...status.values);
+  retextLook(t);
+  player.setTexts(t);
+}
+
+const readFile = async (input) => {
+  const file = input.files[0];
+  if (!file) return undefined;
+  try {
+    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+  } catch {
+    throw Object.assign(new Error(), { key: 'readFailed', values: [file.name] });
+  }
+};
+
+async function tableFile() {
+  const choice = $('table-choice').value;
+  if (choice === '') return undefined;
+  if (choice === 'file') {
+    const file = await readFile($('table-file'));
+    if (!file) throw Object.assign(new Error(), { key: 'noTableFile', values: [] });
+    return file;
+  }
+  const response = await fetch(`tables/${choice}`);
+  if (!response.ok) throw Object.assign(new Error(), { key: 'readFailed', values: [choice] });
+  return { name: choice, bytes: new Uint8Array(await response.arrayBuffer()) };
+}
+
+function clearOutcome() {
+  for (const url of urls) URL.revokeObjectURL(url);
+  urls = [];
+  $('download-list').replaceChildren();
+  $('downloads').hidden = true;
+  $('console-box').hidden = true;
+  $('log-box').hidden = true;
+  clearLook();
+  player.setSong(null);
+}
+
+function offerDownload(bytes, name, what, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  urls.push(url);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.textContent = name;
+  const item = document.createElement('li');
+  const label = document.createElement('span');
+  label.dataset.text = what;
+  label.textContent = `${t[what]}: `;
+  item.append(label, link);
+  $('download-list').append(item);
+}
+
+function showResult(result, output) {
+  $('console').textContent = result.console;
+  $('console-box').hidden = false;
+  $('log').textContent = result.log ? new TextDecoder('shift_jis').decode(result.log).replace(/\r\n/g, '\n') : t.noLog;
+  $('log-box').hidden = false;
+  if (result.status !== 0) {
+    setStatus('error', 'failed');
+    return;
+  }
+  setStatus('done', 'done');
+  offerDownload(result.song, `${output}.RCP`, 'downloadSong', 'application/octet-stream');
+  if (result.log) offerDownload(result.log, `${output}.LOG`, 'downloadLog', 'text/plain; charset=shift_jis');
+  if (result.midi) offerDownload(result.midi, `${output}.MID`, 'downloadMidi', 'audio/midi');
+  $('downloads').hidden = false;
+  if (result.report) showLook(result.report, t);
+  player.setSong(result.midi ?? null);
+}
+
+async function onConvert(event) {
+  event.preventDefault();
+  const button = $('convert-button');
+  if (button.disabled) return;
+  clearOutcome();
+  last = null;
+  if (!$('song-file').files[0]) return setStatus('error', 'noSong');
+  const card = Number($('card').value === '' ? 0 : $('card').value);
+  if (!Number.isInteger(card) || card < 0 || card > 99) return setStatus('error', 'badCard');
+  button.disabled = true;
+  try {
+    setStatus('busy', 'converting');
+    const files = {
+      song: await readFile($('song-file')),
+      setup: await readFile($('setup-file')),
+      table: await tableFile(),
+      part: await readFile($('part-file')),
+    };
+    const options = {
+      target: $('target').value,
+      pan: $('pan').value,
+      swapPorts: $('swap-ports').checked,
+      rsChannels: $('rs-channels').checked,
+      setupGiven: $('setup-given').checked && files.setup !== undefined,
+      card,
+      smf: true,
+      output: $('output').value.trim() || undefined,
+    };
+    const result = await convert(files, { ...options, language });
+    // The name the run wrote its files under: upper-cased, without an extension, DEMOOUT by default.
+    last = { files, options, output: requestOf(files, options).options.output };
+    showResult(result, last.output);
+  } catch (error) {
+    if (error.key) setStatus('error', error.key, ...error.values);
+    else if (error.code === 'TONEX_MODULE_NOT_LOADED') setStatus('error', 'notLoaded', error.cause?.message ?? '');
+    else setStatus('error', 'broken', error.message);
+  } finally {
+    button.disabled = false;
+  }
+}
+
+// The console in the other language: the same run again, of which only the console is shown.
+async function onLanguage() {
+  language = $('language').value;
+  applyTexts();
+  if (!last) return;
+  const shown = last;
+  try {
+    const result = await convert(shown.files, { ...shown.options, language });
+    if (last === shown) $('console').textContent = result.console;
+  } catch (error) {
+    setStatus('error', 'broken', error.message);
+  }
+}
+
+// Files dropped anywhere on the Convert section go where their extension says; anything else is the song.
+function onDrop(event) {
+  event.preventDefault();
+  $('drop').classList.remove('over');
+  const roles = { rcp: 'song-file', cm6: 'setup-file', tbl: 'table-file', prt: 'part-file' };
+  const dropped = [...(event.dataTransfer?.files ?? [])];
+  const fallback = dropped.find((file) => !roles[file.name.split('.').pop().toLowerCase()]);
+  for (const file of dropped) {
+    const role = roles[file.name.split('.').pop().toLowerCase()] ?? (file === fallback ? 'song-file' : null);
+    if (!role) continue;
+    const transfer = new DataTransfer();
+    transfer.items.add(file);
+    $(role).files = transfer.files;
+    $(role).dispatchEvent(new Event('change', { bubbles: true }));
+  }
+}
+
+function wire() {
+  $('form').addEventListener('submit', onConvert);
+  $('language').addEventListener('change', onLanguage);
+  $('song-file').addEventListener('change', () => {
+    const file = $('song-file').files[0];
+    if (file && !outputEdited) $('output').value = defaultOutputName(file.name);
+  });
+  $('output').addEventListener('input', () => {
+    outputEdited = $('output').value.trim() !== '';
+  });
+  $('table-file').addEventListener('change', () => {
+    if ($('table-file').files[0]) $('table-choice').value = 'file';
+  });
+  for (const button of document.querySelectorAll('[data-clears]')) {
+    button.addEventListener('click', () => {
+      $(button.dataset.clears).value = '';
+      if (button.dataset.clears === 'table-file' && $('table-choice').value === 'file') $('table-choice').value = '';
+    });
+  }
+  const zone = $('convert');
+  zone.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    $('drop').classList.add('over');
+  });
+  zone.addEventListener('dragleave', (event) => {
+    if (!zone.contains(event.relatedTarget)) $('drop').classList.remove('over');
+  });
+  zone.addEventListener('drop', onDrop);
+}
+
+wire();
+applyTexts();
+document.body.dataset.ready = 'true';

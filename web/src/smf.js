@@ -1,0 +1,105 @@
+// A Standard MIDI File read for playing: every message of every track with its time in milliseconds
+// from the start (through the file's tempo changes) and its port (the port meta event of the track,
+// 0 for the first port). Messages at the same tick keep the order of their tracks, the first track
+// first, and the order within each track.
+
+const metaTempo = 0x51;
+const metaPort = 0x21;
+
+export class SmfError extends Error {}
+
+function readVarLength(bytes, at) {
+  let value = 0;
+  for (let i = 0; i < 4; i += 1) {
+    if (at.pos >= bytes.length) throw new SmfError('the MIDI file ends inside a number');
+    const b = bytes[at.pos++];
+    value = value * 128 + (b & 0x7f);
+    if (b < 0x80) return value;
+  }
+  throw new SmfError('a number of the MIDI file is too long');
+}
+
+const dataLength = (status) => ((status & 0xf0) === 0xc0 || (status & 0xf0) === 0xd0 ? 1 : 2);
+
+// {division, events: [{tick, track, port, bytes}] in file order per track, tempos: [{tick, usPerQuarter}]}
+export function readSmf(bytes) {
+  const text = (at) => String.fromCharCode(...bytes.subarray(at, at + 4));
+  const u32 = (at) => ((bytes[at] << 24) >>> 0) + (bytes[at + 1] << 16) + (bytes[at + 2] << 8) + bytes[at + 3];
+  if (bytes.length < 14 || text(0) !== 'MThd') throw new SmfError('not a MIDI file');
+  const trackCount = (bytes[10] << 8) | bytes[11];
+  const division = (bytes[12] << 8) | bytes[13];
+  if (division === 0 || division & 0x8000) throw new SmfError('a MIDI file without ticks per quarter note');
+  let pos = 8 + u32(4);
+  const events = [];
+  const tempos = [];
+  for (let track = 0; track < trackCount && pos + 8 <= bytes.length; track += 1) {
+    const length = u32(pos + 4);
+    const isTrack = text(pos) === 'MTrk';
+    const end = Math.min(bytes.length, pos + 8 + length);
+    const at = { pos: pos + 8 };
+    pos = pos + 8 + length;
+    if (!isTrack) continue;
+    let tick = 0;
+    let running = 0;
+    let port = 0;
+    while (at.pos < end) {
+      tick += readVarLength(bytes, at);
+      let status = bytes[at.pos];
+      if (status >= 0x80) at.pos += 1;
+      else if (running) status = running;
+      else throw new SmfError('a MIDI message without a status');
+      if (status === 0xff) {
+        const type = bytes[at.pos++];
+        const size = readVarLength(bytes, at);
+        const data = bytes.subarray(at.pos, at.pos + size);
+        at.pos += size;
+        if (type === metaTempo && size === 3) tempos.push({ tick, usPerQuarter: (data[0] << 16) | (data[1] << 8) | data[2] });
+        if (type === metaPort && size === 1) port = data[0];
+        if (type === 0x2f) break;
+      } else if (status === 0xf0 || status === 0xf7) {
+        const size = readVarLength(bytes, at);
+        const body = bytes.subarray(at.pos, at.pos + size);
+        at.pos += size;
+        // An F0 event's bytes follow the F0; an F7 event carries its bytes as they are sent.
+        let message = Uint8Array.from(body);
+        if (status === 0xf0) {
+          message = new Uint8Array(body.length + 1);
+          message[0] = 0xf0;
+          message.set(body, 1);
+        }
+        events.push({ tick, track, port, bytes: message });
+      } else {
+        running = status;
+        const n = dataLength(status);
+        if (at.pos + n > end) throw new SmfError('the MIDI file ends inside a message');
+        events.push({ tick, track, port, bytes: Uint8Array.of(status, ...bytes.subarray(at.pos, at.pos + n)) });
+        at.pos += n;
+      }
+    }
+  }
+  return { division, events, tempos };
+}
+
+// The messages to send, in time order: [{timeMs, port, bytes}].
+export function playbackOf(bytes) {
+  const { division, events, tempos } = readSmf(bytes);
+  tempos.sort((a, b) => a.tick - b.tick);
+  const ordered = events
+    .map((event, index) => ({ event, index }))
+    .sort((a, b) => a.event.tick - b.event.tick || a.event.track - b.event.track || a.index - b.index)
+    .map(({ event }) => event);
+  let tempoIndex = 0;
+  let usPerQuarter = 500000;
+  let baseTick = 0;
+  let baseMs = 0;
+  return ordered.map((event) => {
+    while (tempoIndex < tempos.length && tempos[tempoIndex].tick <= event.tick) {
+      const change = tempos[tempoIndex++];
+      baseMs += ((change.tick - baseTick) * usPerQuarter) / division / 1000;
+      baseTick = change.tick;
+      usPerQuarter = change.usPerQuarter;
+    }
+    const timeMs = baseMs + ((event.tick - baseTick) * usPerQuarter) / division / 1000;
+    return { timeMs, port: event.port, bytes: event.bytes };
+  });
+}

@@ -1,0 +1,160 @@
+// The converter as a script interface: `convert(files, options)` runs one conversion as the command line
+// `tonex --yes [--smf] [options] [/FTABLE] SONG OUTPUT` runs it in a folder holding the same files, inside
+// the page, through the WebAssembly module `tonex_module.js` beside this file (loaded on the first call).
+// web/README.md describes the interface and the module's side of it.
+
+const targets = { cm300: [], cm500: ['/5'], 'cm300+cm32p': ['/6'], 'not-cm64': ['/E'] };
+const panModes = { table: [], off: ['/P'], all: ['/P2'] };
+const languages = ['ja', 'en'];
+
+export const defaultOptions = Object.freeze({
+  target: 'cm300',
+  pan: 'table',
+  swapPorts: false,
+  rsChannels: false,
+  smf: false,
+  setupGiven: false,
+  card: 0,
+  language: 'ja',
+  output: undefined,
+});
+
+// Names are upper-cased as the command line does it: a to z only, every other character as it is.
+const upper = (text) => text.replace(/[a-z]+/g, (letters) => letters.toUpperCase());
+
+// The base name of a file name: without its folders (either separator) and without its extension.
+export function baseName(name) {
+  const file = String(name).split(/[\\/]/).pop();
+  const dot = file.lastIndexOf('.');
+  return dot >= 0 ? file.slice(0, dot) : file;
+}
+
+// The output song's name when none is given: the song's base name followed by OUT (DEMO gives DEMOOUT).
+export function defaultOutputName(songName) {
+  return upper(baseName(songName)) + 'OUT';
+}
+
+function checkFile(role, file, required) {
+  if (file === undefined || file === null) {
+    if (required) throw new TypeError(`convert: files.${role} is missing`);
+    return undefined;
+  }
+  if (typeof file.name !== 'string' || !(file.bytes instanceof Uint8Array)) {
+    throw new TypeError(`convert: files.${role} must be {name: string, bytes: Uint8Array}`);
+  }
+  const base = upper(baseName(file.name));
+  if (base === '') throw new TypeError(`convert: files.${role} has no name`);
+  return { base, bytes: file.bytes, given: file.name };
+}
+
+// The options with every default filled in; a value outside its list is a TypeError.
+export function completeOptions(options = {}) {
+  const known = Object.keys(defaultOptions);
+  for (const key of Object.keys(options)) {
+    if (!known.includes(key)) throw new TypeError(`convert: unknown option ${key}`);
+  }
+  const o = { ...defaultOptions };
+  for (const [key, value] of Object.entries(options)) if (value !== undefined) o[key] = value;
+  if (!(o.target in targets)) throw new TypeError(`convert: target must be one of ${Object.keys(targets).join(', ')}`);
+  if (!(o.pan in panModes)) throw new TypeError(`convert: pan must be one of ${Object.keys(panModes).join(', ')}`);
+  for (const key of ['swapPorts', 'rsChannels', 'smf', 'setupGiven']) {
+    if (typeof o[key] !== 'boolean') throw new TypeError(`convert: ${key} must be true or false`);
+  }
+  if (!Number.isInteger(o.card) || o.card < 0 || o.card > 99) {
+    throw new TypeError('convert: card must be 0 (none) or a whole number from 1 to 99');
+  }
+  if (!languages.includes(o.language)) throw new TypeError('convert: language must be "ja" or "en"');
+  if (o.output !== undefined && typeof o.output !== 'string') throw new TypeError('convert: output must be a text');
+  return o;
+}
+
+// The request handed to the module: the files under the names the run sees (base name + the extension of
+// their kind), the options complete, and the command line that stands for the same run.
+export function requestOf(files, options) {
+  if (files === null || typeof files !== 'object') throw new TypeError('convert: files must be an object');
+  const o = completeOptions(options);
+  const song = checkFile('song', files.song, true);
+  const setup = checkFile('setup', files.setup, false);
+  const table = checkFile('table', files.table, false);
+  const part = checkFile('part', files.part, false);
+  if (o.setupGiven && !setup) throw new TypeError('convert: setupGiven needs files.setup');
+  const output = upper(baseName(o.output === undefined || o.output.trim() === '' ? defaultOutputName(song.base) : o.output.trim()));
+  if (output === '') throw new TypeError('convert: the output has no name');
+  o.output = output;
+
+  const args = ['--yes'];
+  if (o.smf) args.push('--smf');
+  args.push(...targets[o.target], ...panModes[o.pan]);
+  if (o.swapPorts) args.push('/S');
+  if (o.rsChannels) args.push('/R');
+  if (o.card !== 0) args.push(`/C${o.card}`);
+  if (o.setupGiven) args.push(`/T${setup.base}`);
+  if (part) args.push(`/I${part.base}`);
+  if (table) args.push(`/F${table.base}`);
+  // A name that could be read as an option stands after "--".
+  if (/^[-/]/.test(song.base) || /^[-/]/.test(output)) args.push('--');
+  args.push(song.base, output);
+
+  const named = (file, extension) => file && { name: file.base + extension, bytes: file.bytes };
+  return {
+    files: {
+      song: named(song, '.RCP'),
+      // The setup the song's header names keeps its own name: the module puts it under the header's.
+      setup: setup && (o.setupGiven ? named(setup, '.CM6') : { name: setup.given.split(/[\\/]/).pop(), bytes: setup.bytes }),
+      table: named(table, '.TBL'),
+      part: named(part, '.PRT'),
+    },
+    options: o,
+    args,
+  };
+}
+
+let loading = null;
+
+// The module and the default setup, fetched once from beside this file.
+function loadModule() {
+  loading ??= (async () => {
+    const [module, setupBytes] = await Promise.all([
+      import(new URL('./tonex_module.js', import.meta.url).href).then((m) => m.default()),
+      fetch(new URL('./TONEX.CM6', import.meta.url)).then(async (response) => {
+        if (!response.ok) throw new Error(`TONEX.CM6: ${response.status}`);
+        return new Uint8Array(await response.arrayBuffer());
+      }),
+    ]);
+    if (typeof module?.convert !== 'function') throw new Error('tonex_module.js has no convert()');
+    return { module, defaultSetup: { name: 'TONEX.CM6', bytes: setupBytes } };
+  })().catch((error) => {
+    loading = null;
+    throw Object.assign(new Error(`the converter could not be loaded (${error.message})`, { cause: error }), {
+      code: 'TONEX_MODULE_NOT_LOADED',
+    });
+  });
+  return loading;
+}
+
+const bytesOrNone = (value, what) => {
+  if (value === undefined || value === null) return undefined;
+  if (!(value instanceof Uint8Array)) throw new Error(`the module returned ${what} that is not bytes`);
+  return value.slice();
+};
+
+// Converts one song. Resolves to {status, console, song, log, midi, report}; a fault of the run is
+// status 1 with its message in `console`, never a rejection. Rejects only when the module cannot be
+// loaded (an error with code TONEX_MODULE_NOT_LOADED; the next call tries again) or fails itself, and throws a TypeError for files or options outside the interface.
+export async function convert(files, options = {}) {
+  const request = requestOf(files, options);
+  const { module, defaultSetup } = await loadModule();
+  request.files.defaultSetup = defaultSetup;
+  const result = await module.convert(request);
+  if (result?.status !== 0 && result?.status !== 1) throw new Error('the module returned no status');
+  const report = typeof result.report === 'string' ? JSON.parse(result.report) : result.report;
+  return {
+    status: result.status,
+    console: String(result.console ?? ''),
+    // A failed run makes no song and no MIDI file, only the LOG as far as it was written.
+    song: result.status === 0 ? bytesOrNone(result.song, 'a song') : undefined,
+    log: bytesOrNone(result.log, 'a LOG'),
+    midi: result.status === 0 ? bytesOrNone(result.midi, 'a MIDI file') : undefined,
+    report: report ?? undefined,
+  };
+}

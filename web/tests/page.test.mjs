@@ -1,0 +1,351 @@
+// The page in Debian's Chromium over the stand-in module (fake_module.mjs): converting the example, the
+// faults in both languages with no download, the picture of a large song, and playing through a stubbed
+// Web MIDI. Every request of every page must stay on the local server.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile, writeFile, mkdir } from 'node:fs/promises';
+import path from 'node:path';
+import { serve } from '../serve.mjs';
+import { launch, keepToOrigin } from './browser.mjs';
+import { stageWithFakeModule, rootDir } from './stage.mjs';
+
+const examples = path.join(rootDir, 'examples');
+const fakeDir = path.join(rootDir, 'web', 'tests', 'fake');
+// Screenshots are kept for people to look at, in the git-ignored build folder of the page's tests.
+const shotDir = process.env.TONEX_SCREENSHOTS ?? path.join(rootDir, 'build-web', 'screenshots');
+
+let staged;
+let server;
+let browser;
+let origin;
+let stopped;
+const requested = [];
+
+before(async () => {
+  staged = await stageWithFakeModule();
+  server = await serve(staged.dir);
+  origin = new URL(server.url).origin;
+  browser = await launch();
+  stopped = await keepToOrigin(browser.context, origin);
+  browser.context.on('request', (request) => requested.push(request.url()));
+  await mkdir(shotDir, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  await staged?.remove();
+  // Nothing any page asked for went anywhere but the local server.
+  assert.deepEqual(stopped, []);
+  const elsewhere = requested.filter((url) => !url.startsWith('blob:') && !url.startsWith('data:') && new URL(url).origin !== origin);
+  assert.deepEqual(elsewhere, []);
+});
+
+// A page whose browser prefers `languages`; `beforeLoad` runs in it before its scripts.
+async function openPage(languages, beforeLoad) {
+  const page = await browser.context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript((list) => {
+    Object.defineProperty(Navigator.prototype, 'languages', { get: () => list, configurable: true });
+  }, languages);
+  if (beforeLoad) await page.addInitScript(beforeLoad);
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready="true"]');
+  page.errors = errors;
+  return page;
+}
+
+async function convertExample(page, extra = async () => {}) {
+  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+  await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
+  await page.setInputFiles('#table-file', path.join(examples, 'DEMO.TBL'));
+  await extra();
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.done, #status.error');
+}
+
+const fakeRequests = (page) =>
+  page.evaluate(() => globalThis.tonexFakeRequests.map((r) => ({ args: r.args, files: Object.fromEntries(
+    Object.entries(r.files).filter(([, f]) => f).map(([role, f]) => [role, { name: f.name, size: f.bytes.length }])) })));
+
+const decodedLog = async () => new TextDecoder('shift_jis').decode(await readFile(path.join(fakeDir, 'DEMOOUT.LOG'))).replace(/\r\n/g, '\n');
+
+test('the example converts: the console in English, the LOG decoded, the three files downloaded under the output name', async () => {
+  const page = await openPage(['en-GB', 'en']);
+  assert.equal(await page.getAttribute('html', 'lang'), 'en');
+  await convertExample(page);
+  assert.equal(await page.textContent('#status'), 'Converted. Download the files below, or look at the song and play it.');
+  assert.equal(await page.textContent('#console'), await readFile(path.join(fakeDir, 'console.en.txt'), 'utf8'));
+  assert.equal(await page.textContent('#log'), await decodedLog());
+  const [request] = await fakeRequests(page);
+  assert.deepEqual(request.args, ['--yes', '--smf', '/FDEMO', 'DEMO', 'DEMOOUT']);
+  assert.deepEqual(Object.keys(request.files).sort(), ['defaultSetup', 'setup', 'song', 'table']);
+  assert.equal(request.files.defaultSetup.name, 'TONEX.CM6');
+  assert.equal(request.files.defaultSetup.size, (await readFile(path.join(rootDir, 'data', 'TONEX.CM6'))).length);
+
+  for (const [extension, canned] of [['RCP', 'DEMOOUT.RCP'], ['LOG', 'DEMOOUT.LOG'], ['MID', 'DEMOOUT.MID']]) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#download-list a[download$=".${extension}"]`)]);
+    assert.equal(download.suggestedFilename(), `DEMOOUT.${extension}`);
+    assert.deepEqual(await readFile(await download.path()), await readFile(path.join(fakeDir, canned)));
+  }
+  assert.equal(await page.isVisible('#look-content'), true);
+  assert.equal(await page.locator('#tracks tbody tr').count(), 18);
+  assert.match(await page.textContent('#tracks tbody tr:nth-child(2)'), /M3 → M3.*Strings.*m\.1 M3 program 48 → 2: 49/);
+  assert.equal(await page.locator('#timbres tbody tr').count(), 8);
+  await page.setViewportSize({ width: 1100, height: 900 });
+  await page.screenshot({ path: path.join(shotDir, 'page-after-converting-the-example.png'), fullPage: true });
+  await page.setViewportSize({ width: 375, height: 800 });
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+  assert.equal(overflow, 0, 'the page fits a phone-width screen without scrolling sideways');
+  await page.screenshot({ path: path.join(shotDir, 'page-on-a-phone.png'), fullPage: true });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the form controls become the options of the run, a ready-made table is passed as a file, the output name is the user\'s', async () => {
+  const page = await openPage(['en']);
+  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+  assert.equal(await page.inputValue('#output'), 'DEMOOUT');
+  await page.selectOption('#table-choice', 'CM500.TBL');
+  await page.selectOption('#target', 'cm500');
+  await page.selectOption('#pan', 'all');
+  await page.check('#swap-ports');
+  await page.check('#rs-channels');
+  await page.fill('#card', '7');
+  await page.fill('#output', 'mine');
+  await page.setInputFiles('#part-file', path.join(examples, 'DEMO.PRT'));
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.done');
+  const [request] = await fakeRequests(page);
+  assert.deepEqual(request.args, ['--yes', '--smf', '/5', '/P2', '/S', '/R', '/C7', '/IDEMO', '/FCM500', 'DEMO', 'MINE']);
+  assert.equal(request.files.table.size, (await readFile(path.join(rootDir, 'tables', 'CM500.TBL'))).length);
+  const names = await page.$$eval('#download-list a', (links) => links.map((a) => a.download));
+  assert.deepEqual(names, ['MINE.RCP', 'MINE.LOG', 'MINE.MID']);
+  // A card number outside 0..99 is refused by the page before anything runs.
+  await page.fill('#card', '100');
+  await page.click('#convert-button');
+  assert.equal(await page.textContent('#status'), 'The card number is a whole number from 0 to 99.');
+  assert.equal(await page.isHidden('#downloads'), true);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('every control is reached with the Tab key, in the order of the page', async () => {
+  const page = await openPage(['en'], stubWebMidi);
+  await convertExample(page);
+  await page.click('#midi-connect');
+  await page.waitForFunction(() => !document.getElementById('play-button').disabled);
+  await page.focus('#language');
+  const reached = [];
+  for (let i = 0; i < 60; i += 1) {
+    reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+    await page.keyboard.press('Tab');
+  }
+  const wanted = ['language', 'song-file', 'setup-file', 'setup-given', 'table-choice', 'table-file', 'part-file', 'target', 'pan',
+    'swap-ports', 'rs-channels', 'card', 'output', 'convert-button', 'DEMOOUT.RCP', 'console', 'log', 'zoom', 'picture-scroll',
+    'midi-connect', 'output1', 'output2', 'play-button'];
+  const order = wanted.map((id) => reached.indexOf(id));
+  assert.ok(order.every((at) => at >= 0), `not reached: ${wanted.filter((id, i) => order[i] < 0).join(', ')}`);
+  assert.deepEqual([...order].sort((a, b) => a - b), order);
+  // The form is sent with the keyboard too.
+  await page.focus('#output');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => globalThis.tonexFakeRequests.length === 2);
+  await page.close();
+});
+
+test('a page whose module cannot be loaded says so plainly and offers no download', async () => {
+  const page = await browser.context.newPage();
+  await page.route('**/tonex_module.js', (route) => route.fulfill({ status: 404, body: 'not found' }));
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready="true"]');
+  await page.selectOption('#language', 'en');
+  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.error');
+  assert.match(await page.textContent('#status'), /^The converter could not be loaded \(.+\)\. Check the connection/);
+  assert.equal(await page.isHidden('#downloads'), true);
+  assert.equal(await page.isEnabled('#convert-button'), true);
+  await page.close();
+});
+
+test('a faulty table shows its message in Japanese and, switched, in English, and offers no download', async () => {
+  const bad = path.join(staged.dir, 'BAD.TBL');
+  await writeFile(bad, 'P 0 1\r\nCM6SEL #FOO\r\n');
+  const page = await openPage(['ja-JP', 'en-US']);
+  assert.equal(await page.inputValue('#language'), 'ja');
+  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+  await page.setInputFiles('#table-file', bad);
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.error');
+  assert.equal(await page.textContent('#status'), '変換は下のメッセージで止まりました。ダウンロードできるファイルはありません。');
+  assert.match(await page.textContent('#console'), /テーブルファイルのリード中　\n\[BAD\.TBL\]の内容がおかしい 2 行目\n\[CM6SEL #FOO\]\n$/);
+  assert.equal(await page.textContent('#log'), 'LOG は書かれませんでした。');
+  await page.selectOption('#language', 'en');
+  await page.waitForFunction(() => document.getElementById('console').textContent.includes('has wrong contents'));
+  assert.match(await page.textContent('#console'), /Reading the table file  \n\[BAD\.TBL\] has wrong contents at line 2\n\[CM6SEL #FOO\]\n$/);
+  assert.equal(await page.textContent('#status'), 'The conversion stopped with the message below; nothing was made to download.');
+  assert.equal(await page.isHidden('#downloads'), true);
+  assert.equal(await page.locator('#download-list a').count(), 0);
+  assert.equal(await page.isHidden('#look-content'), true);
+  assert.equal(await page.isDisabled('#play-button'), true);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a dropped file that is not an RCP song is taken as the song and its message shown; a dropped table goes to the table', async () => {
+  const page = await openPage(['en']);
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File(['just some notes, not a song at all'], 'notes.txt'));
+    transfer.items.add(new File(['P 0 1\r\n'], 'mine.tbl'));
+    document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  assert.equal(await page.inputValue('#table-choice'), 'file');
+  assert.equal(await page.inputValue('#output'), 'NOTESOUT');
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.error');
+  assert.equal(await page.textContent('#console'), '\n[NOTES.RCP] is not an RCP file\n');
+  assert.equal(await page.isHidden('#downloads'), true);
+  const [request] = await fakeRequests(page);
+  assert.equal(request.files.table.name, 'MINE.TBL');
+  await page.close();
+});
+
+test('the picture of a song of 36 tracks and 200 measures: a lane per track with notes, the introduction shaded', async () => {
+  const page = await openPage(['en']);
+  await page.setInputFiles('#song-file', { name: 'BIG.RCP', mimeType: 'application/octet-stream', buffer: await readFile(path.join(examples, 'DEMO.RCP')) });
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.done');
+  assert.equal(await page.locator('#tracks tbody tr').count(), 36);
+  assert.equal(await page.textContent('#picture-note'), '4 tracks without notes or program changes are left out of the picture.');
+  const size = await page.$eval('#picture', (c) => [parseFloat(c.style.width), parseFloat(c.style.height)]);
+  const zoom = Number(await page.inputValue('#zoom'));
+  assert.deepEqual(size, [200 * zoom + 8, 20 + 32 * 22]);
+  // The introduction's two measures are shaded in the first lane without notes there (track 1 begins
+  // in measure 1 with notes, track 2 in measure 2: its lane in measure 1 shows only the shade).
+  const [shaded, plain] = await page.$eval('#picture', (canvas, width) => {
+    const ratio = canvas.width / parseFloat(canvas.style.width);
+    const c = canvas.getContext('2d');
+    const at = (x, y) => [...c.getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data];
+    return [at(width * 0.5, 20 + 22 * 1 + 15), at(width * 2.5, 20 + 22 * 1 + 15)];
+  }, zoom);
+  assert.notDeepEqual(shaded, plain);
+  await page.setViewportSize({ width: 1100, height: 900 });
+  await page.locator('#look').screenshot({ path: path.join(shotDir, 'look-36-tracks-200-measures.png') });
+  await page.close();
+});
+
+// A stubbed Web MIDI with two outputs that keep what they are sent, with its time stamp.
+function stubWebMidi() {
+  window.midiSent = [];
+  const output = (id, name) => ({
+    id, name, state: 'connected',
+    send(bytes, timestamp) { window.midiSent.push({ id, bytes: [...bytes], timestamp: timestamp ?? null }); },
+    clear() { window.midiSent.push({ id, clear: true }); },
+  });
+  const outputs = new Map([['a', output('a', 'Module A')], ['b', output('b', 'Module B')]]);
+  navigator.requestMIDIAccess = async (options) => ({ outputs, inputs: new Map(), sysexEnabled: Boolean(options?.sysex), onstatechange: null });
+}
+
+// The channel messages of each track of a MIDI file, read here on their own, with their ticks.
+function channelMessagesByTrack(bytes) {
+  const tracks = [];
+  let pos = 14;
+  while (pos < bytes.length) {
+    const end = pos + 8 + bytes.readUInt32BE(pos + 4);
+    let at = pos + 8;
+    let tick = 0;
+    let running = 0;
+    const list = [];
+    const number = () => { let v = 0; let b; do { b = bytes[at++]; v = v * 128 + (b & 127); } while (b & 128); return v; };
+    while (at < end) {
+      tick += number();
+      let status = bytes[at];
+      if (status & 0x80) at += 1; else status = running;
+      if (status === 0xff) { at += 1; const n = number(); at += n; continue; }
+      if (status === 0xf0 || status === 0xf7) { const n = number(); at += n; continue; }
+      running = status;
+      const n = (status & 0xe0) === 0xc0 ? 1 : 2;
+      list.push({ tick, bytes: [status, ...bytes.subarray(at, at + n)] });
+      at += n;
+    }
+    tracks.push(list);
+    pos = end;
+  }
+  return tracks;
+}
+
+test('playing sends the MIDI file\'s channel messages in order with their time stamps; Stop silences every channel', async () => {
+  const page = await openPage(['en'], stubWebMidi);
+  await convertExample(page);
+  await page.click('#midi-connect');
+  await page.waitForFunction(() => !document.getElementById('play-button').disabled);
+  assert.deepEqual(await page.$$eval('#output1 option', (o) => o.map((x) => x.textContent)), ['Module A', 'Module B']);
+  assert.equal(await page.inputValue('#output2'), '');
+  await page.click('#play-button');
+  await page.waitForFunction(() => document.getElementById('play-status').textContent === 'Finished.', null, { timeout: 15000 });
+  const sent = await page.evaluate(() => window.midiSent);
+
+  const midi = await readFile(path.join(fakeDir, 'DEMOOUT.MID'));
+  const tracks = channelMessagesByTrack(midi).filter((t) => t.length > 0);
+  assert.equal(sent.length, tracks.flat().length);
+  assert.ok(sent.every((m) => m.id === 'a'));
+  // Each track of the example has a channel of its own: what that channel received is its track, in order.
+  for (const track of tracks) {
+    const channel = track[0].bytes[0] & 0x0f;
+    assert.deepEqual(sent.filter((m) => (m.bytes[0] & 0x0f) === channel).map((m) => m.bytes), track.map((m) => m.bytes));
+  }
+  // The time stamps follow the ticks at the file's 120 beats a minute and 48 ticks a quarter.
+  const start = sent[0].timestamp;
+  for (let i = 1; i < sent.length; i += 1) assert.ok(sent[i].timestamp >= sent[i - 1].timestamp);
+  const last = tracks.flat().reduce((a, m) => Math.max(a, m.tick), 0);
+  assert.ok(Math.abs(sent.at(-1).timestamp - start - (last * 500) / 48) < 0.01);
+
+  // Played again and stopped at once: the output is cleared, then all-notes-off and reset-all-controllers on every channel.
+  await page.evaluate(() => { window.midiSent = []; });
+  await page.click('#play-button');
+  await page.click('#stop-button');
+  assert.equal(await page.textContent('#play-status'), 'Stopped.');
+  const stop = await page.evaluate(() => window.midiSent);
+  const cleared = stop.findIndex((m) => m.clear);
+  assert.ok(cleared >= 0 && cleared < tracks.flat().length);
+  const silence = [];
+  for (let channel = 0; channel < 16; channel += 1) silence.push([0xb0 | channel, 123, 0], [0xb0 | channel, 121, 0]);
+  assert.deepEqual(stop.slice(cleared + 1).map((m) => m.bytes), silence);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('channels 17 to 32 go to the second output when one is picked, else they are merged with a note', async () => {
+  const page = await openPage(['en'], stubWebMidi);
+  await convertExample(page, () => page.check('#swap-ports'));
+  await page.click('#midi-connect');
+  await page.waitForFunction(() => !document.getElementById('play-button').disabled);
+  assert.equal(await page.isVisible('#merge-note'), true);
+  await page.selectOption('#output2', 'b');
+  assert.equal(await page.isHidden('#merge-note'), true);
+  await page.click('#play-button');
+  await page.waitForFunction(() => window.midiSent.length >= 10);
+  await page.click('#stop-button');
+  const sent = await page.evaluate(() => window.midiSent.filter((m) => m.bytes));
+  const silence = [];
+  for (let channel = 0; channel < 16; channel += 1) silence.push([0xb0 | channel, 123, 0], [0xb0 | channel, 121, 0]);
+  // The song's messages went to the second output; Stop silenced both outputs in use.
+  const beforeStop = sent.slice(0, sent.length - 64);
+  assert.ok(beforeStop.length >= 10 && beforeStop.every((m) => m.id === 'b'));
+  assert.deepEqual(sent.slice(-64).filter((m) => m.id === 'a').map((m) => m.bytes), silence);
+  assert.deepEqual(sent.slice(-64).filter((m) => m.id === 'b').map((m) => m.bytes), silence);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('without Web MIDI the Play control says why', async () => {
+  const page = await openPage(['en'], () => {
+    delete Navigator.prototype.requestMIDIAccess;
+  });
+  assert.match(await page.textContent('#midi-status'), /^This browser offers no Web MIDI/);
+  assert.equal(await page.isDisabled('#midi-connect'), true);
+  await page.close();
+});
