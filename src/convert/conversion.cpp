@@ -97,8 +97,9 @@ Result<Conversion> Conversion::begin(const ConversionRequest& request, FileReade
                              s.setupChannels};
     s.table = loadTableFile(source, tableFile.content, request.start, sinks.console);
     // Without a setup the sections know no part's channels: say why the table may change nothing.
-    if (!source.fileName.empty() && !s.setup.loaded)
+    if (!source.fileName.empty() && !s.setup.loaded) {
       sinks.warnings.write(message(TextId::kTableWithoutSetup));
+    }
 
     s.logNames.input = request.inputNameForLog;
     s.logNames.output = request.outputNameForLog;

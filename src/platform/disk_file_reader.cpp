@@ -27,7 +27,7 @@ FileContent DiskFileReader::read(const std::string& name, std::size_t limit, Rea
   bytes.resize(size);  // what the file holds as it is opened, read in one go
   bytes.resize(std::fread(bytes.data(), 1, size, file.get()));
   // A file that grew since (or whose size is not known) is read on, as far as the limit.
-  std::array<std::uint8_t, 64 * 1024> chunk{};
+  std::array<std::uint8_t, std::size_t{64} * 1024> chunk{};
   while (bytes.size() == size && bytes.size() < limit && std::ferror(file.get()) == 0) {
     std::size_t got = std::fread(chunk.data(), 1, std::min(chunk.size(), limit - bytes.size()), file.get());
     if (got == 0) break;
