@@ -1,12 +1,12 @@
-// Damaged and hostile inputs, run through the real program case after case: songs cut anywhere,
+// Damaged and hostile inputs, run through the real program case after case: songs cut short,
 // track sizes that lie, same-measure events that point past their track, tracks without an end,
 // setups cut short, tables cut anywhere or with enormous lines and numbers. Every run ends with
 // status 0 and a well-formed song, or with status 1 and one of the messages its case allows, no song
 // left (an old output as it was), and never a temporary file. Every third run also renders the song
 // with --smf (at timebase 48): then a MIDI file beside a finished song is well formed, and after a
-// fault there is none. The values that only reach a converter rule (track channel bytes, channel
-// changes, programs and track counts out of range, one case each) go through the conversion library
-// in-process with the same judgement of its outcome.
+// fault there is none. The values that only reach a converter rule (songs cut at every length, track
+// channel bytes, channel changes, programs and track counts out of range, one case each) go through
+// the conversion library in-process with the same judgement of its outcome.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -191,17 +191,22 @@ fixture::Song richSong() {
 Bytes cut(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + size); }
 
 TEST(HostileInputs, ASongCutAtEveryFourBytesOfItsHeaderFailsToBeRead) {
-  HostileRuns runs;
+  HostileConversions conversions(kTable);
   Bytes song = richSong().bytes();
   for (std::size_t size = 0; size < 1414; size += 4) {
+    SCOPED_TRACE(size);
+    conversions.expectSafe(cut(song, size), false, {kSongReadFailed});
+  }
+  // The program on a few of them: no song is left, an old one stays as it was.
+  HostileRuns runs;
+  for (std::size_t size : {0, 4, 1000, 1412}) {
     SCOPED_TRACE(size);
     runs.expectSafe(cut(song, size), kOutputArgs, {kSongReadFailed});
   }
 }
 
 TEST(HostileInputs, ASongCutAtEveryFourBytesAndOddLengthsOfItsTracksFailsToBeRead) {
-  HostileRuns runs;
-  runs.ws().write("TAB.TBL", kTable);
+  HostileConversions conversions(kTable);
   Bytes song = richSong().bytes();
   std::vector<std::size_t> sizes = {1413, 1415};
   for (std::size_t size = 1416; size < song.size(); size += 4) sizes.push_back(size);
@@ -209,7 +214,7 @@ TEST(HostileInputs, ASongCutAtEveryFourBytesAndOddLengthsOfItsTracksFailsToBeRea
   for (std::size_t size : sizes) {
     SCOPED_TRACE(size);
     if (size >= song.size()) continue;
-    runs.expectSafe(cut(song, size), kTableArgs, {kSongReadFailed});
+    conversions.expectSafe(cut(song, size), true, {kSongReadFailed});
   }
 }
 
