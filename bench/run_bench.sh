@@ -3,6 +3,11 @@
 # without a table and with a plain copy, and reports time per event and peak resident memory.
 #   bench/run_bench.sh [REPEATS] [BUILD_DIR]      (defaults: 9 runs of each case, build-bench; JOBS=n
 #                                                 limits the build)
+#   OLD=PATH bench/run_bench.sh [REPEATS]          also times another build of the program (PATH, a
+#                                                 copy of its binary) against this one, their runs
+#                                                 taken in turns (old, new, old, new, ...) in one
+#                                                 sitting, and prints each case's two medians and
+#                                                 the ratio new / old
 # Builds a Release tree with the benchmarks, writes the songs with make_bench_songs into
 # BUILD_DIR/bench-run/ and times each case REPEATS times with time_runs (medians; peak RSS from the
 # child's rusage). BENCHMARKS.md explains the cases and holds the figures measured so far.
@@ -16,6 +21,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTONEX_BUILD_TESTS=O
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tonex make_bench_songs time_runs >/dev/null
 tonex=$PWD/$build/tonex
 timer=$PWD/$build/bench/time_runs
+old=${OLD:+$(realpath "$OLD")}
 work=$PWD/$build/bench-run
 rm -rf "$work"
 "$build/bench/make_bench_songs" "$work"
@@ -105,3 +111,35 @@ read -r _ worst36_kib _ <<<"$worst36"
 echo "peak RSS of the 36-track worst case: $worst36_kib KiB (target < 16384)"
 read -r tempo_ms tempo_kib _ <<<"$tempo"
 echo "looped tempo changes: $tempo_ms ms (target < 1000), $tempo_kib KiB for a MIDI file of $tempo_midi bytes (target < 65536)"
+
+# With OLD: each case run by the old and the new build in turns, one run at a time, so that both
+# meet the same load; medians of the wall time and of the peak RSS.
+paired() {  # label, then the arguments of the program; the outputs OUT.* are removed before each run
+  local label=$1 i line
+  shift
+  local old_ms=() new_ms=() old_kib=() new_kib=()
+  for ((i = 0; i < repeats; i++)); do
+    for which in old new; do
+      local program=$tonex
+      [ "$which" = old ] && program=$old
+      line=$("$timer" 1 --fresh OUT.RCP --fresh OUT.LOG --fresh OUT.MID -- "$program" "$@")
+      read -r ms kib _ <<<"$line"
+      if [ "$which" = old ]; then old_ms+=("$ms"); old_kib+=("$kib"); else new_ms+=("$ms"); new_kib+=("$kib"); fi
+    done
+  done
+  med() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+  local om nm ok nk
+  om=$(med "${old_ms[@]}"); nm=$(med "${new_ms[@]}"); ok=$(med "${old_kib[@]}"); nk=$(med "${new_kib[@]}")
+  printf '%-34s %9s %9s %7s %9s %9s\n' "$label" "$om" "$nm" "$(awk -v a="$om" -v b="$nm" 'BEGIN { printf "%.3f", b / a }')" "$ok" "$nk"
+}
+if [ -n "$old" ]; then
+  echo
+  echo "paired with $OLD: $repeats runs of each build in turns, medians"
+  printf '%-34s %9s %9s %7s %9s %9s\n' case "old ms" "new ms" "new/old" "old KiB" "new KiB"
+  paired "worst case (/F, /I)" /FBENCH /IBENCH WORST OUT
+  paired "same song, no table" /IBENCH WORST OUT
+  paired "worst case, 36 tracks" /FBENCH /IBENCH WORST36 OUT
+  paired "no same-measure events, --smf" --smf /FBENCH /IBENCH WORSTS OUT
+  paired "no same-measure events, no --smf" /FBENCH /IBENCH WORSTS OUT
+  paired "36 tracks, no same-measure, --smf" --smf /FBENCH /IBENCH WORSTS36 OUT
+fi

@@ -1,29 +1,18 @@
-// Fuzzes the table loading alone: the input is the table file's bytes, read through the same loader
-// as a run's /F, against a small fixed setup (LA parts on channels 1..8, the rhythm part on 10, PCM
+// Fuzzes the table loading alone: the input is the table file's bytes, handed to the same loader as
+// a run's /F, against a small fixed setup (LA parts on channels 1..8, the rhythm part on 10, PCM
 // parts on 11..16, patches that play every timbre group), so that CM6SEL and T entries find parts.
 // The last byte of the input, when there is one, also picks the card number (0..99) and /R, the
 // words a table can test; the whole input is the table all the same.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
-#include <string_view>
+#include <vector>
 
 #include "base/program_exit.h"
-#include "fuzz_workspace.h"
-#include "platform/console.h"
-#include "run/shell_sinks.h"
 #include "setup/cm6_reader.h"
 #include "table/table_loader.h"
 
 namespace {
-
-using tonex::fuzz::FuzzWorkspace;
-
-FuzzWorkspace& workspace() {
-  static FuzzWorkspace shared;  // removed with its directory when the process exits
-  return shared;
-}
 
 void fillSetup(tonex::Cm6Image& setup) {
   namespace cm6 = tonex::cm6;
@@ -47,34 +36,22 @@ void fillSetup(tonex::Cm6Image& setup) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  workspace();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzWorkspace& space = workspace();
-  space.enter();
-  space.write("T.TBL", std::string_view(reinterpret_cast<const char*>(data), size));
-  {
-    tonex::Console console(space.nullFd());
-    tonex::ConsoleSink messages(console);
-    auto setup = std::make_unique<tonex::Cm6Image>();
-    auto table = std::make_unique<tonex::ConversionTable>();
-    tonex::resetConversionTable(*table);
-    std::uint8_t last = size > 0 ? data[size - 1] : 0;
-    auto cardNumber = static_cast<std::int16_t>(last % 100);
-    std::uint16_t channelShift = (last & 0x80) != 0 ? 16 : 0;
-    fillSetup(*setup);
-    const tonex::PartChannels channels =
-        tonex::partChannelsOf(*setup, tonex::TargetModule::kCm300, channelShift);
-    const tonex::TableSource source{tonex::tableFileName("T"), cardNumber, channelShift, *setup, channels};
-    try {
-      *table = tonex::loadTableFile(source, *table, messages);
-    } catch (const tonex::ProgramExit& end) {
-      for (const tonex::Message& shown : end.console()) console.write(shown);
-    }
+  const tonex::FileContent file{std::vector<std::uint8_t>(data, data + size), tonex::FileFault::kNone};
+  tonex::MessageList messages;
+  auto setup = std::make_unique<tonex::Cm6Image>();
+  auto table = std::make_unique<tonex::ConversionTable>();
+  tonex::resetConversionTable(*table);
+  std::uint8_t last = size > 0 ? data[size - 1] : 0;
+  auto cardNumber = static_cast<std::int16_t>(last % 100);
+  std::uint16_t channelShift = (last & 0x80) != 0 ? 16 : 0;
+  fillSetup(*setup);
+  const tonex::PartChannels channels =
+      tonex::partChannelsOf(*setup, tonex::TargetModule::kCm300, channelShift);
+  const tonex::TableSource source{tonex::tableFileName("T"), cardNumber, channelShift, *setup, channels};
+  try {
+    *table = tonex::loadTableFile(source, file, *table, messages);
+  } catch (const tonex::ProgramExit&) {  // a table's fault is a normal end
   }
-  space.leaveAndClear();
   return 0;
 }

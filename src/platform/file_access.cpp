@@ -43,16 +43,6 @@ void readBlock(std::size_t count, const std::string& name, std::uint8_t* destina
   }
 }
 
-std::optional<std::vector<std::uint8_t>> readFileStart(const std::string& name, std::size_t limit) {
-  DataFile file(openFileForReading(name));
-  if (file.get() == nullptr) return std::nullopt;
-  std::vector<std::uint8_t> bytes(limit);
-  std::size_t read = std::fread(bytes.data(), 1, limit, file.get());
-  if (read < limit && std::ferror(file.get()) != 0) return std::nullopt;
-  bytes.resize(read);
-  return bytes;
-}
-
 void writeBlock(std::size_t count, const std::string& name, const std::uint8_t* source, DataFile& file) {
   if (file.get() == nullptr || std::fwrite(source, 1, count, file.get()) != count) {
     fail(TextId::kWriteFailed, asName(name));

@@ -1,14 +1,12 @@
-// Opening, reading and writing the program's binary data files (songs, CM6 setup, part data).
-// Each operation ends the run with its message, naming the file as the caller passes it, when
-// anything goes wrong; callers never test a result.
+// Opening, reading and writing binary files: the disk's file reader reads through it, the replaced
+// output writes through it. Each operation ends the run with its message, naming the file as the
+// caller passes it, when anything goes wrong; callers never test a result.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace tonex {
 
@@ -44,10 +42,6 @@ DataFile openDataFile(FileMode mode, const std::string& name);
 // Reads exactly `count` bytes (at least one) from the current position into `destination`; else
 // "\n[%s]が読み込めません\n" with `name`, status 1. No partial result is ever handed back.
 void readBlock(std::size_t count, const std::string& name, std::uint8_t* destination, DataFile& file);
-
-// Up to `limit` bytes from the start of the file `name` (found as openDataFile finds it); empty when
-// it cannot be opened or read. Never ends the run: for files the run can do without.
-std::optional<std::vector<std::uint8_t>> readFileStart(const std::string& name, std::size_t limit);
 
 // Writes `count` bytes at the current position; else "\n[%s]が書き込めません\n" with `name`, status 1.
 void writeBlock(std::size_t count, const std::string& name, const std::uint8_t* source, DataFile& file);

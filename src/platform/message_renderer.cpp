@@ -65,11 +65,7 @@ std::string MessageRenderer::render(const Message& message, bool console) const 
       } else if (const char* letter = std::get_if<char>(&value)) {
         out += formattedValue(conversion, *letter);
       } else if (const LocaleText* name = std::get_if<LocaleText>(&value)) {
-        std::string bytes = name->bytes;
-        if (!console && !form_.codeset.empty()) {
-          bytes = toCp932(name->bytes, form_.codeset).value_or(name->bytes);
-        }
-        out += formattedText(conversion, bytes);
+        out += formattedText(conversion, console ? name->bytes : nameForLog(name->bytes));
       } else if (const SongText* song = std::get_if<SongText>(&value)) {
         out += formattedText(conversion, text(song->cp932));
       } else {
@@ -97,5 +93,10 @@ std::string MessageRenderer::forStandardError(const Message& message) const {
 }
 
 std::string MessageRenderer::forLog(const Message& message) const { return render(message, false); }
+
+std::string MessageRenderer::nameForLog(const std::string& name) const {
+  if (form_.codeset.empty()) return name;
+  return toCp932(name, form_.codeset).value_or(name);
+}
 
 }  // namespace tonex

@@ -34,6 +34,8 @@ class MessageRenderer {
   std::string forStandardError(const Message& message) const;
   // The message as the LOG holds it.
   std::string forLog(const Message& message) const;
+  // A file name as the LOG holds it (as forLog writes a name value).
+  std::string nameForLog(const std::string& name) const;
 
   const ConsoleForm& form() const { return form_; }
 

@@ -1,18 +1,18 @@
 #include "report/log_header.h"
 
-#include "base/message.h"
+#include "base/format.h"
 #include "base/texts.h"
 #include "report/report_fields.h"
 
 namespace tonex {
 
-void writeLogHeader(const FileNames& names, const RcpHeader& header, const Cm6Image* setup,
-                    const MessageRenderer& renderer, LogSink& log) {
+void writeLogHeader(const LogHeaderNames& names, const RcpHeader& header, const Cm6Image* setup,
+                    LogSink& log) {
   log.write(texts::kLogBanner);
-  log.write(renderer.forLog(message(TextId::kLogInputName, asName(names.inputName))));
-  log.write(renderer.forLog(message(TextId::kLogOutputName, asName(names.outputName))));
-  log.write(renderer.forLog(message(TextId::kLogSetupName, setupNameValue(names))));
-  log.write(renderer.forLog(message(TextId::kLogTitle, asSongText(songTitle(header)))));
+  log.write(formatText(texts::kLogInputName, names.input.c_str()));
+  log.write(formatText(texts::kLogOutputName, names.output.c_str()));
+  log.write(formatText(texts::kLogSetupName, names.setup.c_str()));
+  log.write(formatText(texts::kLogTitle, songTitle(header).c_str()));
   if (setup != nullptr) writeInitialPartValues(*setup, log);
 }
 

@@ -8,7 +8,7 @@
 namespace tonex {
 
 // Puts the run state into its starting form: options all zero, the conversion table cleared with the
-// identity channel map, and every file-name text empty. The setup image is left alone.
+// identity channel map, and every file-name text empty.
 void resetRunState(RunState& state);
 
 // Reads arguments 1..argc-1 in order, upper-casing each in place (bytes a..z only), into

@@ -1,6 +1,5 @@
 #include "run/conversion_job.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -8,24 +7,14 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
-#include "platform/dos_files.h"
-#include "platform/file_access.h"
+#include "convert/conversion.h"
+#include "platform/disk_file_reader.h"
 #include "platform/log_file.h"
 #include "platform/output_lock.h"
 #include "platform/replaced_file.h"
-#include "report/log_header.h"
-#include "report/mapping_listing.h"
-#include "report/run_summary.h"
-#include "run/setup_name.h"
 #include "run/shell_sinks.h"
 #include "run/smf_output.h"
-#include "run/song_file.h"
 #include "run/written_files_check.h"
-#include "setup/cm6_reader.h"
-#include "song/part_data.h"
-#include "song/prescan.h"
-#include "song/track_conversion.h"
-#include "table/table_loader.h"
 
 namespace tonex {
 namespace {
@@ -35,19 +24,25 @@ std::string logFileName(const FileNames& names) {
   return withExtension(names.outputName.empty() ? names.inputName : names.outputName, ".LOG");
 }
 
-// Whatever extension the user gave becomes ".TBL". A bare name that is not in the current directory
-// is looked for among the ready-made tables installed with the program.
-std::string locateTableFile(RunState& state) {
-  std::string fileName = tableFileName(state.names.tableFileName);
-  if (fileName.empty()) return fileName;
-  FileNameParts parts = splitFileName(fileName);
-  bool bareName = parts.drive.empty() && parts.directory.empty();
-  if (bareName && !findRegularFile(fileName) && !state.names.dataDirectory.empty()) {
-    std::string tablesFolder = state.names.dataDirectory + "tables/";
-    if (findRegularFile(tablesFolder + fileName)) return tablesFolder + fileName;
-    state.console.warn(message(TextId::kTableNotInTablesFolder, asName(fileName), asName(tablesFolder)));
+// What the conversion is asked to do: the run's options and names, and the names that the user gave
+// in code page 932 for the LOG's header.
+ConversionRequest requestOf(const RunState& state) {
+  const MessageRenderer& renderer = state.console.renderer();
+  ConversionRequest request{state.options,
+                            state.names,
+                            renderer.nameForLog(state.names.inputName),
+                            renderer.nameForLog(state.names.outputName),
+                            std::string(),
+                            state.table};
+  if (!state.names.setupFileName.empty()) {
+    request.setupOptionNameForLog = renderer.nameForLog(withExtension(state.names.setupFileName, ".CM6"));
   }
-  return fileName;
+  return request;
+}
+
+// A fault of the conversion ends the run as one of the shell's own would.
+[[noreturn]] void endWith(const Fault& fault) {
+  throw ProgramExit(fault.status, fault.console, fault.diagnostic);
 }
 
 // Ends the run, with nothing written, when another run held its outputs for the whole wait.
@@ -60,45 +55,23 @@ void requireLock(const RunState& state, const OutputLock& lock, const std::strin
 
 }  // namespace
 
-// The stages run in this order; a fault anywhere ends the run. The output song and the MIDI file are
-// built in memory, the LOG to the side, and the three are put in place together, under the lock on
+// The conversion reads everything up to the table; the shell then refuses to write what it read,
+// and makes the outputs ready: the output song and the MIDI file are built in memory, the LOG to the
+// side, so that their faults come before the LOG's header. The conversion then writes the LOG and
+// gives back the song and the MIDI file, and the three are put in place together, under the lock on
 // the outputs, only when every stage has finished, so a fault never leaves a partial song behind and
 // existing outputs stay as they were. A LOG that did not exist is left with what was written up to
 // the fault.
 void runConversionJob(RunState& state) {
-  DataFile input = openDataFile(FileMode::Read, state.names.inputName);
-  std::optional<Song> song = readSongFile(state.names.inputName, input);
-  RcpHeader outputHeader = song->header();
-  const SetupChoice setupChoice =
-      chooseSetupName(state.names.setupFileName, song->header(), state.options.targetModule);
-  state.names.setupName = setupChoice.setupName;
-  PartChannels setupChannels;
-  if (setupChoice.sourceIsCm64) {
-    state.setup = readCm6Setup(setupFilePath(state.names));
-    setupChannels = partChannelsOf(state.setup, state.options.targetModule, state.options.tableChannelShift);
-  }
-  // The CM-300 gets no setup file name; the test looks at the target alone.
-  if (state.options.targetModule == TargetModule::kCm300) {
-    std::fill_n(outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
-  }
-  PartData part;
-  if (!state.names.partFileName.empty()) {
-    state.names.partFileName = partDataFileName(state.names.partFileName);
-    part = loadPartData(state.names.partFileName);
-  }
+  DiskFileReader files;
   ConsoleSink console(state.console);
-  showRunSummary(state.names, song->header(), console);
-  state.names.tableFileName = locateTableFile(state);
-  const TableSource tableSource{state.names.tableFileName, state.options.cardNumber,
-                                state.options.tableChannelShift, state.setup, setupChannels};
-  const ConversionTable table = loadTableFile(tableSource, state.table, console);
-  // Without a setup the sections know no part's channels: say why the table may change nothing.
-  if (!tableSource.fileName.empty() && !state.setup.loaded) {
-    state.console.warn(message(TextId::kTableWithoutSetup));
-  }
+  StandardErrorSink warnings(state.console);
+  const ConversionSinks sinks{console, warnings};
+  Result<Conversion> conversion = Conversion::begin(requestOf(state), files, sinks);
+  if (!conversion) endWith(conversion.fault());
 
   const std::string logName = logFileName(state.names);
-  refuseWritingReadFiles(state, logName);
+  refuseWritingReadFiles(state, conversion->filesRead(), logName);
   std::optional<ReplacedFile> output;
   std::optional<ReplacedFile> smf;  // with --smf, beside the output song
   if (state.options.logOnly == 0) {
@@ -109,17 +82,10 @@ void runConversionJob(RunState& state) {
   OutputLock lock;
   try {
     LogFileSink logText(log);
-    writeLogHeader(state.names, song->header(), setupChoice.sourceIsCm64 ? &state.setup : nullptr,
-                   state.console.renderer(), logText);
-    const FirstNotes firstNotes = prescan(*song, console);
-    const TrackConversion conversion{table, setupChannels, firstNotes, part, state.options.panMode};
-    ConvertedSong converted = convertTracks(*song, outputHeader, conversion, console, logText);
-    song.reset();  // read once: its memory goes before the MIDI file is rendered
-    if (output) output->adopt(std::move(converted.bytes));
-    if (setupChoice.sourceIsCm64) {
-      writeMappingListing(state.setup, setupChannels, converted.used, table, logText);
-    }
-    if (smf) writeSmfFile(state, output->bytes(), *smf);
+    Result<ConvertedFiles> converted = conversion->finish(files, sinks, logText);
+    if (!converted) endWith(converted.fault());
+    if (output) output->adopt(std::move(converted->song));
+    if (smf) smf->adopt(std::move(*converted->smf));
     log.close();
     lock = OutputLock::take(logName);
     requireLock(state, lock, logName);
@@ -131,7 +97,6 @@ void runConversionJob(RunState& state) {
     if (lock.held()) log.keepIfNew();
     throw;
   }
-  input.close();
 }
 
 }  // namespace tonex

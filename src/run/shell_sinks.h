@@ -1,4 +1,5 @@
-// The shell's sinks: what a stage writes goes at once to the LOG file or to the console.
+// The shell's sinks: what a stage or the conversion writes goes at once to the LOG file, the console
+// or standard error.
 #pragma once
 
 #include "base/text_sinks.h"
@@ -20,6 +21,16 @@ class ConsoleSink final : public MessageSink {
  public:
   explicit ConsoleSink(Console& console) : console_(console) {}
   void write(const Message& message) override { console_.write(message); }
+
+ private:
+  Console& console_;
+};
+
+// Each message one line on standard error ("tonex: " and the text).
+class StandardErrorSink final : public MessageSink {
+ public:
+  explicit StandardErrorSink(Console& console) : console_(console) {}
+  void write(const Message& message) override { console_.warn(message); }
 
  private:
   Console& console_;

@@ -2,22 +2,20 @@
 
 #include <vector>
 
-#include "base/file_name.h"
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "platform/dos_files.h"
 #include "run/smf_output.h"
-#include "setup/cm6_reader.h"
 
 namespace tonex {
 
-void refuseWritingReadFiles(const RunState& state, const std::string& logName) {
+void refuseWritingReadFiles(const RunState& state, const FilesRead& filesRead, const std::string& logName) {
   const FileNames& names = state.names;
-  std::vector<std::string> read = {names.inputName};
-  if (state.setup.loaded) read.push_back(setupFilePath(names));
-  if (!names.tableFileName.empty()) read.push_back(withExtension(names.tableFileName, ".TBL"));
-  if (!names.partFileName.empty()) read.push_back(withExtension(names.partFileName, ".PRT"));
+  std::vector<std::string> read = {filesRead.song};
+  for (const std::string* other : {&filesRead.setup, &filesRead.table, &filesRead.partData}) {
+    if (!other->empty()) read.push_back(*other);
+  }
 
   auto refuse = [](const std::string& written, const std::vector<std::string>& sources) {
     for (const std::string& source : sources) {

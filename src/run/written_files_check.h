@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "convert/conversion.h"
 #include "run/run_state.h"
 
 namespace tonex {
 
 // `logName` is the LOG the run is about to create; the output song is `state.names.outputName`
-// unless only the LOG is made, and with --smf the MIDI file beside it too.
-void refuseWritingReadFiles(const RunState& state, const std::string& logName);
+// unless only the LOG is made, and with --smf the MIDI file beside it too. `read` are the files the
+// conversion read.
+void refuseWritingReadFiles(const RunState& state, const FilesRead& read, const std::string& logName);
 
 }  // namespace tonex

@@ -1,12 +1,13 @@
 #include "setup/cm6_reader.h"
 
-#include "platform/dos_files.h"
-#include "platform/file_access.h"
+#include <algorithm>
+
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 
 namespace tonex {
 namespace {
-
-constexpr std::string_view kDefaultSetupName = "TONEX.CM6";
 
 // Flags the channel that receive channel value `value` stands for, when it stands for one.
 void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
@@ -16,27 +17,16 @@ void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
 
 }  // namespace
 
-std::string setupFilePath(const FileNames& names) {
-  if (names.setupName.empty()) {
-    // The default setup beside the program, else the one installed with it; found in neither, the
-    // name beside the program is the one that the open message gives.
-    std::string besideProgram = names.programDirectory + std::string(kDefaultSetupName);
-    std::string installed = names.dataDirectory + std::string(kDefaultSetupName);
-    if (!findRegularFile(besideProgram) && !names.dataDirectory.empty() && findRegularFile(installed)) {
-      return installed;
-    }
-    return besideProgram;
+Cm6Image cm6SetupFrom(const std::string& path, const FileContent& file) {
+  if (file.fault == FileFault::kNotFound || file.fault == FileFault::kCannotOpen ||
+      file.fault == FileFault::kTooLarge) {
+    fail(TextId::kOpenFailed, asName(path));
   }
-  // An absolute name (only /T can give one) is used as it is; any other is taken in the song's directory.
-  if (names.setupName[0] == '/' || names.setupName[0] == '\\') return names.setupName;
-  return names.inputDirectory + names.setupName;
-}
-
-Cm6Image readCm6Setup(const std::string& path) {
+  if (file.fault == FileFault::kReadError || file.bytes.size() < kCm6ImageSize) {
+    fail(TextId::kReadFailed, asName(path));
+  }
   Cm6Image image;
-  DataFile file = openDataFile(FileMode::Read, path);
-  readBlock(kCm6ImageSize, path, image.bytes.data(), file);
-  file.close();
+  std::copy_n(file.bytes.begin(), kCm6ImageSize, image.bytes.begin());
   image.loaded = true;
   return image;
 }

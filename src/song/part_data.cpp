@@ -8,7 +8,6 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
-#include "platform/file_access.h"
 
 namespace tonex {
 namespace {
@@ -114,10 +113,16 @@ bool buildPartFiller(PartData& part) {
 
 std::string partDataFileName(const std::string& given) { return withExtension(given, ".PRT"); }
 
-PartData loadPartData(const std::string& name) {
+PartData partDataFrom(const std::string& name, const FileContent& file) {
+  if (file.fault == FileFault::kNotFound || file.fault == FileFault::kCannotOpen ||
+      file.fault == FileFault::kTooLarge) {
+    fail(TextId::kOpenFailed, asName(name));
+  }
+  // Bytes that a failed read left out are not there: a step that needs them fails as that read.
+  const std::vector<std::uint8_t>& bytes = file.bytes;
   PartData part;
-  DataFile file = openDataFile(FileMode::Read, name);
-  readBlock(kPartHeaderSize, name, part.header.data(), file);
+  if (bytes.size() < kPartHeaderSize) fail(TextId::kReadFailed, asName(name));
+  std::copy_n(bytes.begin(), kPartHeaderSize, part.header.begin());
   if (!std::equal(kPartMagic.begin(), kPartMagic.end(), part.header.begin())) {
     fail(TextId::kNotPrtFile, asName(name));
   }
@@ -126,9 +131,9 @@ PartData loadPartData(const std::string& name) {
   // no multiple of 4 describes no whole events.
   if (length > kMaxPartLength) fail(asLine(TextId::kTrackTooLarge));
   if (length % kEventSize != 0) fail(TextId::kNotPrtFile, asName(name));
+  if (length == 0 || bytes.size() - kPartHeaderSize < length) fail(TextId::kReadFailed, asName(name));
   part.events.assign(length + kEventSize, kCmdEndOfTrack);
-  readBlock(length, name, part.events.data(), file);
-  file.close();
+  std::copy_n(bytes.begin() + kPartHeaderSize, length, part.events.begin());
   // The part data ends at its first end of track, as its filler does: an end of track copied into
   // track 1 would end the track there and hide the song's own events behind it.
   std::size_t embedded = 0;

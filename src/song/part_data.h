@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/file_reader.h"
 #include "song/rcp_layout.h"
 #include "song/song_state.h"
 
@@ -25,15 +26,19 @@ inline constexpr std::size_t kMaxPartLength = kMaxConvertedEvents - kEventSize;
 // The part data file's name as it is opened: the /I name with its extension made ".PRT".
 std::string partDataFileName(const std::string& given);
 
-// Reads the part data file `fileName` (as partDataFileName made it) and builds its filler. The part
+// The most of a part data file that is ever looked at: its header and the longest event data.
+inline constexpr std::size_t kPartFileReadSize = kPartHeaderSize + 0xFFFF;
+
+// The part data of `file`, the start (kPartFileReadSize bytes) of the part data file `fileName` (as
+// partDataFileName made it) as read, with its filler. The part
 // data held (and embedded) is the events before the first end-of-track event (0xFE), when the file
 // has one; the header keeps the file's own length. Faults, each ending the run with status 1:
-// a file that cannot be opened, a header of fewer than 8 bytes or fewer event bytes than its length
-// (a length of 0 included): the open or read message; other magic, a length that is no multiple of
-// 4 (no whole events) or a same-measure event that leads nowhere (see buildPartFiller):
+// a file that was not found or cannot be opened, a header of fewer than 8 bytes or fewer event bytes than its
+// length (a length of 0 included): the open or read message; other magic, a length that is no multiple of 4
+// (no whole events) or a same-measure event that leads nowhere (see buildPartFiller):
 // "\n[%s]はＰＲＴファイルではありません\n"; a length above 65484 or a filler
 // that grows beyond it: "\n\nデータが大きくなりすぎました。変更できません。\n" as a line.
-PartData loadPartData(const std::string& fileName);
+PartData partDataFrom(const std::string& fileName, const FileContent& file);
 
 // Builds part.filler, part.fillerLength and part.measures from part.events (which end with four 0xFE
 // bytes). Every event that moves the time is replaced by rests, notes 60 with gate and velocity 0:

@@ -16,29 +16,16 @@ int DosTextReader::nextRawByte() {
     lookahead_ = kNothing;
     return b;
   }
-  if (chunkPosition_ == chunkLength_) {
-    if (failed_) return kReadError;
-    if (ended_) return kEndOfText;
-    chunkLength_ = std::fread(chunk_.data(), 1, chunk_.size(), file_);
-    chunkPosition_ = 0;
-    if (chunkLength_ == 0) {
-      if (std::ferror(file_) != 0) {
-        failed_ = true;
-        return kReadError;
-      }
-      ended_ = true;
-      return kEndOfText;
-    }
-  }
-  return chunk_[chunkPosition_++];
+  if (ended_) return kEndOfText;
+  if (position_ == bytes_.size()) return failsAfter_ ? kReadError : kEndOfText;
+  return bytes_[position_++];
 }
 
 int DosTextReader::nextTextByte() {
   int b = nextRawByte();
   if (b == kEndOfFileMark) {
-    // Nothing after the mark is text: drop what is buffered and read no more.
+    // Nothing after the mark is text: no more is read.
     ended_ = true;
-    chunkPosition_ = chunkLength_;
     return kEndOfText;
   }
   if (b != kCarriageReturn) return b;

@@ -1,14 +1,14 @@
 // Reading a text file written on DOS, line by line, as a C text stream of that system reads it.
 //
-// The bytes are read as they are on disk and translated here: a CR LF pair is one line end (LF), a
-// CR not followed by LF stays a byte of its own, and a 0x1A byte ends the text (nothing after it is
+// The bytes are the file's as read (base/file_reader.h) and are translated here: a CR LF pair is one line end
+// (LF), a CR not followed by LF stays a byte of its own, and a 0x1A byte ends the text (nothing after it is
 // read). Lines come out in pieces as fgets with a 256-byte buffer gives them: the bytes up to and
 // including the next line end, at most 255; a longer line is split and each piece comes on its own.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
+#include <span>
 
 #include "table/table_line.h"
 
@@ -22,8 +22,10 @@ class DosTextReader {
     kError,  // the file could not be read
   };
 
-  // REQUIRES: `file` is open for reading in binary mode and outlives the reader.
-  explicit DosTextReader(std::FILE* file) : file_(file) {}
+  // `bytes` outlive the reader. `readFailsAfter`: the file's read failed after these bytes, so the
+  // text gives kError where they end instead of its end.
+  explicit DosTextReader(std::span<const std::uint8_t> bytes, bool readFailsAfter = false)
+      : bytes_(bytes), failsAfter_(readFailsAfter) {}
 
   Result readPiece(RawLine& line);
 
@@ -32,16 +34,14 @@ class DosTextReader {
   static constexpr int kReadError = -2;
   static constexpr int kNothing = -3;
 
-  int nextRawByte();   // a byte from the file, kEndOfText or kReadError
+  int nextRawByte();   // a byte of the file, kEndOfText or kReadError
   int nextTextByte();  // a translated byte, kEndOfText or kReadError
 
-  std::FILE* file_;
-  std::array<unsigned char, 4096> chunk_{};
-  std::size_t chunkPosition_ = 0;
-  std::size_t chunkLength_ = 0;
+  std::span<const std::uint8_t> bytes_;
+  bool failsAfter_;
+  std::size_t position_ = 0;
   int lookahead_ = kNothing;  // a raw byte read after a CR and not yet used
-  bool ended_ = false;        // end of file or 0x1A met
-  bool failed_ = false;
+  bool ended_ = false;        // 0x1A met
 };
 
 }  // namespace tonex

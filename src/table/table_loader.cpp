@@ -1,15 +1,12 @@
 #include "table/table_loader.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "base/file_name.h"
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
-#include "platform/dos_files.h"
-#include "platform/file_access.h"
 #include "table/dos_text_reader.h"
 #include "table/table_context.h"
 #include "table/table_line.h"
@@ -32,11 +29,11 @@ ChannelFlags setupPartChannels(const PartChannels& parts) {
   return channels;
 }
 
-// Carries out every line of the open file in order. The line number counts pieces as they are read,
-// so a line longer than 254 characters takes more than one number. A read error ends the run with
-// the open message: a table is used whole or not at all.
-void readTableLines(TableContext& context, const std::string& fileName, std::FILE* file) {
-  DosTextReader reader(file);
+// Carries out every line of the file in order. The line number counts pieces as they are read, so a
+// line longer than 254 characters takes more than one number. A read error ends the run with the
+// open message: a table is used whole or not at all.
+void readTableLines(TableContext& context, const std::string& fileName, const FileContent& file) {
+  DosTextReader reader(file.bytes, file.fault == FileFault::kReadError);
   RawLine raw;
   CleanedLine cleaned;
   int lineNumber = 0;
@@ -58,7 +55,8 @@ std::string tableFileName(const std::string& given) {
   return given.empty() ? std::string() : withExtension(given, ".TBL");
 }
 
-ConversionTable loadTableFile(const TableSource& source, const ConversionTable& start, MessageSink& console) {
+ConversionTable loadTableFile(const TableSource& source, const FileContent& file,
+                              const ConversionTable& start, MessageSink& console) {
   ConversionTable table = start;
   const std::string& fileName = source.fileName;
   if (fileName.empty()) return table;
@@ -68,15 +66,11 @@ ConversionTable loadTableFile(const TableSource& source, const ConversionTable& 
   if (source.cardNumber != 0) {
     defineSymbol(preprocessor, formatText(texts::kCardSymbol, static_cast<int>(source.cardNumber)));
   }
-  // No table comes near 16 MB; a larger file is not one (and could take minutes to read).
-  constexpr std::uint64_t kLargestTable = std::uint64_t{16} << 20;
-  DataFile file(openFileForReading(fileName, kLargestTable));
-  if (file.get() == nullptr) failNotAccessible(fileName);
+  if (file.fault != FileFault::kNone && file.fault != FileFault::kReadError) failNotAccessible(fileName);
   console.write(message(TextId::kTableReading));
   TableContext context{table,       preprocessor, selection, source.channelShift, source.setupChannels,
                        source.setup};
-  readTableLines(context, fileName, file.get());
-  file.close();
+  readTableLines(context, fileName, file);
   table.panChannels = setupPartChannels(source.setupChannels);
   return table;
 }

@@ -1,10 +1,12 @@
-// Damaged and hostile inputs, run through the real program case after case: songs cut anywhere,
-// track sizes that lie, channel and program values outside their ranges, same-measure events that
-// point past their track, tracks without an end, setups cut short, tables cut anywhere or with
-// enormous lines and numbers. Every run ends with status 0 and a well-formed song, or with status 1
-// and one of the messages its case allows, no song left (an old output as it was), and never a
-// temporary file. Every third run also renders the song with --smf (at timebase 48): then a MIDI
-// file beside a finished song is well formed, and after a fault there is none.
+// Damaged and hostile inputs, run through the real program case after case: songs cut short,
+// track sizes that lie, same-measure events that point past their track, tracks without an end,
+// setups cut short, tables cut anywhere or with enormous lines and numbers. Every run ends with
+// status 0 and a well-formed song, or with status 1 and one of the messages its case allows, no song
+// left (an old output as it was), and never a temporary file. Every third run also renders the song
+// with --smf (at timebase 48): then a MIDI file beside a finished song is well formed, and after a
+// fault there is none. The values that only reach a converter rule (songs cut at every length, track
+// channel bytes, channel changes, programs and track counts out of range, one case each) go through
+// the conversion library in-process with the same judgement of its outcome.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "base/format.h"
 #include "base/texts.h"
+#include "convert/library_harness.h"
 #include "e2e/conversion_support.h"
 #include "e2e/file_safety_support.h"
 #include "support/fixture.h"
@@ -118,6 +121,43 @@ class HostileRuns {
   int runs_ = 0;
 };
 
+// The same judgement for the library called in-process: the song SONG.RCP with the setup beside
+// the program and, when asked, the table TAB.TBL; every third run with --smf.
+class HostileConversions {
+ public:
+  explicit HostileConversions(const std::string& table) {
+    library_.files.add("/PROG/TONEX.CM6", e2e::partSetup().bytes);
+    library_.files.add("TAB.TBL", table);
+  }
+
+  void expectSafe(Bytes song, bool withTable, const std::vector<std::string>& faults) {
+    bool smf = ++runs_ % 3 == 0 && song.size() > 0x1C0;
+    if (smf) song[0x1C0] = 48;
+    library_.request.options.writeSmf = smf ? 1 : 0;
+    library_.request.names.tableFileName = withTable ? "TAB" : "";
+    library_.files.add("SONG.RCP", std::move(song));
+    Result<ConvertedFiles> result = library_.run();
+    SCOPED_TRACE(smf ? "with --smf" : "");
+    if (result) {
+      EXPECT_EQ(layoutFault(fixture::asString(result->song)), "");
+      if (smf) {
+        ASSERT_TRUE(result->smf.has_value());
+        EXPECT_TRUE(fixture::readSmf(fixture::asString(*result->smf)).valid);
+      }
+      return;
+    }
+    ASSERT_EQ(result.fault().status, 1);
+    const std::string out = library_.consoleText(result);
+    bool allowed = smf && out.ends_with(formatText(texts::kSmfTimingUnknown, "SONG.RCP"));
+    for (const std::string& fault : faults) allowed = allowed || out.ends_with(fault);
+    EXPECT_TRUE(allowed) << out;
+  }
+
+ private:
+  testing::Library library_;
+  int runs_ = 0;
+};
+
 const std::vector<std::string> kOutputArgs = {"SONG", "OUT"};
 const std::vector<std::string> kTableArgs = {"/FTAB", "SONG", "OUT"};
 const std::string kSongReadFailed = formatText(texts::kReadFailed, "SONG.RCP");
@@ -151,17 +191,22 @@ fixture::Song richSong() {
 Bytes cut(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + size); }
 
 TEST(HostileInputs, ASongCutAtEveryFourBytesOfItsHeaderFailsToBeRead) {
-  HostileRuns runs;
+  HostileConversions conversions(kTable);
   Bytes song = richSong().bytes();
   for (std::size_t size = 0; size < 1414; size += 4) {
+    SCOPED_TRACE(size);
+    conversions.expectSafe(cut(song, size), false, {kSongReadFailed});
+  }
+  // The program on a few of them: no song is left, an old one stays as it was.
+  HostileRuns runs;
+  for (std::size_t size : {0, 4, 1000, 1412}) {
     SCOPED_TRACE(size);
     runs.expectSafe(cut(song, size), kOutputArgs, {kSongReadFailed});
   }
 }
 
 TEST(HostileInputs, ASongCutAtEveryFourBytesAndOddLengthsOfItsTracksFailsToBeRead) {
-  HostileRuns runs;
-  runs.ws().write("TAB.TBL", kTable);
+  HostileConversions conversions(kTable);
   Bytes song = richSong().bytes();
   std::vector<std::size_t> sizes = {1413, 1415};
   for (std::size_t size = 1416; size < song.size(); size += 4) sizes.push_back(size);
@@ -169,7 +214,7 @@ TEST(HostileInputs, ASongCutAtEveryFourBytesAndOddLengthsOfItsTracksFailsToBeRea
   for (std::size_t size : sizes) {
     SCOPED_TRACE(size);
     if (size >= song.size()) continue;
-    runs.expectSafe(cut(song, size), kTableArgs, {kSongReadFailed});
+    conversions.expectSafe(cut(song, size), true, {kSongReadFailed});
   }
 }
 
@@ -191,7 +236,7 @@ TEST(HostileInputs, TrackSizesThatLie) {
 
 // A song of 36 tracks cut anywhere after track 18 or with lying sizes in its last track, and the
 // rich song under every track count byte: a count that is neither 0, 18 nor 36 is refused.
-TEST(HostileInputs, ThirtySixTrackSongsAndEveryTrackCount) {
+TEST(HostileInputs, ThirtySixTrackSongsCutShortOrWithLyingSizes) {
   HostileRuns runs;
   runs.ws().write("TAB.TBL", kTable);
   fixture::Song song = richSong();
@@ -210,50 +255,55 @@ TEST(HostileInputs, ThirtySixTrackSongsAndEveryTrackCount) {
     lying.trailing = Bytes(70000, 0xFC);
     runs.expectSafe(lying.bytes(), kTableArgs, {kSongReadFailed, kTooLarge});
   }
+}
+
+TEST(HostileInputs, EveryTrackCount) {
+  HostileConversions conversions(kTable);
+  fixture::Song song = richSong();
+  song.trackCount = 36;
+  song.tracks.resize(36);
+  for (std::size_t t = 0; t < 4; ++t) song.tracks[32 + t] = song.tracks[t];
   for (int count = 0; count <= 255; ++count) {
     SCOPED_TRACE("track count " + std::to_string(count));
     fixture::Song counted = count == 36 ? song : richSong();
     counted.trackCount = static_cast<std::uint8_t>(count);
-    runs.expectSafe(counted.bytes(), count % 2 == 0 ? kTableArgs : kOutputArgs,
-                    {formatText(texts::kUnsupportedTrackCount, "SONG.RCP", count)});
+    conversions.expectSafe(counted.bytes(), count % 2 == 0,
+                           {formatText(texts::kUnsupportedTrackCount, "SONG.RCP", count)});
   }
 }
 
 TEST(HostileInputs, TrackChannelBytesOutsideTheChannels) {
-  HostileRuns runs;
-  runs.ws().write("TAB.TBL", kTable);
+  HostileConversions conversions(kTable);
   for (int channel = 32; channel <= 254; ++channel) {
     SCOPED_TRACE(channel);
     fixture::Song song = richSong();
     song.tracks[0].channel = static_cast<std::uint8_t>(channel);
     song.tracks[17] = e2e::track(static_cast<std::uint8_t>(channel), {fixture::note(60, 1, 1, 1)});
-    runs.expectSafe(song.bytes(), channel % 2 == 0 ? kTableArgs : kOutputArgs, {});
+    conversions.expectSafe(song.bytes(), channel % 2 == 0, {});
   }
 }
 
 TEST(HostileInputs, ChannelChangesAboveThirtyTwo) {
-  HostileRuns runs;
-  runs.ws().write("TAB.TBL", kTable);
+  HostileConversions conversions(kTable);
   for (int channel = 33; channel <= 255; ++channel) {
     SCOPED_TRACE(channel);
     fixture::Song song = richSong();
     song.tracks[4] =
         e2e::track(0, {fixture::channelChange(static_cast<std::uint8_t>(channel)), fixture::programChange(5),
                        fixture::controlChange(10, 0), fixture::note(36, 1, 1, 1)});
-    runs.expectSafe(song.bytes(), channel % 2 == 0 ? kTableArgs : kOutputArgs, {});
+    conversions.expectSafe(song.bytes(), channel % 2 == 0, {});
   }
 }
 
 TEST(HostileInputs, ProgramChangesOf128AndMore) {
-  HostileRuns runs;
-  runs.ws().write("TAB.TBL", kTable);
+  HostileConversions conversions(kTable);
   for (int program = 128; program <= 255; ++program) {
     SCOPED_TRACE(program);
     fixture::Song song = richSong();
     std::uint8_t value = static_cast<std::uint8_t>(program);
     song.tracks[4] = e2e::track(0, {fixture::programChange(value), fixture::note(60, 1, 1, 1)});
     song.tracks[5] = e2e::track(9, {fixture::note(36, 1, 1, 1), fixture::programChange(value)});
-    runs.expectSafe(song.bytes(), kTableArgs, {});
+    conversions.expectSafe(song.bytes(), true, {});
   }
 }
 

@@ -75,17 +75,5 @@ TEST(Cm6Setup, GivesThePartChannelsOfTheTarget) {
   }
 }
 
-TEST(Cm6Setup, IsLookedForBesideTheSongOrBesideTheProgram) {
-  FileNames names;
-  names.inputDirectory = "A:\\SONGS\\";
-  names.programDirectory = "/opt/tonex/";
-  names.setupName = "PIANO.CM6";
-  EXPECT_EQ(setupFilePath(names), "A:\\SONGS\\PIANO.CM6");
-  names.inputDirectory.clear();
-  EXPECT_EQ(setupFilePath(names), "PIANO.CM6");
-  names.setupName.clear();
-  EXPECT_EQ(setupFilePath(names), "/opt/tonex/TONEX.CM6");
-}
-
 }  // namespace
 }  // namespace tonex

@@ -25,7 +25,7 @@ const Event kEnd = fixture::endOfTrack();
 Event rest(std::uint8_t steps) { return note(60, steps, 0, 0); }
 Event stepped(std::uint8_t command, std::uint8_t steps) { return {command, steps, 0, 0}; }
 
-// Part data as loadPartData holds it: the events, then four 0xFE bytes.
+// Part data as partDataFrom holds it: the events, then four 0xFE bytes.
 PartData heldPart(const std::vector<Event>& events) {
   PartData part;
   part.events = fixture::eventBytes(events);

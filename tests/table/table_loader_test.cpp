@@ -14,6 +14,7 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "platform/console.h"
+#include "platform/disk_file_reader.h"
 #include "run/shell_sinks.h"
 #include "support/exit_text.h"
 #include "support/fixture.h"
@@ -42,7 +43,8 @@ class LoaderBench {
     TableSource source{tableFileName(name), cardNumber, 0, *setup, channels};
     ConsoleSink console(console_);
     try {
-      table = loadTableFile(source, table, console);
+      FileContent file = DiskFileReader().read(source.fileName, kLargestTable, ReadExtent::kWhole);
+      table = loadTableFile(source, file, table, console);
     } catch (const ProgramExit& exit) {
       if (status != nullptr) *status = exit.status();
       return fixture::consoleText(exit);
@@ -119,14 +121,14 @@ TEST(TableLoader, AFileThatCannotBeReadEndsTheRun) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(directory.consoleOutput(), "");
 
-  // A stream that fails its reads gives a read error, never a table read in part (the loader ends the
-  // run with the same message then). A directory opened as a stream fails every read.
-  std::FILE* failing = std::fopen(directory.dir().c_str(), "rb");
-  ASSERT_NE(failing, nullptr);
-  DosTextReader reader(failing);
+  // A read that failed after some bytes gives their lines, then a read error, never a table read in
+  // part (the loader ends the run with the same message then).
+  const std::vector<std::uint8_t> before = {'C', 'H', ' ', '1', ' ', '2', '\r', '\n', 'C', 'H'};
+  DosTextReader reader(before, true);
   RawLine line;
+  EXPECT_EQ(reader.readPiece(line), DosTextReader::Result::kPiece);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(line.bytes.data()), line.length), "CH 1 2\n");
   EXPECT_EQ(reader.readPiece(line), DosTextReader::Result::kError);
-  std::fclose(failing);
 }
 
 TEST(TableLoader, TheCardSymbolComesFirst) {

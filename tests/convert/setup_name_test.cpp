@@ -1,5 +1,5 @@
 // Which CM6 setup belongs to the song: the /T name or the song header's setup field.
-#include "run/setup_name.h"
+#include "convert/setup_name.h"
 
 #include <gtest/gtest.h>
 

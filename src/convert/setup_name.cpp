@@ -1,4 +1,4 @@
-#include "run/setup_name.h"
+#include "convert/setup_name.h"
 
 #include <array>
 

@@ -1,0 +1,136 @@
+#include "convert/conversion.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "base/file_name.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
+#include "convert/input_files.h"
+#include "convert/midi_file.h"
+#include "convert/setup_name.h"
+#include "report/log_header.h"
+#include "report/mapping_listing.h"
+#include "report/run_summary.h"
+#include "setup/cm6_reader.h"
+#include "song/part_data.h"
+#include "song/prescan.h"
+#include "song/track_conversion.h"
+#include "table/table_loader.h"
+
+namespace tonex {
+namespace {
+
+// Runs `step`; the stages' ProgramExit, and running out of memory, become the Fault it returns.
+template <typename Value, typename Step>
+Result<Value> guarded(Step&& step) {
+  try {
+    return step();
+  } catch (const ProgramExit& end) {
+    return Fault{end.status(), end.console(), end.diagnostic()};
+  } catch (const std::bad_alloc&) {
+    return Fault{1, {message(TextId::kOutOfMemory)}, {}};
+  }
+}
+
+}  // namespace
+
+// What begin() read and settled, kept for finish().
+struct Conversion::State {
+  RunOptions options;
+  FileNames names;  // the setup, table and part data names completed
+  LogHeaderNames logNames;
+  FilesRead read;
+  std::optional<Song> song;  // let go once the tracks are converted
+  RcpHeader outputHeader{};
+  bool sourceIsCm64 = true;
+  Cm6Image setup;
+  PartChannels setupChannels;
+  PartData part;
+  ConversionTable table;
+};
+
+Conversion::Conversion(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Conversion::Conversion(Conversion&&) noexcept = default;
+Conversion& Conversion::operator=(Conversion&&) noexcept = default;
+Conversion::~Conversion() = default;
+
+const FilesRead& Conversion::filesRead() const { return state_->read; }
+
+Result<Conversion> Conversion::begin(const ConversionRequest& request, FileReader& files,
+                                     const ConversionSinks& sinks) {
+  return guarded<Conversion>([&]() {
+    auto state = std::make_unique<State>();
+    State& s = *state;
+    s.options = request.options;
+    s.names = request.names;
+    FileNames& names = s.names;
+
+    s.song = readSong(files, names.inputName);
+    s.read.song = names.inputName;
+    s.outputHeader = s.song->header();
+    const SetupChoice choice = chooseSetupName(names.setupFileName, s.song->header(), s.options.targetModule);
+    names.setupName = choice.setupName;
+    s.sourceIsCm64 = choice.sourceIsCm64;
+    if (s.sourceIsCm64) {
+      SetupFile setup = readSetup(files, names);
+      s.read.setup = std::move(setup.path);
+      s.setup = setup.image;
+      s.setupChannels = partChannelsOf(s.setup, s.options.targetModule, s.options.tableChannelShift);
+    }
+    // The CM-300 gets no setup file name; the test looks at the target alone.
+    if (s.options.targetModule == TargetModule::kCm300) {
+      std::fill_n(s.outputHeader.begin() + kSetupNameOffset, kSetupNameSize, std::uint8_t{0});
+    }
+    if (!names.partFileName.empty()) {
+      names.partFileName = partDataFileName(names.partFileName);
+      s.part = readPartData(files, names.partFileName);
+      s.read.partData = names.partFileName;
+    }
+    showRunSummary(names, s.song->header(), sinks.console);
+
+    TableFile tableFile = readTableFile(files, names.tableFileName, names.dataDirectory, sinks.warnings);
+    names.tableFileName = tableFile.name;
+    s.read.table = tableFile.name;
+    const TableSource source{tableFile.name, s.options.cardNumber, s.options.tableChannelShift, s.setup,
+                             s.setupChannels};
+    s.table = loadTableFile(source, tableFile.content, request.start, sinks.console);
+    // Without a setup the sections know no part's channels: say why the table may change nothing.
+    if (!source.fileName.empty() && !s.setup.loaded) {
+      sinks.warnings.write(message(TextId::kTableWithoutSetup));
+    }
+
+    s.logNames.input = request.inputNameForLog;
+    s.logNames.output = request.outputNameForLog;
+    // A name from /T is the user's (converted by the caller); one from the song is code page 932.
+    s.logNames.setup = names.setupFileName.empty() ? names.setupName : request.setupOptionNameForLog;
+    return Conversion(std::move(state));
+  });
+}
+
+Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSinks& sinks, LogSink& log) {
+  return guarded<ConvertedFiles>([&]() {
+    State& s = *state_;
+    writeLogHeader(s.logNames, s.song->header(), s.sourceIsCm64 ? &s.setup : nullptr, log);
+    const FirstNotes firstNotes = prescan(*s.song, sinks.console);
+    const TrackConversion conversion{s.table, s.setupChannels, firstNotes, s.part, s.options.panMode};
+    ConvertedSong converted = convertTracks(*s.song, s.outputHeader, conversion, sinks.console, log);
+    s.song.reset();  // read once: its memory goes before the MIDI file is rendered
+    if (s.sourceIsCm64) writeMappingListing(s.setup, s.setupChannels, converted.used, s.table, log);
+    ConvertedFiles result{std::move(converted.bytes), std::nullopt};
+    if (s.options.logOnly == 0 && s.options.writeSmf != 0) {
+      result.smf = renderMidiFile(result.song, s.names, files, sinks.warnings);
+    }
+    return result;
+  });
+}
+
+Result<ConvertedFiles> convertSong(const ConversionRequest& request, FileReader& files,
+                                   const ConversionSinks& sinks, LogSink& log) {
+  Result<Conversion> begun = Conversion::begin(request, files, sinks);
+  if (!begun) return begun.fault();
+  return begun->finish(files, sinks, log);
+}
+
+}  // namespace tonex
