@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/interrupt_cleanup.h"
+
 namespace tonex {
 namespace {
 
@@ -31,19 +33,6 @@ class TerminalModeGuard {
  private:
   int fd_;
   termios saved_;
-};
-
-// Holds the given signals; restoring the previous mask lets a held signal take its effect.
-class SignalHold {
- public:
-  explicit SignalHold(const sigset_t& signals) { ::pthread_sigmask(SIG_BLOCK, &signals, &previous_); }
-  ~SignalHold() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-  const sigset_t& previous() const { return previous_; }
-
- private:
-  sigset_t previous_{};
 };
 
 class FdCloser {
@@ -105,7 +94,7 @@ std::optional<Key> waitForTerminalKey(int fd, const termios& saved) {
   sigset_t signals;
   ::sigemptyset(&signals);
   for (int signal : kHeldSignals) ::sigaddset(&signals, signal);
-  SignalHold hold(signals);
+  InterruptHold hold(signals);
   // A signal the caller already held stays its business: watching it would report it forever.
   sigset_t watched;
   ::sigemptyset(&watched);
