@@ -39,11 +39,6 @@ ssize_t appendToContent(void* content, const char* bytes, std::size_t size) {
 
 constexpr int kNameAttempts = 100;
 
-std::string directoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 bool canCreateIn(const std::string& directory) {
   const char* path = directory.empty() ? "." : directory.c_str();
   struct stat info {};
