@@ -239,8 +239,10 @@ bool ReplacedFile::writeContent(int fd) const {
   }
 }
 
+void ReplacedFile::failOnWrite() const { fail(TextId::kWriteFailed, asName(name_)); }
+
 void ReplacedFile::flush() {
-  if (std::fflush(memory_.get()) != 0) fail(TextId::kWriteFailed, asName(name_));
+  if (std::fflush(memory_.get()) != 0) failOnWrite();
 }
 
 ReplacedFile::~ReplacedFile() {
@@ -253,12 +255,12 @@ ReplacedFile::~ReplacedFile() {
 void ReplacedFile::commit() { commitTogether({this}); }
 
 std::span<const std::uint8_t> ReplacedFile::bytes() {
-  if (std::fflush(memory_.get()) != 0) fail(TextId::kWriteFailed, asName(name_));
+  flush();
   return {content_.data(), content_.size()};
 }
 
 void ReplacedFile::finishMemory() {
-  if (!memory_.close()) fail(TextId::kWriteFailed, asName(name_));
+  if (!memory_.close()) failOnWrite();
 }
 
 // Writes the bytes to a temporary file that is to be renamed over the target, or marks the target
@@ -268,14 +270,14 @@ void ReplacedFile::stage() {
   struct stat old {};
   bool exists = ::stat(target_.c_str(), &old) == 0;
   // Looked at when the output was started; something else may have taken the name meanwhile.
-  if (exists && !S_ISREG(old.st_mode)) fail(TextId::kWriteFailed, asName(name_));
+  if (exists && !S_ISREG(old.st_mode)) failOnWrite();
   // Where no rename can put a new file in place (an append-only folder, a file mounted over another),
   // none is made: the old file is written in place, a new one made at the commit.
   if (keepsItsEntries(directoryOf(target_)) || (exists && isMountPoint(target_))) {
     inPlace_ = exists;
     createdInPlace_ = !exists;
     if (createdInPlace_ && !showsRoomFor(directoryOf(target_), contentSize())) {
-      fail(TextId::kWriteFailed, asName(name_));
+      failOnWrite();
     }
     return;
   }
@@ -285,7 +287,7 @@ void ReplacedFile::stage() {
   int fd = createTemporaryBeside(target_, temporary);
   if (fd < 0) {
     inPlace_ = exists;
-    if (!exists) fail(TextId::kWriteFailed, asName(name_));
+    if (!exists) failOnWrite();
     return;
   }
   temporary_ = temporary;
@@ -301,7 +303,7 @@ void ReplacedFile::stage() {
   // The write clears the set-ID bits that the new file was just given: they are given again.
   bool written = writeContent(fd) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  if (!written) fail(TextId::kWriteFailed, asName(name_));  // the destructor removes it
+  if (!written) failOnWrite();  // the destructor removes it
 }
 
 // Opens the target to be written in place and makes sure that the whole content will fit, before
@@ -315,12 +317,12 @@ void ReplacedFile::openInPlace() {
     ::close(inPlaceFd_);
     inPlaceFd_ = -1;
   }
-  if (inPlaceFd_ < 0) fail(TextId::kWriteFailed, asName(name_));
+  if (inPlaceFd_ < 0) failOnWrite();
   inPlaceMode_ = info.st_mode & 07777;
   inPlaceTimes_[0] = info.st_atim;
   inPlaceTimes_[1] = info.st_mtim;
   // The destructor gives back what the reservation changed when the write does not follow.
-  if (!roomFor(inPlaceFd_, contentSize())) fail(TextId::kWriteFailed, asName(name_));
+  if (!roomFor(inPlaceFd_, contentSize())) failOnWrite();
 }
 
 // Undoes what preparing a write in place that then did not happen changed: the room reserved past
@@ -358,7 +360,7 @@ void ReplacedFile::writeInPlace() {
     ::fchmod(fd, inPlaceMode_);
   }
   written = ::close(fd) == 0 && written;
-  if (!written) fail(TextId::kWriteFailed, asName(name_));
+  if (!written) failOnWrite();
 }
 
 // Renames the staged temporary file over the target; a refused rename (a directory that lets no one

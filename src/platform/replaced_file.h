@@ -90,6 +90,9 @@ class ReplacedFile {
 
  private:
   friend void commitTogether(std::initializer_list<ReplacedFile*> files);
+  // Ends the run with the write-failure message naming the output: every failed step of its writing
+  // ends here.
+  [[noreturn]] void failOnWrite() const;
   void finishMemory();
   std::size_t contentSize() const;
   bool writeContent(int fd) const;
