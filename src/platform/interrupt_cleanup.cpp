@@ -5,12 +5,11 @@
 
 #include <cerrno>
 
+#include "platform/interrupt_hold.h"
 #include "platform/temporary_files.h"
 
 namespace tonex {
 namespace {
-
-constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 
 void removeTemporariesAndEnd(int signal) {
   int savedErrno = errno;
@@ -21,22 +20,15 @@ void removeTemporariesAndEnd(int signal) {
   ::raise(signal);
 }
 
-sigset_t cleanedSignals() {
-  sigset_t signals;
-  ::sigemptyset(&signals);
-  for (int signal : kCleanedSignals) ::sigaddset(&signals, signal);
-  return signals;
-}
-
 }  // namespace
 
 void installInterruptCleanup() {
-  for (int signal : kCleanedSignals) {
+  for (int signal : kInterruptSignals) {
     struct sigaction action {};
     struct sigaction previous {};
     action.sa_handler = removeTemporariesAndEnd;
     action.sa_flags = SA_RESETHAND;
-    action.sa_mask = cleanedSignals();
+    action.sa_mask = signalSet(kInterruptSignals);
     if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
@@ -47,11 +39,5 @@ void ignoreBrokenPipes() {
   action.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &action, nullptr);
 }
-
-InterruptHold::InterruptHold() : InterruptHold(cleanedSignals()) {}
-
-InterruptHold::InterruptHold(const sigset_t& signals) { ::pthread_sigmask(SIG_BLOCK, &signals, &previous_); }
-
-InterruptHold::~InterruptHold() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace tonex

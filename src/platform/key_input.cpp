@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/interrupt_cleanup.h"
+#include "platform/interrupt_hold.h"
 
 namespace tonex {
 namespace {
@@ -91,10 +91,7 @@ Key finishEscape(int fd) {
 // of the held signals arrived first: the terminal and the signal mask are restored on the way out,
 // so the signal then takes its effect (by default it ends the program).
 std::optional<Key> waitForTerminalKey(int fd, const termios& saved) {
-  sigset_t signals;
-  ::sigemptyset(&signals);
-  for (int signal : kHeldSignals) ::sigaddset(&signals, signal);
-  InterruptHold hold(signals);
+  InterruptHold hold(signalSet(kHeldSignals));
   // A signal the caller already held stays its business: watching it would report it forever.
   sigset_t watched;
   ::sigemptyset(&watched);

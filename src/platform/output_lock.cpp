@@ -16,7 +16,7 @@
 #include "base/ascii_case.h"
 #include "base/file_name.h"
 #include "platform/dos_files.h"
-#include "platform/interrupt_cleanup.h"
+#include "platform/interrupt_hold.h"
 #include "platform/temporary_files.h"
 
 namespace tonex {

@@ -19,7 +19,7 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "platform/dos_files.h"
-#include "platform/interrupt_cleanup.h"
+#include "platform/interrupt_hold.h"
 #include "platform/temporary_files.h"
 
 namespace tonex {

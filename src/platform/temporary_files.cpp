@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/interrupt_cleanup.h"
+#include "platform/interrupt_hold.h"
 
 namespace tonex {
 namespace {
