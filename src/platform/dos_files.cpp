@@ -53,16 +53,10 @@ std::string withTrailingSlash(std::string directory) {
 
 constexpr int kLinkHops = 40;  // as many symbolic links as the system itself follows
 
-// The directory part of a POSIX path with its trailing slash ("" for a bare name).
-std::string directoryPartOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The absolute form of a path whose final name need not exist: its directory made canonical (the
 // path as it is when the directory cannot be resolved).
 std::string canonicalNewPath(const std::string& path) {
-  std::string directory = directoryPartOf(path);
+  std::string directory = directoryOf(path);
   std::unique_ptr<char, decltype(&std::free)> real(
       ::realpath(directory.empty() ? "." : directory.c_str(), nullptr), &std::free);
   if (real == nullptr) return path;
@@ -179,6 +173,11 @@ std::string readLinkTarget(const std::string& path) {
   return std::string();
 }
 
+std::string directoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 bool followSymbolicLinks(std::string path, std::string& target) {
   for (int hop = 0; hop < kLinkHops; ++hop) {
     struct stat info {};
@@ -191,7 +190,7 @@ bool followSymbolicLinks(std::string path, std::string& target) {
     if (link.front() == '/') {
       path = link;
     } else {
-      path = directoryPartOf(path);
+      path = directoryOf(path);
       path += link;
     }
   }

@@ -74,6 +74,10 @@ bool isReadOnlyFile(const std::string& path);
 // The target of the symbolic link `path` as written in the link, or empty when it cannot be read.
 std::string readLinkTarget(const std::string& path);
 
+// The directory of `path` (a path on this system) with its trailing slash: all up to and including
+// its last '/'; empty for a bare name, which is in the current directory.
+std::string directoryOf(const std::string& path);
+
 // The path that `path` (a path on this system) leads to through the symbolic links of its final
 // name, each taken relative to the directory of the link; the file need not exist (a dangling link
 // leads to the file it names). False for a loop of links or an unreadable link.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/interrupt_hold.h"
+
 namespace tonex {
 namespace {
 
@@ -31,19 +33,6 @@ class TerminalModeGuard {
  private:
   int fd_;
   termios saved_;
-};
-
-// Holds the given signals; restoring the previous mask lets a held signal take its effect.
-class SignalHold {
- public:
-  explicit SignalHold(const sigset_t& signals) { ::pthread_sigmask(SIG_BLOCK, &signals, &previous_); }
-  ~SignalHold() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-  const sigset_t& previous() const { return previous_; }
-
- private:
-  sigset_t previous_{};
 };
 
 class FdCloser {
@@ -102,10 +91,7 @@ Key finishEscape(int fd) {
 // of the held signals arrived first: the terminal and the signal mask are restored on the way out,
 // so the signal then takes its effect (by default it ends the program).
 std::optional<Key> waitForTerminalKey(int fd, const termios& saved) {
-  sigset_t signals;
-  ::sigemptyset(&signals);
-  for (int signal : kHeldSignals) ::sigaddset(&signals, signal);
-  SignalHold hold(signals);
+  InterruptHold hold(signalSet(kHeldSignals));
   // A signal the caller already held stays its business: watching it would report it forever.
   sigset_t watched;
   ::sigemptyset(&watched);

@@ -16,6 +16,7 @@
 #include "base/ascii_case.h"
 #include "base/file_name.h"
 #include "platform/dos_files.h"
+#include "platform/interrupt_hold.h"
 #include "platform/temporary_files.h"
 
 namespace tonex {
@@ -118,14 +119,15 @@ OutputLock OutputLock::take(const std::string& name) {
   lock.tried_ = true;
   lock.held_ = true;
   std::string path = resolveDosPath(name);
-  std::size_t finalStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
-  std::string folder = finalStart == 0 ? "." : path.substr(0, finalStart);
+  std::string folder = directoryOf(path);
+  std::string finalName = path.substr(folder.size());
+  if (folder.empty()) folder = ".";
   std::string directory = lockDirectory();
   struct stat info {};
   if (path.empty() || directory.empty() || ::stat(folder.c_str(), &info) != 0) return lock;
   std::string lockPath = directory + "/tonex-" + std::to_string(info.st_dev) + "-" +
-                         std::to_string(info.st_ino) + "-" +
-                         keyOf(splitFileName(path.substr(finalStart)).baseName) + ".lock";
+                         std::to_string(info.st_ino) + "-" + keyOf(splitFileName(finalName).baseName) +
+                         ".lock";
   timespec start{};
   ::clock_gettime(CLOCK_MONOTONIC, &start);
   int fd = -1;

@@ -19,6 +19,7 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "platform/dos_files.h"
+#include "platform/interrupt_hold.h"
 #include "platform/temporary_files.h"
 
 namespace tonex {
@@ -37,11 +38,6 @@ ssize_t appendToContent(void* content, const char* bytes, std::size_t size) {
 }
 
 constexpr int kNameAttempts = 100;
-
-std::string directoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 bool canCreateIn(const std::string& directory) {
   const char* path = directory.empty() ? "." : directory.c_str();
@@ -243,8 +239,10 @@ bool ReplacedFile::writeContent(int fd) const {
   }
 }
 
+void ReplacedFile::failOnWrite() const { fail(TextId::kWriteFailed, asName(name_)); }
+
 void ReplacedFile::flush() {
-  if (std::fflush(memory_.get()) != 0) fail(TextId::kWriteFailed, asName(name_));
+  if (std::fflush(memory_.get()) != 0) failOnWrite();
 }
 
 ReplacedFile::~ReplacedFile() {
@@ -257,74 +255,82 @@ ReplacedFile::~ReplacedFile() {
 void ReplacedFile::commit() { commitTogether({this}); }
 
 std::span<const std::uint8_t> ReplacedFile::bytes() {
-  if (std::fflush(memory_.get()) != 0) fail(TextId::kWriteFailed, asName(name_));
+  flush();
   return {content_.data(), content_.size()};
 }
 
 void ReplacedFile::finishMemory() {
-  if (!memory_.close()) fail(TextId::kWriteFailed, asName(name_));
+  if (!memory_.close()) failOnWrite();
 }
 
-// Writes the bytes to a temporary file that is to be renamed over the target, or marks the target
-// to be written in place when a rename would change something else about it.
-void ReplacedFile::stage() {
-  finishMemory();
-  struct stat old {};
-  bool exists = ::stat(target_.c_str(), &old) == 0;
+// Chooses how the commit puts the content in place (as the header describes), `old` being what the
+// target is now (null when the name holds no file). For kRename it has made the temporary file
+// (temporary_, open as `temporaryFd`) and given it the old file's owner, group and mode. A name that
+// holds something other than a regular file now, or a new file that can be given neither room nor a
+// place: the write-failure message.
+ReplacedFile::Replacement ReplacedFile::chooseReplacement(const struct stat* old, int& temporaryFd) {
   // Looked at when the output was started; something else may have taken the name meanwhile.
-  if (exists && !S_ISREG(old.st_mode)) fail(TextId::kWriteFailed, asName(name_));
+  if (old != nullptr && !S_ISREG(old->st_mode)) failOnWrite();
   // Where no rename can put a new file in place (an append-only folder, a file mounted over another),
   // none is made: the old file is written in place, a new one made at the commit.
-  if (keepsItsEntries(directoryOf(target_)) || (exists && isMountPoint(target_))) {
-    inPlace_ = exists;
-    createdInPlace_ = !exists;
-    if (createdInPlace_ && !showsRoomFor(directoryOf(target_), contentSize())) {
-      fail(TextId::kWriteFailed, asName(name_));
-    }
-    return;
+  if (keepsItsEntries(directoryOf(target_)) || (old != nullptr && isMountPoint(target_))) {
+    if (old != nullptr) return Replacement::kOverwrite;
+    if (!showsRoomFor(directoryOf(target_), contentSize())) failOnWrite();
+    return Replacement::kCreate;
   }
-  inPlace_ = exists && (old.st_nlink > 1 || hasExtendedAttributes(target_));
-  if (inPlace_) return;
+  if (old != nullptr && (old->st_nlink > 1 || hasExtendedAttributes(target_))) return Replacement::kOverwrite;
   std::string temporary;
   int fd = createTemporaryBeside(target_, temporary);
   if (fd < 0) {
-    inPlace_ = exists;
-    if (!exists) fail(TextId::kWriteFailed, asName(name_));
-    return;
+    if (old == nullptr) failOnWrite();
+    return Replacement::kOverwrite;
   }
   temporary_ = temporary;
   // The new file may also have been given attributes that the old one lacks: the access list that
   // the directory hands to every new file.
-  if (exists && (!takeOwnerAndMode(fd, old) || hasExtendedAttributes(temporary_))) {
+  if (old != nullptr && (!takeOwnerAndMode(fd, *old) || hasExtendedAttributes(temporary_))) {
     ::close(fd);
     removeRegisteredTemporary(temporary_);
     temporary_.clear();
-    inPlace_ = true;
-    return;
+    return Replacement::kOverwrite;
   }
+  temporaryFd = fd;
+  return Replacement::kRename;
+}
+
+// Chooses how the output replaces its target and, for a rename, writes the bytes to the temporary
+// file.
+void ReplacedFile::stage() {
+  finishMemory();
+  struct stat old {};
+  bool exists = ::stat(target_.c_str(), &old) == 0;
+  int fd = -1;
+  replacement_ = chooseReplacement(exists ? &old : nullptr, fd);
+  if (replacement_ != Replacement::kRename) return;
   // The write clears the set-ID bits that the new file was just given: they are given again.
   bool written = writeContent(fd) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  if (!written) fail(TextId::kWriteFailed, asName(name_));  // the destructor removes it
+  if (!written) failOnWrite();  // the destructor removes it
 }
 
 // Opens the target to be written in place and makes sure that the whole content will fit, before
 // any file of the commit is touched.
 void ReplacedFile::openInPlace() {
-  int flags = createdInPlace_ ? O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW : O_WRONLY | O_NONBLOCK;
+  int flags =
+      replacement_ == Replacement::kCreate ? O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW : O_WRONLY | O_NONBLOCK;
   inPlaceFd_ = ::open(target_.c_str(), flags | O_CLOEXEC, 0666);
-  if (createdInPlace_ && inPlaceFd_ >= 0) created_ = true;
+  if (replacement_ == Replacement::kCreate && inPlaceFd_ >= 0) created_ = true;
   struct stat info {};
   if (inPlaceFd_ >= 0 && (::fstat(inPlaceFd_, &info) != 0 || !S_ISREG(info.st_mode))) {
     ::close(inPlaceFd_);
     inPlaceFd_ = -1;
   }
-  if (inPlaceFd_ < 0) fail(TextId::kWriteFailed, asName(name_));
+  if (inPlaceFd_ < 0) failOnWrite();
   inPlaceMode_ = info.st_mode & 07777;
   inPlaceTimes_[0] = info.st_atim;
   inPlaceTimes_[1] = info.st_mtim;
   // The destructor gives back what the reservation changed when the write does not follow.
-  if (!roomFor(inPlaceFd_, contentSize())) fail(TextId::kWriteFailed, asName(name_));
+  if (!roomFor(inPlaceFd_, contentSize())) failOnWrite();
 }
 
 // Undoes what preparing a write in place that then did not happen changed: the room reserved past
@@ -362,43 +368,45 @@ void ReplacedFile::writeInPlace() {
     ::fchmod(fd, inPlaceMode_);
   }
   written = ::close(fd) == 0 && written;
-  if (!written) fail(TextId::kWriteFailed, asName(name_));
+  if (!written) failOnWrite();
 }
 
 // Renames the staged temporary file over the target; a refused rename (a directory that lets no one
 // replace another user's file) writes the target in place instead.
 void ReplacedFile::moveIntoPlace() {
-  if (temporary_.empty()) return;
+  if (replacement_ != Replacement::kRename || temporary_.empty()) return;
   if (renameRegisteredTemporary(temporary_, target_)) {
     temporary_.clear();
     return;
   }
   removeRegisteredTemporary(temporary_);
   temporary_.clear();
+  replacement_ = Replacement::kOverwrite;
   openInPlace();
   writeInPlace();
 }
 
 void ReplacedFile::commitIfNew() {
-  struct stat info {};
   if (created_ && inPlaceFd_ >= 0) {  // made by the commit that failed, its room reserved
     writeInPlace();
     return;
   }
+  struct stat info {};
   if (::lstat(target_.c_str(), &info) == 0 || errno != ENOENT) return;
   if (inPlaceFd_ >= 0) abandonInPlace();
-  if (temporary_.empty()) {
-    stage();
-    if (createdInPlace_) {
-      InterruptHold hold;
+  if (temporary_.empty()) stage();  // else staged by the commit that failed
+  InterruptHold hold;
+  switch (replacement_) {
+    case Replacement::kRename:
+      moveIntoPlace();
+      break;
+    case Replacement::kCreate:
       openInPlace();
       writeInPlace();
-      return;
-    }
+      break;
+    case Replacement::kOverwrite:  // a file has taken the name meanwhile: it is not touched
+      break;
   }
-  inPlace_ = false;
-  InterruptHold hold;
-  moveIntoPlace();
 }
 
 void commitTogether(std::initializer_list<ReplacedFile*> files) {
@@ -409,14 +417,15 @@ void commitTogether(std::initializer_list<ReplacedFile*> files) {
   // effect: it would leave some of the outputs new and the others old, or an old file with room
   // reserved that it does not use. The new files that cannot be removed again come last.
   InterruptHold hold;
+  using Replacement = ReplacedFile::Replacement;
   for (ReplacedFile* file : files) {
-    if (file != nullptr && file->inPlace_) file->openInPlace();
+    if (file != nullptr && file->replacement_ == Replacement::kOverwrite) file->openInPlace();
   }
   for (ReplacedFile* file : files) {
-    if (file != nullptr && file->createdInPlace_) file->openInPlace();
+    if (file != nullptr && file->replacement_ == Replacement::kCreate) file->openInPlace();
   }
   for (ReplacedFile* file : files) {
-    if (file != nullptr && (file->inPlace_ || file->createdInPlace_)) file->writeInPlace();
+    if (file != nullptr && file->replacement_ != Replacement::kRename) file->writeInPlace();
   }
   for (ReplacedFile* file : files) {
     if (file != nullptr) file->moveIntoPlace();

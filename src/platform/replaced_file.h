@@ -47,6 +47,8 @@
 #include "base/texts.h"
 #include "platform/file_access.h"
 
+struct stat;  // the system's description of a file
+
 namespace tonex {
 
 class ReplacedFile {
@@ -89,10 +91,21 @@ class ReplacedFile {
   void commitIfNew();
 
  private:
+  // How the commit puts the content in place.
+  enum class Replacement {
+    kRename,     // a new file beside the target (temporary_), written when staged, renamed over it
+    kOverwrite,  // the old file written in place
+    kCreate,     // a new file that the commit itself creates, where no rename can put one in place
+  };
+
   friend void commitTogether(std::initializer_list<ReplacedFile*> files);
+  // Ends the run with the write-failure message naming the output: every failed step of its writing
+  // ends here.
+  [[noreturn]] void failOnWrite() const;
   void finishMemory();
   std::size_t contentSize() const;
   bool writeContent(int fd) const;
+  Replacement chooseReplacement(const struct stat* old, int& temporaryFd);
   void stage();
   void openInPlace();
   void abandonInPlace();
@@ -105,9 +118,8 @@ class ReplacedFile {
   DataFile memory_;                    // the stream that writes the content
   int spoolFd_ = -1;                   // the spool file of kSpooled content
   std::string temporary_;              // the staged temporary file; empty when there is none
-  bool inPlace_ = false;
-  bool createdInPlace_ = false;         // a new file that the commit creates itself, without a rename
-  bool created_ = false;                // it has been created
+  Replacement replacement_ = Replacement::kRename;  // chosen by stage()
+  bool created_ = false;                            // a kCreate file has been created
   int inPlaceFd_ = -1;                  // the target opened for the write in place, its room made sure of
   unsigned inPlaceMode_ = 0;            // its permission bits when it was opened
   std::timespec inPlaceTimes_[2] = {};  // its times of access and change then

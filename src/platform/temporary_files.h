@@ -3,8 +3,6 @@
 // platform layer uses these.
 #pragma once
 
-#include <signal.h>
-
 #include <string>
 
 namespace tonex {
@@ -26,17 +24,7 @@ void removeRegisteredTemporary(const std::string& path);
 // when the rename fails.
 bool renameRegisteredTemporary(const std::string& path, const std::string& target);
 
-// Holds SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGXFSZ for its lifetime: what is done meanwhile (a write in
-// place, a rename with its bookkeeping) is finished before an interrupt takes effect.
-class InterruptHold {
- public:
-  InterruptHold();
-  ~InterruptHold();
-  InterruptHold(const InterruptHold&) = delete;
-  InterruptHold& operator=(const InterruptHold&) = delete;
-
- private:
-  sigset_t previous_{};
-};
+// Removes every registered file; safe in a signal handler, for the interrupt handlers alone.
+void removeRegisteredFilesOnInterrupt();
 
 }  // namespace tonex

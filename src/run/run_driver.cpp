@@ -17,8 +17,8 @@ namespace {
 
 constexpr const char* kSongExtension = ".RCP";
 
-// Drive and directory of a name as written ("" when it names neither).
-std::string directoryOf(const std::string& name) {
+// The drive and directory of a DOS-style name as written ("" when it names neither).
+std::string driveAndDirectoryOf(const std::string& name) {
   FileNameParts parts = splitFileName(name);
   return parts.drive + parts.directory;
 }
@@ -65,7 +65,7 @@ void runProgram(RunState& state, int argc, char** argv) {
   // Whatever extension the user wrote, the song is an .RCP file.
   names.inputName = withExtension(names.inputName, kSongExtension);
   if (!findRegularFile(names.inputName)) fail(TextId::kInputNotFound, asName(names.inputName));
-  names.inputDirectory = directoryOf(names.inputName);
+  names.inputDirectory = driveAndDirectoryOf(names.inputName);
   names.inputFullPath = makeFullPath(names.inputName);
 
   if (options.logOnly == 0) settleOutput(state);
