@@ -35,13 +35,7 @@ using fixture::Workspace;
 
 // The song and tables that make runs write different files: each table sends channel 1 elsewhere.
 void writeInputs(const Workspace& ws) {
-  fixture::Song song;
-  song.tracks[0] = e2e::track(0, {fixture::programChange(5), fixture::note(60, 48, 40, 100)});
-  std::vector<std::uint8_t> bytes = song.bytes();
-  bytes[0x1C0] = 48;  // timebase and tempo, so that the MIDI file can be made
-  bytes[0x1C1] = 120;
-  ws.write("SONG.RCP", bytes);
-  ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
+  e2e::writePlayableSong(ws);
   ws.write("A.TBL", "CH 1 2\n");
   ws.write("B.TBL", "CH 1 3\n");
   ws.write("C.TBL", "CH 1 4\n");

@@ -4,15 +4,29 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "e2e/conversion_support.h"
 #include "support/fixture.h"
 
 namespace tonex::e2e {
+
+// A song of one note after a program change on channel 1, with the timebase and tempo a MIDI file
+// needs, and the default setup beside the program: what the runs of the file tests convert.
+inline void writePlayableSong(const fixture::Workspace& ws) {
+  fixture::Song song;
+  song.tracks[0] = track(0, {fixture::programChange(5), fixture::note(60, 48, 40, 100)});
+  std::vector<std::uint8_t> bytes = song.bytes();
+  bytes[0x1C0] = 48;  // timebase and tempo, so that the MIDI file can be made
+  bytes[0x1C1] = 120;
+  ws.write("SONG.RCP", bytes);
+  ws.writeProgramFile("TONEX.CM6", partSetup().bytes);
+}
 
 // Every entry under the workspace (the program's own files and its console files left out): a
 // regular file by its bytes, a link by its target, a directory as such.

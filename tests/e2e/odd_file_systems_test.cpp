@@ -30,13 +30,7 @@ using fixture::RunResult;
 using fixture::Workspace;
 
 void writeInputs(const Workspace& ws) {
-  fixture::Song song;
-  song.tracks[0] = e2e::track(0, {fixture::programChange(5), fixture::note(60, 48, 40, 100)});
-  std::vector<std::uint8_t> bytes = song.bytes();
-  bytes[0x1C0] = 48;  // timebase and tempo, so that the MIDI file can be made
-  bytes[0x1C1] = 120;
-  ws.write("SONG.RCP", bytes);
-  ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
+  e2e::writePlayableSong(ws);
   ws.write("TAB.TBL", "CH 1 2\n");
   ws.write("PART.PRT", fixture::partDataBytes({fixture::measureEnd()}));
   ws.write("SET.CM6", e2e::partSetup().bytes);
