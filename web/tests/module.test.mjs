@@ -25,6 +25,8 @@ const missing = [
   existsSync(path.join(pageDir, 'tonex_module.js')) ? null : `no module at ${pageDir}/tonex_module.js (bash web/build.sh ${pageDir})`,
   existsSync(binary) ? null : `no program at ${binary} (set TONEX_BINARY)`,
 ].filter(Boolean);
+// Named on purpose (as .ci/run does), they must be there: the tests fail rather than skip.
+if (missing.length > 0 && (process.env.TONEX_PAGE || process.env.TONEX_BINARY)) throw new Error(missing.join('; '));
 const skip = missing.length > 0 ? missing.join('; ') : false;
 
 let server;
