@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdtemp, readFile, writeFile, mkdir, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, readdir, writeFile, mkdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { serve } from '../serve.mjs';
@@ -20,6 +20,8 @@ import { requestOf } from '../src/tonex.js';
 const pageDir = path.resolve(process.env.TONEX_PAGE ?? path.join(rootDir, 'build-web'));
 const binary = path.resolve(process.env.TONEX_BINARY ?? path.join(rootDir, 'build', 'tonex'));
 const examples = path.join(rootDir, 'examples');
+// Real songs, read where they lie (never copied into the project); the test of them skips without them.
+const corpusDir = process.env.TONEX_CORPUS_DIR ?? path.join(rootDir, '..', 'shared', 'corpus');
 const shotDir = process.env.TONEX_SCREENSHOTS ?? path.join(rootDir, 'build-web', 'screenshots');
 const missing = [
   existsSync(path.join(pageDir, 'tonex_module.js')) ? null : `no module at ${pageDir}/tonex_module.js (bash web/build.sh ${pageDir})`,
@@ -173,6 +175,20 @@ test('convert() gives the command line\'s console, song, LOG and MIDI file for e
     assert.equal(reference.status, status, `${label}: the command line's status\n${reference.console}`);
     assert.equal(reference.midi !== undefined, status === 0 && options.smf === true, `${label}: a MIDI file`);
     assertSameRun(await convertInPage(page, files, options), reference, label);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the corpus songs convert in the page as by the command line, with the default setup and a ready-made table', { skip: skip || (!existsSync(corpusDir) && `no corpus at ${corpusDir}`) }, async () => {
+  const page = await openPage(['en']);
+  const songs = (await readdir(corpusDir)).filter((name) => /\.rcp$/i.test(name)).sort();
+  const table = { name: 'CM300.TBL', bytes: new Uint8Array(await readFile(path.join(rootDir, 'tables', 'CM300.TBL'))) };
+  for (const name of songs) {
+    const files = { song: { name, bytes: new Uint8Array(await readFile(path.join(corpusDir, name))) }, table };
+    for (const options of [{ smf: true }, { target: 'cm500', smf: true, language: 'en' }]) {
+      assertSameRun(await convertInPage(page, files, options), await commandLine(files, options), `${name} ${JSON.stringify(options)}`);
+    }
   }
   assert.deepEqual(page.errors, []);
   await page.close();
