@@ -9,6 +9,7 @@
 #include "base/texts.h"
 #include "convert/input_files.h"
 #include "convert/midi_file.h"
+#include "convert/report_builder.h"
 #include "convert/setup_name.h"
 #include "report/log_header.h"
 #include "report/mapping_listing.h"
@@ -109,28 +110,39 @@ Result<Conversion> Conversion::begin(const ConversionRequest& request, FileReade
   });
 }
 
-Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSinks& sinks, LogSink& log) {
+Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSinks& sinks, LogSink& log,
+                                          ConversionReport* report) {
   return guarded<ConvertedFiles>([&]() {
     State& s = *state_;
-    writeLogHeader(s.logNames, s.song->header(), s.sourceIsCm64 ? &s.setup : nullptr, log);
+    std::optional<ReportingLog> reporting;
+    if (report != nullptr) {
+      *report = ConversionReport{};
+      report->introMeasures = s.names.partFileName.empty() ? 0 : s.part.measures;
+      reporting.emplace(log, *report);
+    }
+    LogSink& logText = reporting ? static_cast<LogSink&>(*reporting) : log;
+    writeLogHeader(s.logNames, s.song->header(), s.sourceIsCm64 ? &s.setup : nullptr, logText);
     const FirstNotes firstNotes = prescan(*s.song, sinks.console);
     const TrackConversion conversion{s.table, s.setupChannels, firstNotes, s.part, s.options.panMode};
-    ConvertedSong converted = convertTracks(*s.song, s.outputHeader, conversion, sinks.console, log);
+    ConvertedSong converted = convertTracks(*s.song, s.outputHeader, conversion, sinks.console, logText);
+    if (report != nullptr) reportTracks(*s.song, s.table, *report);
     s.song.reset();  // read once: its memory goes before the MIDI file is rendered
-    if (s.sourceIsCm64) writeMappingListing(s.setup, s.setupChannels, converted.used, s.table, log);
+    if (s.sourceIsCm64) writeMappingListing(s.setup, s.setupChannels, converted.used, s.table, logText);
     ConvertedFiles result{std::move(converted.bytes), std::nullopt};
     if (s.options.logOnly == 0 && s.options.writeSmf != 0) {
-      result.smf = renderMidiFile(result.song, s.names, files, sinks.warnings);
+      smf::RenderedLayout layout;
+      result.smf = renderMidiFile(result.song, s.names, files, sinks.warnings, report ? &layout : nullptr);
+      if (report != nullptr) reportRendering(*result.smf, layout, *report);
     }
     return result;
   });
 }
 
 Result<ConvertedFiles> convertSong(const ConversionRequest& request, FileReader& files,
-                                   const ConversionSinks& sinks, LogSink& log) {
+                                   const ConversionSinks& sinks, LogSink& log, ConversionReport* report) {
   Result<Conversion> begun = Conversion::begin(request, files, sinks);
   if (!begun) return begun.fault();
-  return begun->finish(files, sinks, log);
+  return begun->finish(files, sinks, log, report);
 }
 
 }  // namespace tonex

@@ -37,6 +37,7 @@
 #include "base/message.h"
 #include "base/run_options.h"
 #include "base/text_sinks.h"
+#include "convert/conversion_report.h"
 #include "table/conversion_table.h"
 
 namespace tonex {
@@ -123,8 +124,10 @@ class Conversion {
   // the console, each track's section in the LOG), the listing of the programs and notes used, and
   // renders the MIDI file from the converted song with the setups its header names (read through
   // `files`; one that cannot be used is left out with a warning). Called once; the song read by
-  // begin() is let go before the MIDI file is rendered.
-  Result<ConvertedFiles> finish(FileReader& files, const ConversionSinks& sinks, LogSink& log);
+  // begin() is let go before the MIDI file is rendered. With `report` the conversion also fills it
+  // in (conversion_report.h); the outputs are the same with it and without.
+  Result<ConvertedFiles> finish(FileReader& files, const ConversionSinks& sinks, LogSink& log,
+                                ConversionReport* report = nullptr);
 
  private:
   struct State;
@@ -134,6 +137,7 @@ class Conversion {
 
 // begin() and finish() at once.
 Result<ConvertedFiles> convertSong(const ConversionRequest& request, FileReader& files,
-                                   const ConversionSinks& sinks, LogSink& log);
+                                   const ConversionSinks& sinks, LogSink& log,
+                                   ConversionReport* report = nullptr);
 
 }  // namespace tonex

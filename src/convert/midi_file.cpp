@@ -26,7 +26,8 @@ std::string namedSetupPath(const FileNames& names, const RcpHeader& header, std:
 }  // namespace
 
 std::vector<std::uint8_t> renderMidiFile(std::span<const std::uint8_t> song, const FileNames& names,
-                                         FileReader& files, MessageSink& warnings) {
+                                         FileReader& files, MessageSink& warnings,
+                                         smf::RenderedLayout* layout) {
   RcpHeader header{};
   std::copy_n(song.begin(), std::min(song.size(), header.size()), header.begin());
   std::vector<std::uint8_t> setupImage;
@@ -49,7 +50,7 @@ std::vector<std::uint8_t> renderMidiFile(std::span<const std::uint8_t> song, con
       gsSetup = std::move(file.bytes);
     }
   }
-  auto smf = smf::renderSmf(song, setupImage, gsSetup);
+  auto smf = smf::renderSmf(song, setupImage, gsSetup, layout);
   if (!smf) fail(TextId::kSmfTimingUnknown, asName(names.inputName));
   return std::move(*smf);
 }

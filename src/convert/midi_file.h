@@ -8,6 +8,7 @@
 #include "base/file_names.h"
 #include "base/file_reader.h"
 #include "base/text_sinks.h"
+#include "song/smf/smf_renderer.h"
 
 namespace tonex {
 
@@ -15,8 +16,9 @@ namespace tonex {
 // names (CM6 and GSD), read from the input song's directory: the MIDI file carries them as a
 // sequencer playing the output song would send them, whether or not the conversion read them. A
 // named setup that cannot be used is left out with a warning; a song whose timing cannot be known
-// ends the run.
+// ends the run. `layout`, when given, gets where the rendering put the song's tracks and measures.
 std::vector<std::uint8_t> renderMidiFile(std::span<const std::uint8_t> song, const FileNames& names,
-                                         FileReader& files, MessageSink& warnings);
+                                         FileReader& files, MessageSink& warnings,
+                                         smf::RenderedLayout* layout = nullptr);
 
 }  // namespace tonex

@@ -93,12 +93,10 @@ test('the example converts: the console in English, the LOG decoded, the three f
   assert.equal(await page.locator('#tracks tbody tr').count(), 18);
   assert.match(await page.textContent('#tracks tbody tr:nth-child(2)'), /M3 → M3.*Strings.*m\.1 M3 program 48 → 2: 49/);
   assert.equal(await page.locator('#timbres tbody tr').count(), 8);
-  await page.setViewportSize({ width: 1100, height: 900 });
-  await page.screenshot({ path: path.join(shotDir, 'page-after-converting-the-example.png'), fullPage: true });
+  // The screenshots of the page after converting are taken of the real module's run (module.test.mjs).
   await page.setViewportSize({ width: 375, height: 800 });
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
   assert.equal(overflow, 0, 'the page fits a phone-width screen without scrolling sideways');
-  await page.screenshot({ path: path.join(shotDir, 'page-on-a-phone.png'), fullPage: true });
   assert.deepEqual(page.errors, []);
   await page.close();
 });

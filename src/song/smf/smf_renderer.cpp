@@ -62,7 +62,8 @@ void appendBigEndian(Bytes& out, std::uint32_t value, int bytes) {
 
 std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> songBytes,
                                                    std::span<const std::uint8_t> setupImage,
-                                                   std::span<const std::uint8_t> gsSetup) {
+                                                   std::span<const std::uint8_t> gsSetup,
+                                                   RenderedLayout* layout) {
   std::optional<PlaybackSong> read = readPlaybackSong(songBytes);
   if (!read || read->timebase == 0 || read->timebase > kLargestTimebase) return std::nullopt;
   const PlaybackSong& song = *read;
@@ -106,7 +107,12 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
         [&](std::size_t track) {
           return signatures.nextStart() > songEnd ? std::nullopt : measures[track].next();
         },
-        [&](std::uint64_t length) { signatures.add(length); });
+        [&](std::uint64_t length) {
+          if (layout != nullptr && signatures.nextStart() < songEnd) {
+            layout->measureStarts.push_back(signatures.nextStart());
+          }
+          signatures.add(length);
+        });
     // A muted track is played to its end all the same: a reference outside it leaves the song's
     // timing unknown too. (The heard ones have been played whole.)
     for (std::size_t track = 0; track < measures.size(); ++track) {
@@ -149,8 +155,14 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
 
   std::vector<Bytes> chunks = {conductor.finish(songEnd)};
   if (setup) chunks.push_back(setupTrack(*setup));
-  for (TrackPerformance& track : tracks) {
-    if (track.written) chunks.push_back(std::move(track.chunk));
+  if (layout != nullptr) {
+    layout->firstTrackChunk = chunks.size();
+    layout->songEnd = songEnd;
+  }
+  for (std::size_t track = 0; track < tracks.size(); ++track) {
+    if (!tracks[track].written) continue;
+    chunks.push_back(std::move(tracks[track].chunk));
+    if (layout != nullptr) layout->heardTracks.push_back(track);
   }
   std::size_t size = 14;
   for (const Bytes& chunk : chunks) size += chunk.size();

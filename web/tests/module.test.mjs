@@ -1,0 +1,240 @@
+// The page with its real module (the folder web/build.sh built: TONEX_PAGE, by default build-web/) in
+// Debian's Chromium, against the command line (TONEX_BINARY, by default build/tonex) run in a
+// temporary folder holding the same files with the same arguments: the example converted for every
+// target and a table of option sets gives the same song, LOG and MIDI file byte for byte and the same
+// console text; a faulty table and a file that is not an RCP song show the program's messages in both
+// languages and offer no download. Every request of every page stays on the local server.
+// Skipped, with the reason, when the module or the program has not been built.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdtemp, readFile, readdir, writeFile, mkdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { serve } from '../serve.mjs';
+import { launch, keepToOrigin } from './browser.mjs';
+import { rootDir } from './stage.mjs';
+import { requestOf } from '../src/tonex.js';
+
+const pageDir = path.resolve(process.env.TONEX_PAGE ?? path.join(rootDir, 'build-web'));
+const binary = path.resolve(process.env.TONEX_BINARY ?? path.join(rootDir, 'build', 'tonex'));
+const examples = path.join(rootDir, 'examples');
+// Real songs, read where they lie (never copied into the project); the test of them skips without them.
+const corpusDir = process.env.TONEX_CORPUS_DIR ?? path.join(rootDir, '..', 'shared', 'corpus');
+const shotDir = process.env.TONEX_SCREENSHOTS ?? path.join(rootDir, 'build-web', 'screenshots');
+const missing = [
+  existsSync(path.join(pageDir, 'tonex_module.js')) ? null : `no module at ${pageDir}/tonex_module.js (bash web/build.sh ${pageDir})`,
+  existsSync(binary) ? null : `no program at ${binary} (set TONEX_BINARY)`,
+].filter(Boolean);
+// Named on purpose (as .ci/run does), they must be there: the tests fail rather than skip.
+if (missing.length > 0 && (process.env.TONEX_PAGE || process.env.TONEX_BINARY)) throw new Error(missing.join('; '));
+const skip = missing.length > 0 ? missing.join('; ') : false;
+
+let server;
+let browser;
+let origin;
+let stopped;
+const requested = [];
+
+before(async () => {
+  if (skip) return;
+  server = await serve(pageDir);
+  origin = new URL(server.url).origin;
+  browser = await launch();
+  stopped = await keepToOrigin(browser.context, origin);
+  browser.context.on('request', (request) => requested.push(request.url()));
+  await mkdir(shotDir, { recursive: true });
+});
+
+after(async () => {
+  if (skip) return;
+  await browser?.close();
+  await server?.close();
+  assert.deepEqual(stopped, []);
+  const elsewhere = requested.filter((url) => !url.startsWith('blob:') && !url.startsWith('data:') && new URL(url).origin !== origin);
+  assert.deepEqual(elsewhere, []);
+});
+
+const example = async (name) => ({ name, bytes: new Uint8Array(await readFile(path.join(examples, name))) });
+
+// The command line's run of the same request in a folder of its own: the files under the names the
+// run sees, `tonex ARGS 2>&1` under a UTF-8 locale (English with LANGUAGE=en), not at a terminal.
+async function commandLine(files, options) {
+  const request = requestOf(files, options);
+  const dir = await mkdtemp(path.join(tmpdir(), 'tonex-reference-'));
+  try {
+    for (const file of Object.values(request.files)) {
+      if (file) await writeFile(path.join(dir, file.name), file.bytes);
+    }
+    const env = { PATH: process.env.PATH, LANG: 'C.UTF-8', ...(request.options.language === 'en' ? { LANGUAGE: 'en' } : {}) };
+    const run = spawnSync('bash', ['-c', '"$0" "$@" 2>&1', binary, ...request.args], { cwd: dir, env });
+    const output = request.options.output;
+    const inputs = Object.values(request.files).filter(Boolean).map((file) => file.name.toUpperCase());
+    // What the run made: an input of the same name (a run refused for it) is no output.
+    const read = async (extension) => {
+      const name = `${output}.${extension}`;
+      if (inputs.includes(name.toUpperCase()) || !existsSync(path.join(dir, name))) return undefined;
+      return new Uint8Array(await readFile(path.join(dir, name)));
+    };
+    return { status: run.status, console: run.stdout.toString('utf8'), song: await read('RCP'), log: await read('LOG'), midi: await read('MID'), args: request.args };
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+async function openPage(languages) {
+  const page = await browser.context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript((list) => {
+    Object.defineProperty(Navigator.prototype, 'languages', { get: () => list, configurable: true });
+  }, languages);
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready="true"]');
+  page.errors = errors;
+  return page;
+}
+
+// convert() of tonex.js in the page, its files' bytes back as arrays.
+async function convertInPage(page, files, options) {
+  const plain = Object.fromEntries(Object.entries(files).map(([role, f]) => [role, { name: f.name, bytes: Array.from(f.bytes) }]));
+  const result = await page.evaluate(async ({ plain, options }) => {
+    const { convert } = await import('./tonex.js');
+    const files = Object.fromEntries(Object.entries(plain).map(([role, f]) => [role, { name: f.name, bytes: Uint8Array.from(f.bytes) }]));
+    const r = await convert(files, options);
+    const out = (bytes) => (bytes ? Array.from(bytes) : undefined);
+    return { status: r.status, console: r.console, song: out(r.song), log: out(r.log), midi: out(r.midi), report: r.report };
+  }, { plain, options });
+  for (const key of ['song', 'log', 'midi']) if (result[key]) result[key] = Uint8Array.from(result[key]);
+  return result;
+}
+
+function assertSameRun(page, reference, label) {
+  assert.equal(page.status, reference.status, `${label}: status\n${page.console}`);
+  assert.equal(page.console, reference.console, `${label}: console`);
+  for (const key of ['song', 'log', 'midi']) {
+    assert.deepEqual(page[key] && Buffer.from(page[key]), reference[key] && Buffer.from(reference[key]), `${label}: ${key}`);
+  }
+}
+
+test('the example converted in the page for each target: the three downloads are the command line\'s files', { skip }, async () => {
+  const page = await openPage(['en']);
+  const files = { song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table: await example('DEMO.TBL') };
+  for (const target of ['cm300', 'cm500', 'cm300+cm32p', 'not-cm64']) {
+    await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+    await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
+    await page.setInputFiles('#table-file', path.join(examples, 'DEMO.TBL'));
+    await page.selectOption('#target', target);
+    await page.click('#convert-button');
+    await page.waitForSelector('#status.done, #status.error');
+    const reference = await commandLine(files, { target, smf: true, language: 'en' });
+    assert.equal(reference.status, 0, reference.console);
+    assert.equal(await page.textContent('#console'), reference.console, target);
+    for (const [extension, key] of [['RCP', 'song'], ['LOG', 'log'], ['MID', 'midi']]) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#download-list a[download$=".${extension}"]`)]);
+      assert.equal(download.suggestedFilename(), `DEMOOUT.${extension}`);
+      assert.deepEqual(await readFile(await download.path()), Buffer.from(reference[key]), `${target}: ${extension}`);
+    }
+    if (target === 'cm300') {
+      // The report of the real run in Look: every track, the LOG's changes and the timbres.
+      assert.equal(await page.locator('#tracks tbody tr').count(), 18);
+      assert.match(await page.textContent('#tracks tbody tr:nth-child(2)'), /M3 → M3.*Strings.*m\.1 M3 program 48 → 2: 49/);
+      assert.equal(await page.locator('#timbres tbody tr').count(), 8);
+      await page.setViewportSize({ width: 1100, height: 900 });
+      await page.screenshot({ path: path.join(shotDir, 'page-after-converting-the-example.png'), fullPage: true });
+      await page.setViewportSize({ width: 375, height: 800 });
+      await page.screenshot({ path: path.join(shotDir, 'page-on-a-phone.png'), fullPage: true });
+      await page.setViewportSize({ width: 1100, height: 900 });
+    }
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('convert() gives the command line\'s console, song, LOG and MIDI file for every kind of option', { skip }, async () => {
+  const page = await openPage(['ja']);
+  const song = await example('DEMO.RCP');
+  const setup = await example('DEMO.CM6');
+  const table = await example('DEMO.TBL');
+  const part = await example('DEMO.PRT');
+  const cm500 = { name: 'CM500.TBL', bytes: new Uint8Array(await readFile(path.join(rootDir, 'tables', 'CM500.TBL'))) };
+  const cases = [
+    ['the example in Japanese', { song, setup, table }, { smf: true }, 0],
+    ['without the MIDI file', { song, setup, table }, {}, 0],
+    ['pan on every channel, ports swapped, RS channels', { song, setup, table }, { pan: 'all', swapPorts: true, rsChannels: true, smf: true, language: 'en' }, 0],
+    ['pan off, a ready-made table with a card', { song, setup, table: cm500 }, { target: 'cm500', pan: 'off', card: 7, smf: true }, 0],
+    ['part data and an output name', { song, setup, table, part }, { smf: true, output: 'intro', language: 'en' }, 0],
+    ['the setup given as /T', { song, setup: { name: 'other.cm6', bytes: setup.bytes }, table }, { setupGiven: true, smf: true }, 0],
+    ['no setup file for the song named in its header', { song, table }, { smf: true, language: 'en' }, 1],
+    ['a card without a table', { song, setup }, { card: 3 }, 1],
+    ['the output onto the song', { song, setup }, { output: 'DEMO', language: 'en' }, 1],
+  ];
+  for (const [label, files, options, status] of cases) {
+    const reference = await commandLine(files, options);
+    assert.equal(reference.status, status, `${label}: the command line's status\n${reference.console}`);
+    assert.equal(reference.midi !== undefined, status === 0 && options.smf === true, `${label}: a MIDI file`);
+    assertSameRun(await convertInPage(page, files, options), reference, label);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the corpus songs convert in the page as by the command line, with the default setup and a ready-made table', { skip: skip || (!existsSync(corpusDir) && `no corpus at ${corpusDir}`) }, async () => {
+  const page = await openPage(['en']);
+  const songs = (await readdir(corpusDir)).filter((name) => /\.rcp$/i.test(name)).sort();
+  const table = { name: 'CM300.TBL', bytes: new Uint8Array(await readFile(path.join(rootDir, 'tables', 'CM300.TBL'))) };
+  for (const name of songs) {
+    const files = { song: { name, bytes: new Uint8Array(await readFile(path.join(corpusDir, name))) }, table };
+    for (const options of [{ smf: true }, { target: 'cm500', smf: true, language: 'en' }]) {
+      assertSameRun(await convertInPage(page, files, options), await commandLine(files, options), `${name} ${JSON.stringify(options)}`);
+    }
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a faulty table shows the program\'s message in Japanese and, switched, in English, and offers no download', { skip }, async () => {
+  const dir = await mkdtemp(path.join(tmpdir(), 'tonex-bad-table-'));
+  const bad = path.join(dir, 'BAD.TBL');
+  await writeFile(bad, 'P 0 1\r\nCM6SEL #FOO\r\n');
+  const files = { song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table: { name: 'BAD.TBL', bytes: new Uint8Array(await readFile(bad)) } };
+  const page = await openPage(['ja-JP', 'en-US']);
+  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+  await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
+  await page.setInputFiles('#table-file', bad);
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.error');
+  const japanese = await commandLine(files, { smf: true });
+  assert.equal(japanese.status, 1);
+  assert.match(japanese.console, /\[BAD\.TBL\]の内容がおかしい 2 行目\n\[CM6SEL #FOO\]\n$/);
+  assert.equal(await page.textContent('#console'), japanese.console);
+  await page.selectOption('#language', 'en');
+  await page.waitForFunction(() => document.getElementById('console').textContent.includes('has wrong contents'));
+  const english = await commandLine(files, { smf: true, language: 'en' });
+  assert.equal(await page.textContent('#console'), english.console);
+  assert.equal(await page.isHidden('#downloads'), true);
+  assert.equal(await page.locator('#download-list a').count(), 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  await rm(dir, { recursive: true, force: true });
+});
+
+test('a dropped file that is not an RCP song shows the program\'s message and offers no download', { skip }, async () => {
+  const page = await openPage(['en']);
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File(['just some notes, not a song at all\n'.repeat(60)], 'notes.txt'));
+    document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.error');
+  const reference = await commandLine({ song: { name: 'notes.txt', bytes: new TextEncoder().encode('just some notes, not a song at all\n'.repeat(60)) } },
+    { smf: true, language: 'en' });
+  assert.equal(reference.status, 1);
+  assert.equal(await page.textContent('#console'), reference.console);
+  assert.equal(await page.textContent('#console'), '\n[NOTES.RCP] is not an RCP file\n');
+  assert.equal(await page.isHidden('#downloads'), true);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
