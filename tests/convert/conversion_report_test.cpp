@@ -22,12 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Library;
 
-const fs::path kExamples = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
-
-std::string exampleFile(const char* name) {
-  std::ifstream file(kExamples / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using testing::exampleFile;
+using testing::kExamples;
 
 Library exampleRun(TargetModule target) {
   Library library;

@@ -2,6 +2,9 @@
 // LOG collected in memory, the outcome shown as the program would show it under the C locale.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,5 +71,14 @@ class Library {
   MessageList warnings;
   LogText log;
 };
+
+// The bundled example's folder, and one of its files whole.
+inline const std::filesystem::path kExamples =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+
+inline std::string exampleFile(const char* name) {
+  std::ifstream file(kExamples / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace tonex::testing

@@ -5,6 +5,7 @@ import { chromium } from 'playwright-core';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { serve } from '../serve.mjs';
 
 export const chromiumPath = process.env.TONEX_CHROMIUM ?? '/usr/bin/chromium';
 
@@ -53,4 +54,28 @@ export async function keepToOrigin(context, origin) {
     return route.abort('blockedbyclient');
   });
   return stopped;
+}
+
+// The folder `dir` served on localhost and a browser whose every request is watched (see
+// keepToOrigin). close() ends both and tells what any page asked of another host: the requests
+// stopped, and any others that were neither blob: nor data: addresses.
+export async function openLocalSession(dir) {
+  const server = await serve(dir);
+  const origin = new URL(server.url).origin;
+  const browser = await launch();
+  const stopped = await keepToOrigin(browser.context, origin);
+  const requested = [];
+  browser.context.on('request', (request) => requested.push(request.url()));
+  return {
+    url: server.url,
+    context: browser.context,
+    async close() {
+      await browser.close();
+      await server.close();
+      const elsewhere = requested.filter(
+        (url) => !url.startsWith('blob:') && !url.startsWith('data:') && new URL(url).origin !== origin,
+      );
+      return { stopped, elsewhere };
+    },
+  };
 }

@@ -12,8 +12,7 @@ import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, readdir, writeFile, mkdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { serve } from '../serve.mjs';
-import { launch, keepToOrigin } from './browser.mjs';
+import { openLocalSession } from './browser.mjs';
 import { rootDir } from './stage.mjs';
 import { requestOf } from '../src/tonex.js';
 
@@ -31,28 +30,19 @@ const missing = [
 if (missing.length > 0 && (process.env.TONEX_PAGE || process.env.TONEX_BINARY)) throw new Error(missing.join('; '));
 const skip = missing.length > 0 ? missing.join('; ') : false;
 
-let server;
-let browser;
-let origin;
-let stopped;
-const requested = [];
+let session;
 
 before(async () => {
   if (skip) return;
-  server = await serve(pageDir);
-  origin = new URL(server.url).origin;
-  browser = await launch();
-  stopped = await keepToOrigin(browser.context, origin);
-  browser.context.on('request', (request) => requested.push(request.url()));
+  session = await openLocalSession(pageDir);
   await mkdir(shotDir, { recursive: true });
 });
 
 after(async () => {
   if (skip) return;
-  await browser?.close();
-  await server?.close();
+  // Nothing any page asked for went anywhere but the local server.
+  const { stopped, elsewhere } = await session.close();
   assert.deepEqual(stopped, []);
-  const elsewhere = requested.filter((url) => !url.startsWith('blob:') && !url.startsWith('data:') && new URL(url).origin !== origin);
   assert.deepEqual(elsewhere, []);
 });
 
@@ -84,13 +74,13 @@ async function commandLine(files, options) {
 }
 
 async function openPage(languages) {
-  const page = await browser.context.newPage();
+  const page = await session.context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.addInitScript((list) => {
     Object.defineProperty(Navigator.prototype, 'languages', { get: () => list, configurable: true });
   }, languages);
-  await page.goto(server.url);
+  await page.goto(session.url);
   await page.waitForSelector('body[data-ready="true"]');
   page.errors = errors;
   return page;

@@ -5,8 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { serve } from '../serve.mjs';
-import { launch, keepToOrigin } from './browser.mjs';
+import { openLocalSession } from './browser.mjs';
 import { stageWithFakeModule, rootDir } from './stage.mjs';
 
 const examples = path.join(rootDir, 'examples');
@@ -15,42 +14,32 @@ const fakeDir = path.join(rootDir, 'web', 'tests', 'fake');
 const shotDir = process.env.TONEX_SCREENSHOTS ?? path.join(rootDir, 'build-web', 'screenshots');
 
 let staged;
-let server;
-let browser;
-let origin;
-let stopped;
-const requested = [];
+let session;
 
 before(async () => {
   staged = await stageWithFakeModule();
-  server = await serve(staged.dir);
-  origin = new URL(server.url).origin;
-  browser = await launch();
-  stopped = await keepToOrigin(browser.context, origin);
-  browser.context.on('request', (request) => requested.push(request.url()));
+  session = await openLocalSession(staged.dir);
   await mkdir(shotDir, { recursive: true });
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.close();
+  const { stopped, elsewhere } = await session.close();
   await staged?.remove();
   // Nothing any page asked for went anywhere but the local server.
   assert.deepEqual(stopped, []);
-  const elsewhere = requested.filter((url) => !url.startsWith('blob:') && !url.startsWith('data:') && new URL(url).origin !== origin);
   assert.deepEqual(elsewhere, []);
 });
 
 // A page whose browser prefers `languages`; `beforeLoad` runs in it before its scripts.
 async function openPage(languages, beforeLoad) {
-  const page = await browser.context.newPage();
+  const page = await session.context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.addInitScript((list) => {
     Object.defineProperty(Navigator.prototype, 'languages', { get: () => list, configurable: true });
   }, languages);
   if (beforeLoad) await page.addInitScript(beforeLoad);
-  await page.goto(server.url);
+  await page.goto(session.url);
   await page.waitForSelector('body[data-ready="true"]');
   page.errors = errors;
   return page;
@@ -154,9 +143,9 @@ test('every control is reached with the Tab key, in the order of the page', asyn
 });
 
 test('a page whose module cannot be loaded says so plainly and offers no download', async () => {
-  const page = await browser.context.newPage();
+  const page = await session.context.newPage();
   await page.route('**/tonex_module.js', (route) => route.fulfill({ status: 404, body: 'not found' }));
-  await page.goto(server.url);
+  await page.goto(session.url);
   await page.waitForSelector('body[data-ready="true"]');
   await page.selectOption('#language', 'en');
   await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
