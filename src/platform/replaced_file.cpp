@@ -176,38 +176,44 @@ int openSpool(const std::string& directory) {
   return fd;
 }
 
+// True when `target` may be written: refused as a plain open for writing would refuse it. A file
+// without any write permission is read-only for everyone, as the read-only attribute of a DOS file
+// is, also for a user whom the system would let write it anyway.
+bool mayWrite(const std::string& target) {
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) {
+    return isRealRegularFile(target) && !isReadOnlyFile(target) && opensForWriting(target);
+  }
+  return errno == ENOENT && canCreateIn(directoryOf(target));
+}
+
+// A stream that writes to a spool file (openSpool) for `directory`, the spool's own descriptor put in
+// `spoolFd`; null when either cannot be opened.
+std::FILE* openSpoolStream(const std::string& directory, int& spoolFd) {
+  spoolFd = openSpool(directory);
+  if (spoolFd < 0) return nullptr;
+  int streamFd = ::fcntl(spoolFd, F_DUPFD_CLOEXEC, 0);
+  if (streamFd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(streamFd, "wb");
+  if (stream == nullptr) ::close(streamFd);
+  return stream;
+}
+
 }  // namespace
 
 ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage storage) : name_(name) {
   std::string path = resolveDosPath(name);
-  if (path.empty() || !followSymbolicLinks(path, target_)) {
+  if (path.empty() || !followSymbolicLinks(path, target_) || !mayWrite(target_)) {
     fail(openFailure, asName(name_));
   }
-  // A file is refused as a plain open for writing would refuse it. A file without any write
-  // permission is read-only for everyone, as the read-only attribute of a DOS file is, also for a
-  // user whom the system would let write it anyway.
-  struct stat existing {};
-  bool refused;
-  if (::stat(target_.c_str(), &existing) == 0) {
-    refused = !isRealRegularFile(target_) || isReadOnlyFile(target_) || !opensForWriting(target_);
-  } else {
-    refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
-  }
-  if (refused) fail(openFailure, asName(name_));
+  std::FILE* stream = nullptr;
   if (storage == Storage::kSpooled) {
-    spoolFd_ = openSpool(directoryOf(target_));
-    std::FILE* stream = nullptr;
-    if (spoolFd_ >= 0) {
-      int streamFd = ::fcntl(spoolFd_, F_DUPFD_CLOEXEC, 0);
-      if (streamFd >= 0 && (stream = ::fdopen(streamFd, "wb")) == nullptr) ::close(streamFd);
-    }
-    if (stream == nullptr) fail(openFailure, asName(name_));
-    memory_ = DataFile(stream);
-    return;
+    stream = openSpoolStream(directoryOf(target_), spoolFd_);
+  } else {
+    cookie_io_functions_t appendOnly{};
+    appendOnly.write = appendToContent;
+    stream = ::fopencookie(&content_, "wb", appendOnly);
   }
-  cookie_io_functions_t appendOnly{};
-  appendOnly.write = appendToContent;
-  std::FILE* stream = ::fopencookie(&content_, "wb", appendOnly);
   if (stream == nullptr) fail(openFailure, asName(name_));
   memory_ = DataFile(stream);
 }
