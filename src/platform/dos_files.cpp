@@ -57,8 +57,7 @@ constexpr int kLinkHops = 40;  // as many symbolic links as the system itself fo
 // path as it is when the directory cannot be resolved).
 std::string canonicalNewPath(const std::string& path) {
   std::string directory = directoryOf(path);
-  std::unique_ptr<char, decltype(&std::free)> real(
-      ::realpath(directory.empty() ? "." : directory.c_str(), nullptr), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(directoryPath(directory), nullptr), &std::free);
   if (real == nullptr) return path;
   return withTrailingSlash(real.get()) + path.substr(directory.size());
 }
@@ -178,6 +177,10 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+const char* directoryPath(const std::string& directory) {
+  return directory.empty() ? "." : directory.c_str();
+}
+
 bool followSymbolicLinks(std::string path, std::string& target) {
   for (int hop = 0; hop < kLinkHops; ++hop) {
     struct stat info {};
@@ -200,7 +203,7 @@ bool followSymbolicLinks(std::string path, std::string& target) {
 std::string findEntryIgnoringCase(const std::string& directory, std::string_view name) {
   struct stat info {};
   if (name.empty() || ::lstat(joinPath(directory, name).c_str(), &info) == 0) return std::string(name);
-  std::unique_ptr<DIR, DirectoryCloser> entries(::opendir(directory.empty() ? "." : directory.c_str()));
+  std::unique_ptr<DIR, DirectoryCloser> entries(::opendir(directoryPath(directory)));
   if (entries == nullptr) return std::string(name);
   std::optional<std::string> best;
   while (const dirent* entry = ::readdir(entries.get())) {

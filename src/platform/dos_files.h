@@ -78,6 +78,9 @@ std::string readLinkTarget(const std::string& path);
 // its last '/'; empty for a bare name, which is in the current directory.
 std::string directoryOf(const std::string& path);
 
+// A directory as directoryOf gives it, as a path the system opens: "." for the current directory.
+const char* directoryPath(const std::string& directory);
+
 // The path that `path` (a path on this system) leads to through the symbolic links of its final
 // name, each taken relative to the directory of the link; the file need not exist (a dangling link
 // leads to the file it names). False for a loop of links or an unreadable link.

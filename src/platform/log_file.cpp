@@ -1,10 +1,11 @@
 #include "platform/log_file.h"
 
+#include <cstdint>
 #include <utility>
 
-#include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "platform/file_access.h"
 
 namespace tonex {
 
@@ -14,9 +15,7 @@ LogFile LogFile::create(const std::string& name) {
 }
 
 void LogFile::put(const char* bytes, std::size_t count) {
-  if (count != 0 && std::fwrite(bytes, 1, count, file_->file().get()) != count) {
-    fail(TextId::kWriteFailed, asName(name_));
-  }
+  writeBlock(count, name_, reinterpret_cast<const std::uint8_t*>(bytes), file_->file());
 }
 
 void LogFile::write(std::string_view text) {

@@ -121,10 +121,9 @@ OutputLock OutputLock::take(const std::string& name) {
   std::string path = resolveDosPath(name);
   std::string folder = directoryOf(path);
   std::string finalName = path.substr(folder.size());
-  if (folder.empty()) folder.push_back('.');  // the current directory
   std::string directory = lockDirectory();
   struct stat info {};
-  if (path.empty() || directory.empty() || ::stat(folder.c_str(), &info) != 0) return lock;
+  if (path.empty() || directory.empty() || ::stat(directoryPath(folder), &info) != 0) return lock;
   std::string lockPath = directory + "/tonex-" + std::to_string(info.st_dev) + "-" +
                          std::to_string(info.st_ino) + "-" + keyOf(splitFileName(finalName).baseName) +
                          ".lock";

@@ -40,7 +40,7 @@ ssize_t appendToContent(void* content, const char* bytes, std::size_t size) {
 constexpr int kNameAttempts = 100;
 
 bool canCreateIn(const std::string& directory) {
-  const char* path = directory.empty() ? "." : directory.c_str();
+  const char* path = directoryPath(directory);
   struct stat info {};
   return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode) && ::access(path, W_OK | X_OK) == 0;
 }
@@ -127,8 +127,7 @@ bool roomFor(int fd, std::size_t size) {
 // True when no file of `directory` can be renamed or removed: an append-only or immutable folder
 // (chattr +a, +i). A new file made there to be renamed would stay for good.
 bool keepsItsEntries(const std::string& directory) {
-  int fd =
-      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(directoryPath(directory), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   int flags = 0;
   bool kept = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
@@ -146,15 +145,15 @@ bool isMountPoint(const std::string& path) {
   struct stat file {};
   struct stat folder {};
   std::string directory = directoryOf(path);
-  return ::stat(path.c_str(), &file) == 0 &&
-         ::stat(directory.empty() ? "." : directory.c_str(), &folder) == 0 && file.st_dev != folder.st_dev;
+  return ::stat(path.c_str(), &file) == 0 && ::stat(directoryPath(directory), &folder) == 0 &&
+         file.st_dev != folder.st_dev;
 }
 
 // True when the file system of `directory` shows room for `size` more bytes (a new file that cannot
 // be removed again is made only then).
 bool showsRoomFor(const std::string& directory, std::size_t size) {
   struct statvfs info {};
-  if (::statvfs(directory.empty() ? "." : directory.c_str(), &info) != 0) return true;
+  if (::statvfs(directoryPath(directory), &info) != 0) return true;
   return static_cast<unsigned long long>(info.f_bavail) * info.f_frsize >= size + std::size_t{65536};
 }
 
@@ -165,8 +164,7 @@ constexpr std::size_t kCopyBlock = 65536;
 // temporary directory. It has no name, so nothing of it is left whatever ends the program.
 int openSpool(const std::string& directory) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string places[] = {directory.empty() ? "." : directory,
-                          tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp"};
+  std::string places[] = {directoryPath(directory), tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp"};
   for (const std::string& place : places) {
     int fd = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
@@ -178,38 +176,44 @@ int openSpool(const std::string& directory) {
   return fd;
 }
 
+// True when `target` may be written: refused as a plain open for writing would refuse it. A file
+// without any write permission is read-only for everyone, as the read-only attribute of a DOS file
+// is, also for a user whom the system would let write it anyway.
+bool mayWrite(const std::string& target) {
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) {
+    return isRealRegularFile(target) && !isReadOnlyFile(target) && opensForWriting(target);
+  }
+  return errno == ENOENT && canCreateIn(directoryOf(target));
+}
+
+// A stream that writes to a spool file (openSpool) for `directory`, the spool's own descriptor put in
+// `spoolFd`; null when either cannot be opened.
+std::FILE* openSpoolStream(const std::string& directory, int& spoolFd) {
+  spoolFd = openSpool(directory);
+  if (spoolFd < 0) return nullptr;
+  int streamFd = ::fcntl(spoolFd, F_DUPFD_CLOEXEC, 0);
+  if (streamFd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(streamFd, "wb");
+  if (stream == nullptr) ::close(streamFd);
+  return stream;
+}
+
 }  // namespace
 
 ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage storage) : name_(name) {
   std::string path = resolveDosPath(name);
-  if (path.empty() || !followSymbolicLinks(path, target_)) {
+  if (path.empty() || !followSymbolicLinks(path, target_) || !mayWrite(target_)) {
     fail(openFailure, asName(name_));
   }
-  // A file is refused as a plain open for writing would refuse it. A file without any write
-  // permission is read-only for everyone, as the read-only attribute of a DOS file is, also for a
-  // user whom the system would let write it anyway.
-  struct stat existing {};
-  bool refused;
-  if (::stat(target_.c_str(), &existing) == 0) {
-    refused = !isRealRegularFile(target_) || isReadOnlyFile(target_) || !opensForWriting(target_);
-  } else {
-    refused = errno != ENOENT || !canCreateIn(directoryOf(target_));
-  }
-  if (refused) fail(openFailure, asName(name_));
+  std::FILE* stream = nullptr;
   if (storage == Storage::kSpooled) {
-    spoolFd_ = openSpool(directoryOf(target_));
-    std::FILE* stream = nullptr;
-    if (spoolFd_ >= 0) {
-      int streamFd = ::fcntl(spoolFd_, F_DUPFD_CLOEXEC, 0);
-      if (streamFd >= 0 && (stream = ::fdopen(streamFd, "wb")) == nullptr) ::close(streamFd);
-    }
-    if (stream == nullptr) fail(openFailure, asName(name_));
-    memory_ = DataFile(stream);
-    return;
+    stream = openSpoolStream(directoryOf(target_), spoolFd_);
+  } else {
+    cookie_io_functions_t appendOnly{};
+    appendOnly.write = appendToContent;
+    stream = ::fopencookie(&content_, "wb", appendOnly);
   }
-  cookie_io_functions_t appendOnly{};
-  appendOnly.write = appendToContent;
-  std::FILE* stream = ::fopencookie(&content_, "wb", appendOnly);
   if (stream == nullptr) fail(openFailure, asName(name_));
   memory_ = DataFile(stream);
 }
