@@ -95,25 +95,15 @@ Song worstSong(std::size_t events, bool sameMeasures = true, std::size_t tracks 
   return song;
 }
 
-// The song's bytes with a timebase of 48 steps per quarter, tempo 120 and 4/4 time in its header,
-// which the fixture leaves zero: a MIDI file needs them.
-std::string songBytes(const Song& song) {
+// The song's bytes with a timebase of `timebase` steps per quarter (48 by default), tempo 120 and
+// 4/4 time in its header, which the fixture leaves zero: a MIDI file needs them.
+std::string songBytes(const Song& song, int timebase = 48) {
   std::vector<std::uint8_t> bytes = song.bytes();
-  bytes[448] = 48;
+  bytes[448] = static_cast<std::uint8_t>(timebase & 0xFF);
   bytes[449] = 120;
   bytes[450] = 4;
   bytes[451] = 4;
-  return asText(bytes);
-}
-
-// Header fields for a MIDI file at timebase 4800, tempo 120, 4/4.
-std::string at4800(const Song& song) {
-  std::vector<std::uint8_t> bytes = song.bytes();
-  bytes[448] = 4800 & 0xFF;
-  bytes[449] = 120;
-  bytes[450] = 4;
-  bytes[451] = 4;
-  bytes[0x1E7] = 4800 >> 8;
+  bytes[0x1E7] = static_cast<std::uint8_t>(timebase >> 8);
   return asText(bytes);
 }
 
@@ -131,7 +121,7 @@ std::string tempoSong() {
     track.events.push_back(Event{0xF8, 255, 0, 0});
     track.events.push_back(Event{0xF8, 255, 0, 0});
   }
-  return at4800(song);
+  return songBytes(song, 4800);
 }
 
 std::string measuresSong() {
@@ -144,7 +134,7 @@ std::string measuresSong() {
                         {note(60, 1, 0, 0), measureEnd(), note(60, 2, 0, 0), measureEnd()});
     track.events.insert(track.events.end(), 5, Event{0xF8, 255, 0, 0});
   }
-  return at4800(song);
+  return songBytes(song, 4800);
 }
 
 std::string setup() {

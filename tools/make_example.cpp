@@ -5,6 +5,7 @@
 // it knows the file layouts by their offsets.
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,22 @@ Bytes song() {
   return bytes;
 }
 
+// Program p plays timbre p % 64 of group A (64..127: group B).
+void putProgramPatches(Bytes& bytes) {
+  for (int p = 0; p < 128; ++p) {
+    std::size_t patch = kLaPatchMemory + 8 * static_cast<std::size_t>(p);
+    bytes[patch] = static_cast<std::uint8_t>(p / 64), bytes[patch + 1] = static_cast<std::uint8_t>(p % 64);
+    bytes[patch + 2] = 24, bytes[patch + 3] = 50, bytes[patch + 4] = 12, bytes[patch + 6] = 1;
+  }
+}
+
+// Each key's rhythm sound, as pairs of note and sound number.
+void putKitKeys(Bytes& bytes, std::span<const int[2]> kitKeys) {
+  for (const auto& [note, sound] : kitKeys) {
+    bytes[kRhythmSetup + 4 * static_cast<std::size_t>(note - 24)] = static_cast<std::uint8_t>(64 + sound);
+  }
+}
+
 // LA parts 1..8 on channels 2..9, the rhythm part on 10, PCM parts 1..6 on 11..16.
 Bytes setup() {
   Bytes bytes(kSetupSize, 0);
@@ -141,14 +158,8 @@ Bytes setup() {
   // The drum kit's usual keys: bass drum, snare, closed and open hi-hat, crash cymbal (rhythm
   // sounds 0, 1, 6, 7 and 8).
   const int kitKeys[5][2] = {{36, 0}, {38, 1}, {42, 6}, {46, 7}, {49, 8}};
-  for (const auto& [note, sound] : kitKeys) {
-    bytes[kRhythmSetup + 4 * static_cast<std::size_t>(note - 24)] = static_cast<std::uint8_t>(64 + sound);
-  }
-  for (int p = 0; p < 128; ++p) {  // program p plays timbre p % 64 of group A (64..127: group B)
-    std::size_t patch = kLaPatchMemory + 8 * static_cast<std::size_t>(p);
-    bytes[patch] = static_cast<std::uint8_t>(p / 64), bytes[patch + 1] = static_cast<std::uint8_t>(p % 64);
-    bytes[patch + 2] = 24, bytes[patch + 3] = 50, bytes[patch + 4] = 12, bytes[patch + 6] = 1;
-  }
+  putKitKeys(bytes, kitKeys);
+  putProgramPatches(bytes);
   bytes[kLaPatchMemory + 8 * 40] = 1, bytes[kLaPatchMemory + 8 * 40 + 1] = 10;  // program 40: B10
   bytes[kPcmMasterTune] = 64, bytes[kPcmReverbMode] = 0, bytes[kPcmReverbTime] = 2,
   bytes[kPcmReverbLevel] = 4;
@@ -222,14 +233,8 @@ Bytes defaultSetup() {
     std::size_t entry = kRhythmSetup + 4 * static_cast<std::size_t>(key);
     bytes[entry] = 127, bytes[entry + 1] = 100, bytes[entry + 2] = 7, bytes[entry + 3] = 1;
   }
-  for (const auto& [note, sound] : kitKeys) {
-    bytes[kRhythmSetup + 4 * static_cast<std::size_t>(note - 24)] = static_cast<std::uint8_t>(64 + sound);
-  }
-  for (int p = 0; p < 128; ++p) {  // program p plays timbre p % 64 of group A (64..127: group B)
-    std::size_t patch = kLaPatchMemory + 8 * static_cast<std::size_t>(p);
-    bytes[patch] = static_cast<std::uint8_t>(p / 64), bytes[patch + 1] = static_cast<std::uint8_t>(p % 64);
-    bytes[patch + 2] = 24, bytes[patch + 3] = 50, bytes[patch + 4] = 12, bytes[patch + 6] = 1;
-  }
+  putKitKeys(bytes, kitKeys);
+  putProgramPatches(bytes);
   bytes[kPcmMasterTune] = 56;  // 440.0 Hz on the PCM tune scale
   bytes[kPcmReverbMode] = 0, bytes[kPcmReverbTime] = 4, bytes[kPcmReverbLevel] = 3;
   bytes[kPcmMasterVolume] = 100;

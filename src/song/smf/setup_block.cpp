@@ -224,25 +224,25 @@ SetupBlock timeSetupBlock(std::vector<Bytes> messages, int timebase, std::uint8_
   ticks.reserve(times.size());
   for (std::int64_t time : times) ticks.push_back(std::max<std::int64_t>(1, time * length / total));
   auto perBeat = [&](std::size_t i) { return times[i] * beat / ticks[i]; };
-  auto sum = [&] {
-    std::int64_t all = 0;
-    for (std::int64_t share : ticks) all += share;
-    return all;
-  };
+  std::int64_t all = 0;  // the sum of `ticks`
+  for (std::int64_t share : ticks) all += share;
   // Too many ticks: the messages that need the least time per beat give one up each.
-  while (sum() > length) {
+  while (all > length) {
     std::int64_t least = -1;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
       if (ticks[i] > 1 && (least < 0 || perBeat(i) < least)) least = perBeat(i);
     }
     if (least < 0) break;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
-      if (ticks[i] > 1 && perBeat(i) == least) --ticks[i];
+      if (ticks[i] > 1 && perBeat(i) == least) {
+        --ticks[i];
+        --all;
+      }
     }
   }
   // Ticks left over: the messages that need the most time per beat take one more each, while all
   // of them can.
-  for (std::int64_t all = sum(); all < length;) {
+  while (all < length) {
     std::int64_t most = 0;
     for (std::size_t i = 0; i < ticks.size(); ++i) most = std::max(most, perBeat(i));
     std::vector<std::size_t> neediest;

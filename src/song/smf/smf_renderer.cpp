@@ -90,7 +90,7 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   }
   TempoMap tempoMap(song.tempo, song.timebase);
   std::vector<TrackPerformance> tracks;
-  std::int64_t songEnd = setup ? setup->length : 0;
+  std::int64_t songEnd = playback.setupTicks;  // the setup block plays before any track
   SignatureChanges signatures(song.timebase, signature, playback.setupTicks);
   try {
     tracks = performTracks(playback, tempoMap);
