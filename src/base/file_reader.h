@@ -35,6 +35,8 @@ struct FileContent {
 
   // The name leads to a file, whether or not it could be read.
   bool found() const { return fault != FileFault::kNotFound; }
+  // The file was opened and read from, to its end or until a read failed.
+  bool opened() const { return fault == FileFault::kNone || fault == FileFault::kReadError; }
 };
 
 class FileReader {

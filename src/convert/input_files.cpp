@@ -18,9 +18,7 @@ constexpr std::string_view kDefaultSetupName = "TONEX.CM6";
 
 Song readSong(FileReader& files, const std::string& name) {
   FileContent file = files.read(name, kMaxSongSize, ReadExtent::kStart);
-  if (file.fault == FileFault::kNotFound || file.fault == FileFault::kCannotOpen) {
-    fail(TextId::kOpenFailed, asName(name));
-  }
+  if (!file.opened()) fail(TextId::kOpenFailed, asName(name));
   if (file.fault != FileFault::kNone) fail(TextId::kReadFailed, asName(name));
   return Song::fromBytes(name, std::move(file.bytes));
 }

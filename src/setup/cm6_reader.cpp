@@ -18,10 +18,7 @@ void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
 }  // namespace
 
 Cm6Image cm6SetupFrom(const std::string& path, const FileContent& file) {
-  if (file.fault == FileFault::kNotFound || file.fault == FileFault::kCannotOpen ||
-      file.fault == FileFault::kTooLarge) {
-    fail(TextId::kOpenFailed, asName(path));
-  }
+  if (!file.opened()) fail(TextId::kOpenFailed, asName(path));
   if (file.fault == FileFault::kReadError || file.bytes.size() < kCm6ImageSize) {
     fail(TextId::kReadFailed, asName(path));
   }

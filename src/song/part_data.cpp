@@ -114,10 +114,7 @@ bool buildPartFiller(PartData& part) {
 std::string partDataFileName(const std::string& given) { return withExtension(given, ".PRT"); }
 
 PartData partDataFrom(const std::string& name, const FileContent& file) {
-  if (file.fault == FileFault::kNotFound || file.fault == FileFault::kCannotOpen ||
-      file.fault == FileFault::kTooLarge) {
-    fail(TextId::kOpenFailed, asName(name));
-  }
+  if (!file.opened()) fail(TextId::kOpenFailed, asName(name));
   // Bytes that a failed read left out are not there: a step that needs them fails as that read.
   const std::vector<std::uint8_t>& bytes = file.bytes;
   PartData part;

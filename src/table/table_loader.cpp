@@ -66,7 +66,7 @@ ConversionTable loadTableFile(const TableSource& source, const FileContent& file
   if (source.cardNumber != 0) {
     defineSymbol(preprocessor, formatText(texts::kCardSymbol, static_cast<int>(source.cardNumber)));
   }
-  if (file.fault != FileFault::kNone && file.fault != FileFault::kReadError) failNotAccessible(fileName);
+  if (!file.opened()) failNotAccessible(fileName);
   console.write(message(TextId::kTableReading));
   TableContext context{table,       preprocessor, selection, source.channelShift, source.setupChannels,
                        source.setup};
