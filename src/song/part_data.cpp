@@ -57,7 +57,7 @@ int measureSteps(const std::vector<std::uint8_t>& events, std::size_t start, std
   int steps = 0;
   for (std::size_t at = start; at + kEventSize <= length; at += kEventSize) {
     std::uint8_t command = events[at];
-    if (command == kCmdMeasureEnd || command == kCmdSameMeasure || command == kCmdEndOfTrack) break;
+    if (command == kCmdMeasureEnd || command == kCmdSameMeasure || endsTrack(command)) break;
     if (advancesTime(command)) steps += events[at + 1];
   }
   return steps;
@@ -70,9 +70,9 @@ bool buildPartFiller(PartData& part) {
   int time = 0;
   std::uint16_t measures = 0;
   const std::vector<std::uint8_t>& events = part.events;
-  // The part data walked: the events before the first end of track.
+  // The part data walked: the events before the first end of track (0xFE or 0xFF).
   std::size_t length = 0;
-  while (length + kEventSize <= events.size() && events[length] != kCmdEndOfTrack) length += kEventSize;
+  while (length + kEventSize <= events.size() && !endsTrack(events[length])) length += kEventSize;
   const std::vector<bool> starts = measureStarts(events, length);
   for (std::size_t at = 0; at < length; at += kEventSize) {
     const std::uint8_t* event = events.data() + at;
@@ -131,10 +131,11 @@ PartData partDataFrom(const std::string& name, const FileContent& file) {
   if (length == 0 || bytes.size() - kPartHeaderSize < length) fail(TextId::kReadFailed, asName(name));
   part.events.assign(length + kEventSize, kCmdEndOfTrack);
   std::copy_n(bytes.begin() + kPartHeaderSize, length, part.events.begin());
-  // The part data ends at its first end of track, as its filler does: an end of track copied into
-  // track 1 would end the track there and hide the song's own events behind it.
+  // The part data ends at its first end of track (0xFE, or 0xFF, which ends a track as every walk over
+  // a song track reads it), as its filler does: either copied into track 1 would end the track there
+  // and hide the song's own events behind it.
   std::size_t embedded = 0;
-  while (part.events[embedded] != kCmdEndOfTrack) embedded += kEventSize;
+  while (!endsTrack(part.events[embedded])) embedded += kEventSize;
   part.events.resize(embedded);
   part.events.insert(part.events.end(), kEventSize, kCmdEndOfTrack);
   part.length = static_cast<std::uint16_t>(embedded);

@@ -31,8 +31,8 @@ inline constexpr std::size_t kPartFileReadSize = kPartHeaderSize + 0xFFFF;
 
 // The part data of `file`, the start (kPartFileReadSize bytes) of the part data file `fileName` (as
 // partDataFileName made it) as read, with its filler. The part
-// data held (and embedded) is the events before the first end-of-track event (0xFE), when the file
-// has one; the header keeps the file's own length. Faults, each ending the run with status 1:
+// data held (and embedded) is the events before the first end-of-track event (0xFE or 0xFF), when
+// the file has one; the header keeps the file's own length. Faults, each ending the run with status 1:
 // a file that was not found or cannot be opened, a header of fewer than 8 bytes or fewer event bytes than its
 // length (a length of 0 included): the open or read message; other magic, a length that is no multiple of 4
 // (no whole events) or a same-measure event that leads nowhere (see buildPartFiller):
@@ -46,8 +46,8 @@ PartData partDataFrom(const std::string& fileName, const FileContent& file);
 // (kept, and counted) or at the end, in rests of at most 192 steps. A same-measure event (0xFC) plays
 // a measure of the part data again, as it stands at the start of track 1 (position 44 + the offset
 // of the measure's first event): it becomes the time left, rests as long as that measure and a
-// measure end, and is counted as a measure. Other commands that move no time (0xF5, 0xF8..0xFB,
-// 0xFF) are left out. The walk ends at the first 0xFE. A filler longer than 65484 bytes ends the run
+// measure end, and is counted as a measure. Other commands that move no time (0xF5, 0xF8..0xFB)
+// are left out. The walk ends at the first 0xFE or 0xFF. A filler longer than 65484 bytes ends the run
 // with the too-large message. False (nothing to trust in the filler) for a same-measure event that
 // points outside the part data, not at the start of one of its measures, or at another same-measure
 // event.

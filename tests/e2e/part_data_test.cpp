@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -162,20 +163,24 @@ TEST(PartData, InsertionsMoveTheRaisedMeasuresFromTheirOwnOn) {
   EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
 }
 
-// An end of track copied into track 1 would hide the song's own events behind it.
+// An end of track (0xFE, or 0xFF, which every walk over a track reads as one) copied into track 1
+// would hide the song's own events behind it.
 TEST(PartData, EndsAtItsFirstEndOfTrack) {
-  fixture::Song song;
-  song.tracks[0] = track(0, {note(67, 48, 40, 100)});
-  song.tracks[1] = track(0, {note(48, 48, 40, 100)});
-  Workspace ws;
-  prepare(ws, song);
-  ws.write("PART.PRT", fixture::partDataBytes(kPart + std::vector<Event>{fixture::endOfTrack(), kPart[0]}));
-  RunResult result = ws.run({"/IPART", "SONG", "OUT"});
-  ASSERT_EQ(result.status, 0) << result.out;
-  fixture::Song expected = song;
-  expected.tracks[0].events = kPart + std::vector<Event>{note(67, 48, 40, 100)};
-  expected.tracks[1].events = kFiller + std::vector<Event>{note(48, 48, 40, 100)};
-  EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
+  for (std::uint8_t end : {std::uint8_t{0xFE}, std::uint8_t{0xFF}}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    fixture::Song song;
+    song.tracks[0] = track(0, {note(67, 48, 40, 100)});
+    song.tracks[1] = track(0, {note(48, 48, 40, 100)});
+    Workspace ws;
+    prepare(ws, song);
+    ws.write("PART.PRT", fixture::partDataBytes(kPart + std::vector<Event>{{end, 0, 0, 0}, kPart[0]}));
+    RunResult result = ws.run({"/IPART", "SONG", "OUT"});
+    ASSERT_EQ(result.status, 0) << result.out;
+    fixture::Song expected = song;
+    expected.tracks[0].events = kPart + std::vector<Event>{note(67, 48, 40, 100)};
+    expected.tracks[1].events = kFiller + std::vector<Event>{note(48, 48, 40, 100)};
+    EXPECT_EQ(ws.read("OUT.RCP"), fixture::asString(expected.bytes()));
+  }
 }
 
 TEST(PartData, AMeasureNumberThatNoLongerFitsEndsTheRun) {

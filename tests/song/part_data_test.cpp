@@ -83,7 +83,7 @@ TEST(PartFiller, StandsForThePartDataMeasureForMeasure) {
        2},
       {"steps of every command below 0xF5 and of 0xF6, 0xF7 count; the others are left out",
        {stepped(0xE6, 10), stepped(0xF5, 100), stepped(0xEB, 20), stepped(0xF6, 30), stepped(0xF7, 40),
-        stepped(0xF8, 100), stepped(0xFB, 100), stepped(0xFF, 50), measureEnd()},
+        stepped(0xF8, 100), stepped(0xFA, 50), stepped(0xFB, 100), measureEnd()},
        {rest(100), measureEnd()},
        1},
       {"one subtraction per event; what is left over goes in rests of at most 192",
@@ -92,7 +92,11 @@ TEST(PartFiller, StandsForThePartDataMeasureForMeasure) {
         rest(192), rest(192), rest(192), rest(60)},
        1},
       {"the walk ends at the first end of track", {n96, kEnd, n96, measureEnd()}, {rest(96)}, 0},
-      {"time-neutral commands alone give no filler", {stepped(0xF5, 100), stepped(0xFF, 3)}, {}, 0},
+      {"the walk ends at the first 0xFF as at an end of track",
+       {n96, stepped(0xFF, 3), n96, measureEnd()},
+       {rest(96)},
+       0},
+      {"time-neutral commands alone give no filler", {stepped(0xF5, 100), stepped(0xF8, 3)}, {}, 0},
       // A same-measure event plays a measure of the part data again, found by its position in track 1
       // (44 + the offset of the measure's first event): rests as long as that measure and a measure end.
       {"a repeated measure is as long as the measure it repeats",
