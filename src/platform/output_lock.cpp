@@ -5,16 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/ascii_case.h"
 #include "base/file_name.h"
+#include "base/texts.h"
 #include "platform/dos_files.h"
 #include "platform/interrupt_hold.h"
 #include "platform/temporary_files.h"
@@ -67,14 +70,17 @@ std::string keyOf(std::string_view baseName) {
 }
 
 // Opens the lock file `path`, creating it when it is new (readable by everyone, so that another
-// user's run on the same outputs can lock it too). Never follows a link.
-int openLockFile(const std::string& path) {
+// user's run on the same outputs can lock it too); `created` tells which. Never follows a link.
+// REQUIRES: the signals are held, so that a file made here is never left by an interrupt.
+int openLockFile(const std::string& path, bool& created) {
+  created = false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0 || errno != ENOENT) return fd;
     fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::fchmod(fd, 0644);
+      created = true;
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -88,84 +94,150 @@ long millisecondsSince(const timespec& start) {
   return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
 
+std::string identityName(const struct stat& info) {
+  return std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino);
+}
+
+// The lock files of the outputs `names` in `directory`, in the order they are taken: the folder and
+// base name of the first, and the identity of every output that exists (every link followed). Empty
+// when the outputs' folder cannot be looked at.
+std::vector<std::string> lockFilesOf(std::span<const std::string> names, const std::string& directory) {
+  std::string path = resolveDosPath(names.front());
+  std::string folder = directoryOf(path);
+  struct stat info {};
+  if (path.empty() || ::stat(directoryPath(folder), &info) != 0) return {};
+  std::vector<std::string> files = {directory + "/tonex-" + identityName(info) + "-" +
+                                    keyOf(splitFileName(path.substr(folder.size())).baseName) + ".lock"};
+  for (const std::string& name : names) {
+    std::string output = resolveDosPath(name);
+    if (!output.empty() && ::stat(output.c_str(), &info) == 0) {
+      files.push_back(directory + "/tonex-file-" + identityName(info) + ".lock");
+    }
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  return files;
+}
+
+enum class Attempt { kTaken, kBusy, kFailed };
+
+// One try at the lock file `path`: taken (its descriptor in `fd`, the file registered for removal),
+// held by another run, or failed (errno set). The signals are held from the file's making to its
+// registering, or to its removal when it cannot be locked.
+Attempt tryLockFile(const std::string& path, int& fd) {
+  InterruptHold hold;
+  bool created = false;
+  fd = openLockFile(path, created);
+  if (fd < 0) return Attempt::kFailed;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // The lock counts only while the name still leads to the locked file (the run that held it may
+    // have removed it meanwhile).
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(fd, &locked) == 0 && ::lstat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+        locked.st_ino == named.st_ino) {
+      if (registerForRemoval(path)) return Attempt::kTaken;  // an interrupt removes it as a release would
+      ::unlink(path.c_str());
+      ::close(fd);
+      errno = ENFILE;
+      return Attempt::kFailed;
+    }
+    ::close(fd);
+    return Attempt::kBusy;
+  }
+  int error = errno;
+  ::close(fd);  // a file made here that another run locked meanwhile is that run's
+  if (error == EWOULDBLOCK || error == EINTR) return Attempt::kBusy;
+  if (created) ::unlink(path.c_str());  // a file system without locks
+  errno = error;
+  return Attempt::kFailed;
+}
+
 }  // namespace
+
+OutputLock::OutputLock(OutputLock&& other) noexcept
+    : held_(std::move(other.held_)),
+      state_(other.state_),
+      lockDirectory_(std::move(other.lockDirectory_)),
+      error_(other.error_) {
+  other.held_.clear();
+}
 
 OutputLock& OutputLock::operator=(OutputLock&& other) noexcept {
   if (this != &other) {
     release();
-    fd_ = other.fd_;
-    path_ = std::move(other.path_);
-    held_ = other.held_;
-    tried_ = other.tried_;
-    other.fd_ = -1;
+    held_ = std::move(other.held_);
+    state_ = other.state_;
+    lockDirectory_ = std::move(other.lockDirectory_);
+    error_ = other.error_;
+    other.held_.clear();
   }
   return *this;
 }
 
 OutputLock::~OutputLock() { release(); }
 
-// Removes the lock file while it is still locked, then unlocks it: a run that waits on it meanwhile
+// Removes each lock file while it is still locked, then unlocks it: a run that waits on it meanwhile
 // finds, once it has it, that its name leads elsewhere or nowhere, and takes the lock again.
 void OutputLock::release() {
-  if (fd_ < 0) return;
   InterruptHold hold;
-  removeRegisteredTemporary(path_);  // refused for another user's file in a shared folder: it stays
-  ::close(fd_);                      // closing the last descriptor releases the lock
-  fd_ = -1;
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+    removeRegisteredTemporary(it->path);  // refused for another user's file in a shared folder: it stays
+    ::close(it->fd);                      // closing the last descriptor releases the lock
+  }
+  held_.clear();
 }
 
-OutputLock OutputLock::take(const std::string& name) {
+Message OutputLock::refusal(const std::string& shown) const {
+  if (state_ == State::kBusy) return message(TextId::kOutputBusy, asName(shown));
+  return message(TextId::kLockUnavailable, asName(shown), asName(lockDirectory_),
+                 asName(std::strerror(error_)));
+}
+
+OutputLock OutputLock::take(std::span<const std::string> names) {
   OutputLock lock;
-  lock.tried_ = true;
-  lock.held_ = true;
-  std::string path = resolveDosPath(name);
-  std::string folder = directoryOf(path);
-  std::string finalName = path.substr(folder.size());
-  std::string directory = lockDirectory();
-  struct stat info {};
-  if (path.empty() || directory.empty() || ::stat(directoryPath(folder), &info) != 0) return lock;
-  std::string lockPath = directory + "/tonex-" + std::to_string(info.st_dev) + "-" +
-                         std::to_string(info.st_ino) + "-" + keyOf(splitFileName(finalName).baseName) +
-                         ".lock";
+  lock.state_ = State::kHeld;
+  lock.lockDirectory_ = lockDirectory();
+  if (lock.lockDirectory_.empty()) {
+    lock.lockDirectory_ = "/tmp";
+    lock.error_ = EACCES;
+    lock.state_ = State::kUnavailable;
+    return lock;
+  }
   timespec start{};
   ::clock_gettime(CLOCK_MONOTONIC, &start);
-  int fd = -1;
   for (;;) {
-    if (fd < 0) fd = openLockFile(lockPath);
-    if (fd < 0) return lock;  // no lock file can be had: the run goes on without
-    // Interrupts wait from the lock's taking to its file's registering, so that an interrupted run
-    // never leaves the file behind, nor removes one it does not hold.
-    std::optional<InterruptHold> hold(std::in_place);
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      // The lock counts only while the name still leads to the locked file (the run that held it
-      // may have removed it meanwhile).
-      struct stat locked {};
-      struct stat named {};
-      if (::fstat(fd, &locked) == 0 && ::lstat(lockPath.c_str(), &named) == 0 &&
-          locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
-        registerForRemoval(lockPath);  // an interrupt removes it as a release would
-        lock.fd_ = fd;
-        lock.path_ = lockPath;
+    const std::vector<std::string> files = lockFilesOf(names, lock.lockDirectory_);
+    bool busy = false;
+    for (const std::string& file : files) {
+      int fd = -1;
+      Attempt attempt = Attempt::kBusy;
+      while ((attempt = tryLockFile(file, fd)) == Attempt::kBusy) {
+        if (millisecondsSince(start) >= kWaitMilliseconds) break;
+        timespec pause{0, kPollMilliseconds * 1000000};
+        ::nanosleep(&pause, nullptr);
+      }
+      if (attempt == Attempt::kFailed) {
+        lock.error_ = errno;
+        lock.release();
+        lock.state_ = State::kUnavailable;
         return lock;
       }
-      ::close(fd);
-      fd = -1;
-      continue;
+      if (attempt == Attempt::kBusy) {
+        busy = true;
+        break;
+      }
+      lock.held_.push_back({fd, file});
     }
-    int error = errno;
-    hold.reset();
-    errno = error;
-    if (errno != EWOULDBLOCK && errno != EINTR) {  // a file system without locks
-      ::close(fd);
+    if (busy) {
+      lock.release();
+      lock.state_ = State::kBusy;
       return lock;
     }
-    if (millisecondsSince(start) >= kWaitMilliseconds) break;
-    timespec pause{0, kPollMilliseconds * 1000000};
-    ::nanosleep(&pause, nullptr);
+    // An output renamed or made while the run waited is another file now: its own lock is taken.
+    if (lockFilesOf(names, lock.lockDirectory_) == files) return lock;
+    lock.release();
   }
-  ::close(fd);
-  lock.held_ = false;
-  return lock;
 }
 
 }  // namespace tonex

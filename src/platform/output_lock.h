@@ -1,50 +1,66 @@
 // The lock that keeps two runs from writing the same outputs at once.
 //
-// The outputs of a run share a folder and a base name (OUT.RCP, OUT.MID and OUT.LOG); the lock is
-// an advisory lock (flock) on a file named after that folder's device and inode and the base name in
-// upper case, kept in the user's runtime directory ($XDG_RUNTIME_DIR), else the temporary directory
-// ($TMPDIR, else /tmp), never among the user's files. A run holds it from the moment it looks at the
-// old outputs for its commit until its last file is in place, so two runs on the same outputs end as
-// if one had run after the other; runs on other outputs, also in the same folder, do not wait. A
-// run removes its lock file as it releases the lock (a run that waited on it then takes a new one),
-// so lock files are left only by a run that was killed, and stay empty.
+// The outputs of a run share a folder and a base name (OUT.RCP, OUT.MID and OUT.LOG). The lock is a
+// set of advisory locks (flock) on files kept in the user's runtime directory ($XDG_RUNTIME_DIR),
+// else the temporary directory ($TMPDIR, else /tmp), never among the user's files: one named after
+// the outputs' folder (its device and inode) and the base name in upper case, and one named after
+// the identity (device and inode) of each output that exists, so that one file reached through
+// another folder or name (a hard or symbolic link) is locked too. They are taken in the order of
+// their names, so two runs never wait for each other crosswise; once all are held, every output name
+// is looked at again, and a name that now leads to another file (renamed meanwhile) makes the run
+// let them all go and take them anew. A run holds the lock from the moment it looks at the old
+// outputs for its commit until its last file is in place, so two runs on the same outputs end as if
+// one had run after the other; runs on other outputs, also in the same folder, do not wait. A run
+// removes its lock files as it releases them (a run that waited on one then takes a new one), with
+// the signals held from the making of each file to its removal, so lock files are left only by a
+// run that was killed (SIGKILL, a crash), and stay empty.
 #pragma once
 
+#include <span>
 #include <string>
-#include <utility>
+#include <vector>
+
+#include "base/message.h"
 
 namespace tonex {
 
 class OutputLock {
  public:
   OutputLock() = default;
-  OutputLock(OutputLock&& other) noexcept
-      : fd_(other.fd_), path_(std::move(other.path_)), held_(other.held_), tried_(other.tried_) {
-    other.fd_ = -1;
-  }
+  OutputLock(OutputLock&& other) noexcept;
   OutputLock& operator=(OutputLock&& other) noexcept;
   OutputLock(const OutputLock&) = delete;
   OutputLock& operator=(const OutputLock&) = delete;
-  ~OutputLock();  // releases the lock and removes its file
+  ~OutputLock();  // releases the locks and removes their files
 
-  // Locks the outputs of `name` (a DOS-style name of any of them), waiting up to 10 seconds for a
-  // run that holds them. The result is held() when the lock is taken, and also when no lock file can
-  // be had at all (no usable runtime or temporary directory, a folder that cannot be looked at): the
-  // lock only orders runs that can all take it.
-  static OutputLock take(const std::string& name);
+  // Locks the outputs `names` (DOS-style names; the first gives the folder and the base name),
+  // waiting up to 10 seconds in all for a run that holds any of them. Never throws: what went wrong
+  // is kept for refusal().
+  static OutputLock take(std::span<const std::string> names);
 
-  // False only when another run held the outputs for the whole wait.
-  bool held() const { return held_; }
+  // True when every lock is held (also when the outputs' folder cannot be looked at: such outputs
+  // cannot be written either, and their commit says so).
+  bool held() const { return state_ == State::kHeld; }
   // True once take() has been tried, whatever it gave.
-  bool tried() const { return tried_; }
+  bool tried() const { return state_ != State::kNotTried; }
+  // Why the lock is not held, naming `shown` (the output as the user named it): another run held
+  // the outputs for the whole wait, or no lock file could be made (where, why, and how to name
+  // another folder for them).
+  // REQUIRES: tried() && !held().
+  Message refusal(const std::string& shown) const;
 
  private:
+  enum class State { kNotTried, kHeld, kBusy, kUnavailable };
+  struct Held {
+    int fd;
+    std::string path;
+  };
   void release();
 
-  int fd_ = -1;
-  std::string path_;  // the lock file
-  bool held_ = false;
-  bool tried_ = false;
+  std::vector<Held> held_;
+  State state_ = State::kNotTried;
+  std::string lockDirectory_;  // for refusal(): where the lock files are made
+  int error_ = 0;              // for refusal(): why one could not be
 };
 
 }  // namespace tonex

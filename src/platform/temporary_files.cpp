@@ -12,7 +12,7 @@
 namespace tonex {
 namespace {
 
-constexpr int kSlots = 5;        // at most this many temporary files at once (and the lock file)
+constexpr int kSlots = 12;  // at most this many temporary files and lock files at once
 constexpr int kPathRoom = 4096;  // a longer path is not registered, so no such file is made
 
 // The one piece of process-wide mutable state of the program, the documented exception to its rule

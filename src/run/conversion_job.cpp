@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/file_name.h"
 #include "base/format.h"
@@ -45,12 +46,24 @@ ConversionRequest requestOf(const RunState& state) {
   throw ProgramExit(fault.status, fault.console, fault.diagnostic);
 }
 
-// Ends the run, with nothing written, when another run held its outputs for the whole wait.
+// Ends the run, with nothing written, when another run held its outputs for the whole wait or no
+// lock could be made.
 void requireLock(const RunState& state, const OutputLock& lock, const std::string& logName) {
   if (!lock.held()) {
     const std::string& shown = state.names.outputName.empty() ? logName : state.names.outputName;
-    failOnStandardError(message(TextId::kOutputBusy, asName(shown)));
+    failOnStandardError(lock.refusal(shown));
   }
+}
+
+// Every output of the run, the LOG last: what its lock covers.
+std::vector<std::string> outputNamesOf(const RunState& state, const std::string& logName) {
+  std::vector<std::string> outputs;
+  if (state.options.logOnly == 0) {
+    outputs.push_back(state.names.outputName);
+    if (state.options.writeSmf != 0) outputs.push_back(smfFileName(state.names));
+  }
+  outputs.push_back(logName);
+  return outputs;
 }
 
 }  // namespace
@@ -87,13 +100,13 @@ void runConversionJob(RunState& state) {
     if (output) output->adopt(std::move(converted->song));
     if (smf) smf->adopt(std::move(*converted->smf));
     log.close();
-    lock = OutputLock::take(logName);
+    lock = OutputLock::take(outputNamesOf(state, logName));
     requireLock(state, lock, logName);
     // All three files or, up to the final renames, none.
     commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr, &log.file()});
   } catch (...) {
     // Whether a LOG exists is judged under the lock, so that no other run's LOG is taken for none.
-    if (!lock.tried()) lock = OutputLock::take(logName);
+    if (!lock.tried()) lock = OutputLock::take(outputNamesOf(state, logName));
     if (lock.held()) log.keepIfNew();
     throw;
   }

@@ -39,7 +39,7 @@ TEST(OutputLock, IsNamedAfterTheFolderAndTheBaseNameInCapitals) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> files;
     {
-      OutputLock lock = OutputLock::take(outputs.path() + "/" + c.name);
+      OutputLock lock = OutputLock::take(std::vector<std::string>{outputs.path() + "/" + c.name});
       EXPECT_TRUE(lock.held());
       for (const auto& entry : std::filesystem::directory_iterator(runtime.path())) {
         files.push_back(entry.path().filename().string());
