@@ -20,6 +20,12 @@ void removeTemporariesAndEnd(int signal) {
   ::raise(signal);
 }
 
+void ignore(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  ::sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 void installInterruptCleanup() {
@@ -32,12 +38,9 @@ void installInterruptCleanup() {
     if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
+  ignore(SIGXFSZ);
 }
 
-void ignoreBrokenPipes() {
-  struct sigaction action {};
-  action.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &action, nullptr);
-}
+void ignoreBrokenPipes() { ignore(SIGPIPE); }
 
 }  // namespace tonex

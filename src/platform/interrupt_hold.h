@@ -10,7 +10,7 @@
 namespace tonex {
 
 // The signals that remove the temporary files and end the program (platform/interrupt_cleanup.h).
-inline constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
+inline constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The set of `signals`.
 sigset_t signalSet(std::span<const int> signals);

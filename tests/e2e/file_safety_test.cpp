@@ -184,26 +184,25 @@ TEST(FileSafety, AFailedRunKeepsAnOldLogAndLeavesItsOwnWhereThereWasNone) {
   }
 }
 
-// A file size limit below the song's size: the write of the temporary song raises SIGXFSZ, whose
-// handler removes the file and ends the program with that signal. An output that is written in
-// place (a hard link) is checked against the limit before it is touched: a write fault instead.
-TEST(FileSafety, AnInterruptedWriteLeavesNoTemporarySongAndTheOldOutputAsItWas) {
+// A file size limit below the song's size: the write of the temporary song fails (SIGXFSZ is
+// ignored, never a silent death), the temporary file is removed and the run ends with the write
+// message. An output that is written in place (a hard link) is checked against the limit before it
+// is touched, with the same message.
+TEST(FileSafety, AFileSizeLimitGivesTheWriteMessageAndLeavesTheOldOutputAsItWas) {
   if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is needed to limit the file size";
   fixture::Song song;
   for (int i = 0; i < 1500; ++i) song.tracks[0].events.push_back(fixture::note(60, 1, 1, 100));
   struct Case {
     const char* title;
     std::function<void(const Workspace&)> prepare;
-    int status;
   } cases[] = {
-      {"a new output", [](auto&) {}, 128 + SIGXFSZ},
-      {"an existing output", [](auto& ws) { ws.write("OUT.RCP", kOldOutput); }, 128 + SIGXFSZ},
+      {"a new output", [](auto&) {}},
+      {"an existing output", [](auto& ws) { ws.write("OUT.RCP", kOldOutput); }},
       {"an output with two names",
        [](auto& ws) {
          ws.write("OUT.RCP", kOldOutput);
          hardLink(ws, "OUT.RCP", "SECOND.RCP");
-       },
-       1},
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -214,11 +213,10 @@ TEST(FileSafety, AnInterruptedWriteLeavesNoTemporarySongAndTheOldOutputAsItWas) 
     auto before = e2e::snapshot(ws);
     // Room for the LOG of an empty song (the notes are not listed), not for the song of 7,000 bytes.
     RunResult result = ws.runThrough({"/usr/bin/prlimit", "--fsize=5000"}, {"SONG", "OUT"}, "y");
-    EXPECT_EQ(result.status, c.status) << result.out;
-    if (c.status == 1) {
-      std::string message = formatText(texts::kWriteFailed, "OUT.RCP");
-      EXPECT_EQ(result.out.substr(result.out.size() - message.size()), message);
-    }
+    EXPECT_EQ(result.status, 1) << result.out;
+    std::string message = formatText(texts::kWriteFailed, "OUT.RCP");
+    ASSERT_GE(result.out.size(), message.size()) << result.out;
+    EXPECT_EQ(result.out.substr(result.out.size() - message.size()), message);
     before.erase("OUT.LOG");  // the LOG was written whole
     auto after = e2e::snapshot(ws);
     after.erase("OUT.LOG");

@@ -34,7 +34,7 @@ int statusOfChild(const std::function<void()>& action) {
 
 TEST(InterruptCleanup, EachSignalRemovesTheTemporaryFilesAndEndsTheProgramWithItsStatus) {
   testing::TempDirectory dir;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     std::string first = dir.path() + "/first.tmp";
     std::string second = dir.path() + "/second.tmp";
