@@ -133,6 +133,7 @@ constexpr unsigned long kPseudoFileSystems[] = {
     0x62656570,  // configfs
     0xde5e81e4,  // efivarfs
     0xcafe4a11,  // bpf
+    0x6e736673,  // nsfs (/proc/self/ns/net leads to one of its files)
 };
 
 bool isPseudoFileSystem(const struct statfs& info) {
@@ -232,6 +233,13 @@ bool isRealRegularFile(const std::string& path) {
   struct statfs system {};
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::statfs(path.c_str(), &system) == 0 && !isPseudoFileSystem(system);
+}
+
+bool isRealDirectory(const std::string& path) {
+  struct stat info {};
+  struct statfs system {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::statfs(path.c_str(), &system) == 0 &&
+         !isPseudoFileSystem(system);
 }
 
 bool findRegularFile(std::string_view name) {

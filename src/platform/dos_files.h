@@ -29,7 +29,7 @@ std::string findEntryIgnoringCase(const std::string& directory, std::string_view
 
 // True when `name` names an existing regular file of a real file system (not a directory, device or
 // the like, nor a file of the kernel's pseudo file systems: proc, sysfs, debugfs, tracefs,
-// securityfs, cgroup, configfs, efivarfs, bpf).
+// securityfs, cgroup, configfs, efivarfs, bpf, nsfs).
 bool findRegularFile(std::string_view name);
 
 // True when `name` names an existing directory (found as resolveDosPath finds it, without regard to
@@ -37,6 +37,9 @@ bool findRegularFile(std::string_view name);
 bool findDirectory(std::string_view name);
 // The same for `path`, a path on this system.
 bool isRealRegularFile(const std::string& path);
+// True when `path` (a path on this system, every link followed) is a directory of a real file
+// system: one where a new regular file can be made.
+bool isRealDirectory(const std::string& path);
 
 // The absolute, canonical path of the file `name` names (its directory resolved through links; the
 // file itself need not exist). A name with a drive prefix ends the run with the drive message for

@@ -41,8 +41,7 @@ constexpr int kNameAttempts = 100;
 
 bool canCreateIn(const std::string& directory) {
   const char* path = directoryPath(directory);
-  struct stat info {};
-  return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode) && ::access(path, W_OK | X_OK) == 0;
+  return isRealDirectory(path) && ::access(path, W_OK | X_OK) == 0;
 }
 
 // True when the existing regular file `path` can be opened for writing (opened and closed again,
@@ -176,13 +175,19 @@ int openSpool(const std::string& directory) {
   return fd;
 }
 
-// True when `target` may be written: refused as a plain open for writing would refuse it. A file
-// without any write permission is read-only for everyone, as the read-only attribute of a DOS file
-// is, also for a user whom the system would let write it anyway.
-bool mayWrite(const std::string& target) {
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) {
-    return isRealRegularFile(target) && !isReadOnlyFile(target) && opensForWriting(target);
+// True when the output `path`, whose links lead to `target`, may be written: a regular file of a
+// real file system, or a new name in a folder of one, and refused as a plain open for writing would
+// refuse it. A file without any write permission is read-only for everyone, as the read-only
+// attribute of a DOS file is, also for a user whom the system would let write it anyway. `path` is
+// also looked at as opening it follows its links: the kernel's own links (/proc/self/ns/net) lead
+// where no link text says.
+bool mayWrite(const std::string& path, const std::string& target) {
+  struct stat opened {};
+  if (::stat(path.c_str(), &opened) == 0) {
+    struct stat existing {};
+    return ::stat(target.c_str(), &existing) == 0 && existing.st_dev == opened.st_dev &&
+           existing.st_ino == opened.st_ino && isRealRegularFile(target) && !isReadOnlyFile(target) &&
+           opensForWriting(target);
   }
   return errno == ENOENT && canCreateIn(directoryOf(target));
 }
@@ -203,7 +208,7 @@ std::FILE* openSpoolStream(const std::string& directory, int& spoolFd) {
 
 ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage storage) : name_(name) {
   std::string path = resolveDosPath(name);
-  if (path.empty() || !followSymbolicLinks(path, target_) || !mayWrite(target_)) {
+  if (path.empty() || !followSymbolicLinks(path, target_) || !mayWrite(path, target_)) {
     fail(openFailure, asName(name_));
   }
   std::FILE* stream = nullptr;

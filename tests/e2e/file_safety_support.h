@@ -35,7 +35,7 @@ inline std::map<std::string, std::string> snapshot(const fixture::Workspace& ws)
   std::map<std::string, std::string> entries;
   for (auto it = fs::recursive_directory_iterator(ws.path()); it != fs::recursive_directory_iterator();
        ++it) {
-    std::string name = fs::relative(it->path(), ws.path()).string();
+    std::string name = it->path().lexically_relative(ws.path()).string();  // links left unfollowed
     if (name == "prog/tonex" || name == "prog/stdin" || name == "prog/stdout" || name == "prog/stderr")
       continue;
     if (it->is_symlink()) {

@@ -142,19 +142,38 @@ TEST(FileSafety, TheLogAndTheOutputAreNeverFilesThatTheRunReads) {
   }
 }
 
-TEST(FileSafety, ALogThatIsADeviceIsRefusedBeforeAnythingIsWritten) {
-  for (bool outputExists : {false, true}) {
-    SCOPED_TRACE(outputExists ? "over an existing output" : "a new output");
-    Workspace ws;
-    writeInputs(ws);
-    if (outputExists) ws.write("OUT.RCP", kOldOutput);
-    softLink(ws, "/dev/full", "OUT.LOG");
-    auto before = e2e::snapshot(ws);
-    RunResult result = ws.run({"SONG", "OUT"}, "y");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, consoleBeforeWriting({"SONG", "OUT"}, outputExists) +
-                              formatText(texts::kLogNotCreated, "OUT.LOG"));
-    EXPECT_EQ(e2e::snapshot(ws), before);
+// An output that is no regular file of a real file system, nor a new name in a folder of one, is
+// refused before any file is made (the LOG included), whatever the links that lead there: also the
+// kernel's own links, whose text names no file (/proc/self/ns/net).
+TEST(FileSafety, AnOutputThatIsNoRealFileIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* output;  // made a link to `leadsTo`
+    const char* leadsTo;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string logRefused = formatText(texts::kLogNotCreated, "OUT.LOG");
+  const std::vector<Case> cases = {
+      {"OUT.LOG", "/dev/full", {"SONG", "OUT"}, logRefused},
+      {"OUT.LOG", "/proc/self/ns/net", {"SONG", "OUT"}, logRefused},
+      {"OUT.RCP", "/proc/self/ns/net", {"SONG", "OUT"}, formatText(texts::kOpenFailed, "OUT.RCP")},
+      {"OUT.RCP", "/proc/tonex-new-name", {"SONG", "OUT"}, formatText(texts::kOpenFailed, "OUT.RCP")},
+      {"OUT.MID", "/proc/self/ns/net", {"--smf", "SONG", "OUT"}, formatText(texts::kOpenFailed, "OUT.MID")},
+  };
+  for (const Case& c : cases) {
+    for (bool outputExists : {false, true}) {
+      if (outputExists && std::string(c.output) == "OUT.RCP") continue;
+      SCOPED_TRACE(std::string(c.output) + " -> " + c.leadsTo + (outputExists ? ", over an old output" : ""));
+      Workspace ws;
+      writeInputs(ws);
+      if (outputExists) ws.write("OUT.RCP", kOldOutput);
+      softLink(ws, c.leadsTo, c.output);
+      auto before = e2e::snapshot(ws);
+      RunResult result = ws.run(c.args, "y");
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, consoleBeforeWriting(c.args, outputExists) + c.message);
+      EXPECT_EQ(e2e::snapshot(ws), before);
+    }
   }
 }
 
