@@ -20,8 +20,9 @@ bool registerForRemoval(const std::string& path);
 // Removes the registered file `path` and forgets it.
 void removeRegisteredTemporary(const std::string& path);
 
-// Renames the registered file `path` to `target` and forgets it; false (the file still registered)
-// when the rename fails.
+// Renames the registered file `path` to `target` (a name in the same folder) and forgets it; false
+// (the file still registered) when the rename fails. The file is made, renamed and removed relative
+// to a handle of its folder opened when it was registered: a folder moved meanwhile keeps nothing.
 bool renameRegisteredTemporary(const std::string& path, const std::string& target);
 
 // Removes every registered file; safe in a signal handler, for the interrupt handlers alone.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/temporary_files.h"
 #include "temp_directory.h"
@@ -85,6 +86,31 @@ TEST(InterruptCleanup, ASignalIgnoredAtTheStartStaysIgnored) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(fs::exists(temporary));
+}
+
+// The files are made, renamed and removed relative to a handle of their folder: a folder moved
+// during the run keeps none of them, by a removal, a rename or an interrupt.
+TEST(InterruptCleanup, AFolderMovedMeanwhileKeepsNoTemporaryFile) {
+  testing::TempDirectory dir;
+  dir.makeDirectory("out");
+  const std::string out = dir.path() + "/out/";
+  int status = statusOfChild([&] {
+    installInterruptCleanup();
+    if (createRegisteredTemporary(out + "removed.tmp") < 0 || createRegisteredTemporary(out + "renamed.tmp") < 0 ||
+        createRegisteredTemporary(out + "interrupted.tmp") < 0) {
+      ::_exit(3);
+    }
+    if (::rename(out.c_str(), (dir.path() + "/moved").c_str()) != 0) ::_exit(4);
+    removeRegisteredTemporary(out + "removed.tmp");
+    if (!renameRegisteredTemporary(out + "renamed.tmp", out + "SONG.RCP")) ::_exit(5);
+    ::raise(SIGTERM);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path() + "/moved")) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"SONG.RCP"});
 }
 
 }  // namespace
