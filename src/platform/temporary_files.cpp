@@ -13,7 +13,7 @@
 namespace tonex {
 namespace {
 
-constexpr int kSlots = 12;  // at most this many temporary files and lock files at once
+constexpr int kSlots = 12;       // at most this many temporary files and lock files at once
 constexpr int kPathRoom = 4096;  // a longer path is not registered, so no such file is made
 
 // The one piece of process-wide mutable state of the program, the documented exception to its rule

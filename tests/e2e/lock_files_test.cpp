@@ -33,7 +33,7 @@ std::string identityOf(const fs::path& path) {
 TEST(LockFiles, ALockFileThatCannotBeMadeMeansNothingIsWritten) {
   struct Case {
     const char* title;
-    std::string output;                        // as named on the command line
+    std::string output;                         // as named on the command line
     std::string (*poisoned)(const Workspace&);  // the lock file that cannot be made
   };
   const std::vector<Case> cases = {
@@ -59,8 +59,9 @@ TEST(LockFiles, ALockFileThatCannotBeMadeMeansNothingIsWritten) {
         ws.run({"--yes", "SONG", c.output}, "", {"XDG_RUNTIME_DIR=" + (ws.path() / "locks").string()});
     EXPECT_EQ(result.status, 1) << result.out;
     std::string shown = c.output + ".RCP";
-    EXPECT_EQ(result.err, "tonex: " + formatText(texts::kLockUnavailable, shown.c_str(),
-                                                  (ws.path() / "locks").c_str(), std::strerror(ELOOP)) +
+    EXPECT_EQ(result.err, "tonex: " +
+                              formatText(texts::kLockUnavailable, shown.c_str(),
+                                         (ws.path() / "locks").c_str(), std::strerror(ELOOP)) +
                               "\n");
     EXPECT_EQ(e2e::snapshot(ws), before);
     EXPECT_TRUE(e2e::temporaryFiles(ws).empty());

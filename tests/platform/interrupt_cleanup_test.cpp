@@ -96,7 +96,8 @@ TEST(InterruptCleanup, AFolderMovedMeanwhileKeepsNoTemporaryFile) {
   const std::string out = dir.path() + "/out/";
   int status = statusOfChild([&] {
     installInterruptCleanup();
-    if (createRegisteredTemporary(out + "removed.tmp") < 0 || createRegisteredTemporary(out + "renamed.tmp") < 0 ||
+    if (createRegisteredTemporary(out + "removed.tmp") < 0 ||
+        createRegisteredTemporary(out + "renamed.tmp") < 0 ||
         createRegisteredTemporary(out + "interrupted.tmp") < 0) {
       ::_exit(3);
     }
