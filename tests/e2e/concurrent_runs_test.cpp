@@ -81,6 +81,7 @@ class BackgroundRun {
     std::vector<std::string> store = {ws.programPath().string()};
     store.insert(store.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(store.size() + 1);
     for (std::string& a : store) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_ = ::fork();
@@ -153,8 +154,9 @@ class BackgroundRun {
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", error)) {
       struct stat open {};
       if (::stat(entry.path().c_str(), &open) == 0 && open.st_dev == file.st_dev &&
-          open.st_ino == file.st_ino)
+          open.st_ino == file.st_ino) {
         return true;
+      }
     }
     return false;
   }
@@ -185,8 +187,9 @@ class BackgroundRun {
       finishWith(status);
       return WIFEXITED(status) && WEXITSTATUS(status) == kTraceRefused ? refused("PTRACE_TRACEME") : false;
     }
-    if (::ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0)
+    if (::ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
       return refused("PTRACE_SETOPTIONS");
+    }
     bool inFlock = false;
     int signal = 0;
     for (;;) {
@@ -202,15 +205,17 @@ class BackgroundRun {
         continue;
       }
       __ptrace_syscall_info info{};
-      if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0)
+      if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0) {
         return refused("PTRACE_GET_SYSCALL_INFO");
+      }
       if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
         inFlock = info.entry.nr == SYS_flock;
       } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && inFlock && info.exit.rval == 0) {
         // A stop made pending first takes effect as soon as the run goes on untraced; it is waited
         // for, so that a later SIGCONT cannot come before it.
-        if (::kill(pid_, SIGSTOP) != 0 || ::ptrace(PTRACE_DETACH, pid_, nullptr, 0) != 0)
+        if (::kill(pid_, SIGSTOP) != 0 || ::ptrace(PTRACE_DETACH, pid_, nullptr, 0) != 0) {
           return refused("PTRACE_DETACH");
+        }
         return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
       }
     }
@@ -424,8 +429,9 @@ TEST(LockHeldByTheTest, TheRunWaitsWithNothingWrittenThenWritesItsFiles) {
     const std::string folderName = c.folder;
     if (!folderName.empty()) fs::create_directory(ws.path() / folderName);
     const std::string prefix = folderName.empty() ? "" : folderName + "/";
-    for (const char* name : {"OUT.RCP", "OUT.MID", "OUT.LOG"})
+    for (const char* name : {"OUT.RCP", "OUT.MID", "OUT.LOG"}) {
       ws.write(prefix + name, std::string("old ") + name);
+    }
     std::vector<std::string> environment;
     for (std::string setting : c.environment) {
       if (std::size_t at = setting.find('@'); at != std::string::npos) setting.replace(at, 1, locks.path());
