@@ -8,12 +8,14 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -64,17 +66,24 @@ class LockFolder {
 // One run of the program in the background, its console in files of its own.
 class BackgroundRun {
  public:
-  // Starts `args` in `ws`; with `holdAtLock` the run is stopped once it holds its outputs' lock
-  // (false from held() when this system does not let the test trace it).
+  // Starts `args` in `ws` with the locale variables removed and then each of `environment` applied
+  // ("NAME=value" sets, a bare "NAME" removes); by default the lock folder is `locks`, named by
+  // XDG_RUNTIME_DIR. With `holdAtLock` the run is traced and stopped once it holds its outputs'
+  // lock: held() then says whether it is, traceRefusal() what the system refused when tracing
+  // could not be done.
   BackgroundRun(const Workspace& ws, const LockFolder& locks, const std::string& tag,
-                const std::vector<std::string>& args, bool holdAtLock = false)
-      : out_(locks.path() + "/" + tag + ".out"), err_(locks.path() + "/" + tag + ".err") {
+                const std::vector<std::string>& args, bool holdAtLock = false,
+                std::vector<std::string> environment = {})
+      : program_(fs::canonical(ws.programPath())),
+        out_(locks.path() + "/" + tag + ".out"),
+        err_(locks.path() + "/" + tag + ".err") {
+    if (environment.empty()) environment = {"XDG_RUNTIME_DIR=" + locks.path()};
     std::vector<std::string> store = {ws.programPath().string()};
     store.insert(store.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(store.size() + 1);
     for (std::string& a : store) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::string runtime = "XDG_RUNTIME_DIR=" + locks.path();
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -86,8 +95,15 @@ class BackgroundRun {
       ::dup2(out, 1);
       ::dup2(err, 2);
       for (const char* name : {"LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
-      ::setenv("XDG_RUNTIME_DIR", locks.path().c_str(), 1);
-      if (holdAtLock && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
+      for (const std::string& setting : environment) {
+        std::size_t equals = setting.find('=');
+        if (equals == std::string::npos) {
+          ::unsetenv(setting.c_str());
+        } else {
+          ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        }
+      }
+      if (holdAtLock && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kTraceRefused);
       ::execv(store.front().c_str(), argv.data());
       ::_exit(127);
     }
@@ -103,15 +119,20 @@ class BackgroundRun {
   BackgroundRun& operator=(const BackgroundRun&) = delete;
 
   bool held() const { return held_; }
+  const std::string& traceRefusal() const { return traceRefusal_; }
   void resume() { ::kill(pid_, SIGCONT); }
   void signal(int number) { ::kill(pid_, number); }
-  // True when the run is still going after `milliseconds`.
-  bool stillRunningAfter(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    int status = 0;
-    pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) finishWith(status);
-    return done == 0;
+  // True once the run holds the file of `lockPath` open (it waits for its lock, or holds it); false
+  // when the run ends first. Nothing is timed: the answer comes from the run's open files.
+  bool waitsOn(const std::string& lockPath) {
+    for (;;) {
+      struct stat lock {};
+      if (::stat(lockPath.c_str(), &lock) == 0 && holdsOpen(lock)) return true;
+      int status = 0;
+      if (!finished_ && ::waitpid(pid_, &status, WNOHANG) == pid_) finishWith(status);
+      if (finished_) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
   fixture::RunResult wait() {
     if (!finished_) {
@@ -124,6 +145,22 @@ class BackgroundRun {
   }
 
  private:
+  static constexpr int kTraceRefused = 125;
+
+  // True when the run, past its exec (the test's own descriptors gone), holds `file` open.
+  bool holdsOpen(const struct stat& file) const {
+    std::error_code error;
+    if (fs::read_symlink("/proc/" + std::to_string(pid_) + "/exe", error) != program_) return false;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", error)) {
+      struct stat open {};
+      if (::stat(entry.path().c_str(), &open) == 0 && open.st_dev == file.st_dev &&
+          open.st_ino == file.st_ino) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   void finishWith(int status) {
     finished_ = true;
     result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -141,41 +178,120 @@ class BackgroundRun {
   }
 
   // Follows the traced run's system calls up to the return of its first successful flock(), then lets
-  // it go, stopped.
+  // it go, stopped. A run that ends before is not held (its result is kept); a refused trace is
+  // named in traceRefusal_.
   bool stopAtLock() {
     int status = 0;
-    if (::waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status)) return false;  // at its exec
-    if (::ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0)
-      return false;
+    if (::waitpid(pid_, &status, 0) != pid_) return refused("waitpid");
+    if (!WIFSTOPPED(status)) {  // at its exec
+      finishWith(status);
+      return WIFEXITED(status) && WEXITSTATUS(status) == kTraceRefused ? refused("PTRACE_TRACEME") : false;
+    }
+    if (::ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+      return refused("PTRACE_SETOPTIONS");
+    }
     bool inFlock = false;
     int signal = 0;
     for (;;) {
-      if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, signal) != 0) return false;
+      if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, signal) != 0) return refused("PTRACE_SYSCALL");
       signal = 0;
-      if (::waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status)) return false;
+      if (::waitpid(pid_, &status, 0) != pid_) return refused("waitpid");
+      if (!WIFSTOPPED(status)) {  // the run ended without a lock
+        finishWith(status);
+        return false;
+      }
       if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
         signal = WSTOPSIG(status);
         continue;
       }
       __ptrace_syscall_info info{};
-      if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0) return false;
+      if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0) {
+        return refused("PTRACE_GET_SYSCALL_INFO");
+      }
       if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
         inFlock = info.entry.nr == SYS_flock;
       } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && inFlock && info.exit.rval == 0) {
         // A stop made pending first takes effect as soon as the run goes on untraced; it is waited
         // for, so that a later SIGCONT cannot come before it.
-        if (::kill(pid_, SIGSTOP) != 0 || ::ptrace(PTRACE_DETACH, pid_, nullptr, 0) != 0) return false;
+        if (::kill(pid_, SIGSTOP) != 0 || ::ptrace(PTRACE_DETACH, pid_, nullptr, 0) != 0) {
+          return refused("PTRACE_DETACH");
+        }
         return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
       }
     }
   }
+  bool refused(const char* call) {
+    traceRefusal_ = std::string(call) + ": " + std::strerror(errno);
+    return false;
+  }
 
   pid_t pid_ = -1;
+  fs::path program_;
   std::string out_;
   std::string err_;
   bool held_ = false;
+  std::string traceRefusal_;
   bool finished_ = false;
   fixture::RunResult result_;
+};
+
+// Skips a traced test where the system refuses tracing, naming what it refused, and fails it where
+// the run ended without ever taking its lock. The lock's waiting is also checked untraced, with the
+// lock held by the test itself (LockHeldByTheTest).
+#define REQUIRE_HELD_AT_LOCK(run)                                                                    \
+  do {                                                                                               \
+    if (!(run).traceRefusal().empty())                                                               \
+      GTEST_SKIP() << "this system refuses tracing the program (" << (run).traceRefusal() << ")";    \
+    ASSERT_TRUE((run).held()) << "the run never took the lock on its outputs: " << (run).wait().err; \
+  } while (false)
+
+// The lock file that runs on the outputs `baseName` (upper case) of `folder` take in `lockFolder`.
+std::string lockPathOf(const std::string& lockFolder, const fs::path& folder, const std::string& baseName) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) throw std::runtime_error("cannot look at " + folder.string());
+  return lockFolder + "/tonex-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino) + "-" +
+         baseName + ".lock";
+}
+
+// The lock on a set of outputs, taken by the test itself as a run would take it (no tracing
+// needed). It can be handed to a file that replaces the lock file under the runs that wait.
+class TestLock {
+ public:
+  explicit TestLock(std::string path) : path_(std::move(path)), fd_(lockedFile(path_)) {}
+  ~TestLock() {
+    for (int fd : {fd_, replacement_}) {
+      if (fd >= 0) ::close(fd);
+    }
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+    fs::remove(path_ + ".new", ignored);
+  }
+  TestLock(const TestLock&) = delete;
+  TestLock& operator=(const TestLock&) = delete;
+
+  const std::string& path() const { return path_; }
+  // A new lock file, locked, renamed over the old one, which stays locked until release().
+  void replaceFile() {
+    replacement_ = lockedFile(path_ + ".new");
+    if (::rename((path_ + ".new").c_str(), path_.c_str()) != 0) throw std::runtime_error("rename failed");
+  }
+  // Lets go of the lock of the first file; with `replacement` also of the one that replaced it.
+  void release(bool replacement = false) {
+    int& fd = replacement ? replacement_ : fd_;
+    ::close(fd);
+    fd = -1;
+  }
+
+ private:
+  static int lockedFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + path);
+    return fd;
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  int replacement_ = -1;
 };
 
 // The files one run writes alone: OUT.RCP, OUT.MID and OUT.LOG through table `table`.
@@ -205,6 +321,10 @@ void writeOldOutputs(const Workspace& ws, bool inPlace) {
   }
 }
 
+std::string lockOfOut(const LockFolder& locks, const Workspace& ws) {
+  return lockPathOf(locks.path(), ws.path(), "OUT");
+}
+
 TEST(ConcurrentRuns, ASecondRunWaitsForTheFirstAndTheFilesAreAllItsOwn) {
   const auto ofB = filesOfARunAlone("B");
   for (bool inPlace : {false, true}) {
@@ -215,9 +335,9 @@ TEST(ConcurrentRuns, ASecondRunWaitsForTheFirstAndTheFilesAreAllItsOwn) {
     writeOldOutputs(ws, inPlace);
     auto before = e2e::snapshot(ws);
     BackgroundRun first(ws, locks, "a", argsWith("A"), true);
-    if (!first.held()) GTEST_SKIP() << "this system does not let the test trace the program";
+    REQUIRE_HELD_AT_LOCK(first);
     BackgroundRun second(ws, locks, "b", argsWith("B"));
-    EXPECT_TRUE(second.stillRunningAfter(500));  // it waits for the lock
+    ASSERT_TRUE(second.waitsOn(lockOfOut(locks, ws))) << second.wait().err;
     EXPECT_EQ(e2e::snapshot(ws), before);
     first.resume();
     EXPECT_EQ(first.wait().status, 0);
@@ -242,11 +362,11 @@ TEST(ConcurrentRuns, OfThreeRunsTheFilesAreWholeAndAllFromOneOfThem) {
     writeInputs(ws);
     writeOldOutputs(ws, inPlace);
     BackgroundRun first(ws, locks, "a", argsWith("A"), true);
-    if (!first.held()) GTEST_SKIP() << "this system does not let the test trace the program";
+    REQUIRE_HELD_AT_LOCK(first);
     BackgroundRun second(ws, locks, "b", argsWith("B"));
     BackgroundRun third(ws, locks, "c", argsWith("C"));
-    EXPECT_TRUE(second.stillRunningAfter(300));
-    EXPECT_TRUE(third.stillRunningAfter(200));
+    ASSERT_TRUE(second.waitsOn(lockOfOut(locks, ws))) << second.wait().err;
+    ASSERT_TRUE(third.waitsOn(lockOfOut(locks, ws))) << third.wait().err;
     first.resume();
     EXPECT_EQ(first.wait().status, 0);
     EXPECT_EQ(second.wait().status, 0);
@@ -254,61 +374,6 @@ TEST(ConcurrentRuns, OfThreeRunsTheFilesAreWholeAndAllFromOneOfThem) {
     auto files = outputsOf(ws);
     EXPECT_TRUE(files == ofB || files == ofC);
     EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
-  }
-}
-
-TEST(ConcurrentRuns, RunsOnOtherOutputsOfTheSameFolderDoNotWait) {
-  Workspace ws;
-  LockFolder locks;
-  writeInputs(ws);
-  BackgroundRun first(ws, locks, "a", argsWith("A", "ONE"), true);
-  if (!first.held()) GTEST_SKIP() << "this system does not let the test trace the program";
-  // Same folder, another base name: both hold their commits at the same time.
-  BackgroundRun other(ws, locks, "b", argsWith("B", "TWO"), true);
-  ASSERT_TRUE(other.held());
-  other.resume();
-  fixture::RunResult result = other.wait();  // while the first run still holds its commit
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(ws.exists("TWO.RCP"));
-  EXPECT_FALSE(ws.exists("ONE.RCP"));
-  // A name that differs only in case is the same output: it waits.
-  BackgroundRun sameOutput(ws, locks, "c", argsWith("C", "one"));
-  EXPECT_TRUE(sameOutput.stillRunningAfter(300));
-  first.resume();
-  EXPECT_EQ(first.wait().status, 0);
-  EXPECT_EQ(sameOutput.wait().status, 0);
-  EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
-}
-
-TEST(ConcurrentRuns, ARunThatCannotTakeTheLockEndsWithNothingWritten) {
-  Workspace ws;
-  LockFolder locks;
-  writeInputs(ws);
-  writeOldOutputs(ws, false);
-  BackgroundRun first(ws, locks, "a", argsWith("A"), true);
-  if (!first.held()) GTEST_SKIP() << "this system does not let the test trace the program";
-  // The lock file, named after the folder and the base name, is in the lock folder, not among the
-  // user's files.
-  std::vector<std::string> lockFiles;
-  for (const auto& entry : fs::directory_iterator(locks.path())) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("tonex-", 0) == 0) lockFiles.push_back(name);
-  }
-  ASSERT_EQ(lockFiles.size(), 1U);
-  EXPECT_NE(lockFiles[0].find("-OUT.lock"), std::string::npos) << lockFiles[0];
-  auto before = e2e::snapshot(ws);
-  BackgroundRun second(ws, locks, "b", argsWith("B"));
-  fixture::RunResult result = second.wait();  // after the 10 seconds of waiting
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "tonex: " + formatText(texts::kOutputBusy, "OUT.RCP") + "\n");
-  EXPECT_EQ(e2e::snapshot(ws), before);
-  EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
-  first.resume();
-  EXPECT_EQ(first.wait().status, 0);
-  EXPECT_EQ(outputsOf(ws), filesOfARunAlone("A"));
-  // The lock file goes with the lock.
-  for (const auto& entry : fs::directory_iterator(locks.path())) {
-    EXPECT_NE(entry.path().filename().string().rfind("tonex-", 0), 0U) << entry.path();
   }
 }
 
@@ -320,15 +385,136 @@ TEST(ConcurrentRuns, AnInterruptedRunLeavesNoLockFile) {
   writeOldOutputs(ws, false);
   auto before = e2e::snapshot(ws);
   BackgroundRun run(ws, locks, "a", argsWith("A"), true);
-  if (!run.held()) GTEST_SKIP() << "this system does not let the test trace the program";
+  REQUIRE_HELD_AT_LOCK(run);
+  EXPECT_TRUE(fs::exists(lockOfOut(locks, ws)));  // in the lock folder, named after the folder and OUT
   run.signal(SIGTERM);
   run.resume();
   EXPECT_EQ(run.wait().status, 128 + SIGTERM);
   EXPECT_EQ(e2e::snapshot(ws), before);
   EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
-  for (const auto& entry : fs::directory_iterator(locks.path())) {
-    EXPECT_NE(entry.path().filename().string().rfind("tonex-", 0), 0U) << entry.path();
+  EXPECT_FALSE(fs::exists(lockOfOut(locks, ws)));
+}
+
+// The lock held by the test itself, as another run would hold it: nothing needs tracing. Where the
+// lock file lies follows the run's environment (XDG_RUNTIME_DIR, else TMPDIR, else /tmp), so runs
+// whose variables lead to one folder exclude each other whichever variable names it: runs with and
+// without TMPDIR under one XDG_RUNTIME_DIR, and a run with XDG_RUNTIME_DIR and one with only TMPDIR.
+TEST(LockHeldByTheTest, TheRunWaitsWithNothingWrittenThenWritesItsFiles) {
+  const auto ofA = filesOfARunAlone("A");
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;  // "@" stands for the lock folder of the case
+    bool inTmp;                            // the lock folder is /tmp, not one of the test's own
+    const char* output;                    // the output as named, and its folder
+    const char* folder;
+  };
+  const std::vector<Case> cases = {
+      {"XDG_RUNTIME_DIR, no TMPDIR", {"XDG_RUNTIME_DIR=@", "TMPDIR"}, false, "OUT", ""},
+      {"XDG_RUNTIME_DIR and TMPDIR", {"XDG_RUNTIME_DIR=@", "TMPDIR=@/other"}, false, "OUT", ""},
+      {"TMPDIR alone", {"XDG_RUNTIME_DIR", "TMPDIR=@"}, false, "OUT", ""},
+      {"TMPDIR after an unusable XDG_RUNTIME_DIR",
+       {"XDG_RUNTIME_DIR=@/missing", "TMPDIR=@"},
+       false,
+       "OUT",
+       ""},
+      {"neither", {"XDG_RUNTIME_DIR", "TMPDIR"}, true, "OUT", ""},
+      {"an output in a folder, in lower case", {"XDG_RUNTIME_DIR=@"}, false, "sub/out", "SUB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    LockFolder locks;
+    fs::create_directory(fs::path(locks.path()) / "other");
+    writeInputs(ws);
+    const std::string folderName = c.folder;
+    if (!folderName.empty()) fs::create_directory(ws.path() / folderName);
+    const std::string prefix = folderName.empty() ? "" : folderName + "/";
+    for (const char* name : {"OUT.RCP", "OUT.MID", "OUT.LOG"}) {
+      ws.write(prefix + name, std::string("old ") + name);
+    }
+    std::vector<std::string> environment;
+    for (std::string setting : c.environment) {
+      if (std::size_t at = setting.find('@'); at != std::string::npos) setting.replace(at, 1, locks.path());
+      environment.push_back(setting);
+    }
+    TestLock lock(lockPathOf(c.inTmp ? "/tmp" : locks.path(), ws.path() / folderName, "OUT"));
+    auto before = e2e::snapshot(ws);
+    BackgroundRun run(ws, locks, "a", argsWith("A", c.output), false, environment);
+    ASSERT_TRUE(run.waitsOn(lock.path())) << "the run did not wait for the lock: " << run.wait().err;
+    EXPECT_EQ(e2e::snapshot(ws), before);
+    lock.release();
+    fixture::RunResult result = run.wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    auto expected = ofA;
+    std::string& log = expected["OUT.LOG"];
+    log.replace(log.find("output file:") + 12, 0, prefix);
+    EXPECT_EQ(outputsOf(ws, prefix), expected);
+    EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
+    EXPECT_FALSE(fs::exists(lock.path()));  // the run removed the lock file as it released it
   }
+}
+
+TEST(LockHeldByTheTest, RunsOnOtherOutputsOfTheSameFolderDoNotWait) {
+  Workspace ws;
+  LockFolder locks;
+  writeInputs(ws);
+  TestLock lock(lockPathOf(locks.path(), ws.path(), "ONE"));
+  // Same folder, another base name: it does not wait.
+  BackgroundRun other(ws, locks, "b", argsWith("B", "TWO"));
+  fixture::RunResult result = other.wait();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ws.exists("TWO.RCP"));
+  // A name that differs only in case is the same output: it waits.
+  BackgroundRun sameOutput(ws, locks, "c", argsWith("C", "one"));
+  ASSERT_TRUE(sameOutput.waitsOn(lock.path())) << sameOutput.wait().err;
+  EXPECT_FALSE(ws.exists("ONE.RCP"));
+  lock.release();
+  EXPECT_EQ(sameOutput.wait().status, 0);
+  EXPECT_TRUE(ws.exists("ONE.RCP"));
+  EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
+}
+
+// A run that waits on a lock file which is then replaced (its holder removed it and another run made
+// a new one, locked) must not take the old file's lock for the outputs': it waits on the new one.
+TEST(LockHeldByTheTest, ALockFileReplacedUnderAWaitingRunIsNotTakenForItsOwn) {
+  Workspace ws;
+  LockFolder locks;
+  writeInputs(ws);
+  writeOldOutputs(ws, false);
+  auto before = e2e::snapshot(ws);
+  TestLock lock(lockOfOut(locks, ws));
+  BackgroundRun run(ws, locks, "a", argsWith("A"));
+  ASSERT_TRUE(run.waitsOn(lock.path())) << run.wait().err;
+  lock.replaceFile();
+  lock.release();  // the old file's lock: the run gets it, but the name leads to the new file
+  ASSERT_TRUE(run.waitsOn(lock.path()))
+      << "the run took a replaced lock file for its own: " << run.wait().err;
+  EXPECT_EQ(e2e::snapshot(ws), before);
+  lock.release(true);
+  EXPECT_EQ(run.wait().status, 0) << run.wait().err;
+  EXPECT_EQ(outputsOf(ws), filesOfARunAlone("A"));
+}
+
+// The one test that waits out the 10 seconds (labelled slow): a run that cannot take the lock
+// gives up after them, says so on standard error and writes nothing.
+TEST(LockTimeout, ARunThatCannotTakeTheLockWaitsTenSecondsThenEndsWithNothingWritten) {
+  Workspace ws;
+  LockFolder locks;
+  writeInputs(ws);
+  writeOldOutputs(ws, false);
+  auto before = e2e::snapshot(ws);
+  TestLock lock(lockOfOut(locks, ws));
+  auto start = std::chrono::steady_clock::now();
+  BackgroundRun run(ws, locks, "a", argsWith("A"));
+  fixture::RunResult result = run.wait();
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(10));
+  EXPECT_LT(waited, std::chrono::seconds(30));  // a rough bound: not a wait of a minute or more
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tonex: " + formatText(texts::kOutputBusy, "OUT.RCP") + "\n");
+  EXPECT_EQ(e2e::snapshot(ws), before);
+  EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
+  EXPECT_TRUE(fs::exists(lock.path()));  // the holder's file is left alone
 }
 
 }  // namespace

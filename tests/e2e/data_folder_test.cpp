@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "base/texts.h"
 #include "e2e/conversion_support.h"
+#include "e2e/file_safety_support.h"
 
 namespace tonex {
 namespace {
@@ -125,6 +126,7 @@ TEST(DataFolder, ABareTableNameIsLookedForAmongTheInstalledTables) {
     bool warned;  // standard error names the tables folder
   };
   const Case cases[] = {
+      {"a name on a drive is not searched for", "/FB:MY", false, true, 1, false},
       {"installed only", "/Fmy", false, true, 0, false},
       {"any extension is .TBL there too", "/Fmy.txt", false, true, 0, false},
       {"the current directory first", "/FMY", true, true, 0, false},
@@ -153,6 +155,48 @@ TEST(DataFolder, ABareTableNameIsLookedForAmongTheInstalledTables) {
     std::uint8_t channelByte = c.inCurrentDirectory ? 5 : 4;
     EXPECT_EQ(e2e::trackOf(ws.read("OUT.RCP"), 1),
               e2e::trackText(track(channelByte, {fixture::programChange(0), note(60, 48, 40, 100)})));
+  }
+}
+
+// A user's file that exists but cannot be read (no read permission) is the file of the run: its
+// message ends the run, and the installed one of that name is not read in its place.
+TEST(DataFolder, AFileThatCannotBeReadIsNotReplacedByTheInstalledOne) {
+  for (bool table : {false, true}) {
+    SCOPED_TRACE(table ? "MY.TBL in the current directory" : "TONEX.CM6 beside the program");
+    Workspace ws;
+    auto launcher = e2e::unprivilegedLauncher(ws);
+    if (!launcher) GTEST_SKIP() << "running as root without /usr/bin/setpriv: no unprivileged user to run as";
+    ws.write("SONG.RCP", songBytes());
+    writeDataFile(ws, "TONEX.CM6", fixture::asString(e2e::partSetup().bytes));
+    writeDataFile(ws, "tables/MY.TBL", "CH 2 5\r\n");
+    fs::path unreadable = table ? ws.path() / "MY.TBL" : ws.programPath().parent_path() / "TONEX.CM6";
+    ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
+    if (table) ws.write("MY.TBL", std::string("CH 2 6\r\n"));
+    fs::permissions(unreadable, fs::perms::none);
+    RunResult result = ws.runThrough(*launcher, {"--yes", "/FMY", "SONG", "OUT"});
+    EXPECT_EQ(result.status, 1);
+    std::string name = table ? "MY.TBL" : fs::canonical(unreadable).string();
+    std::string_view text = table ? texts::kTableNotAccessible : texts::kOpenFailed;
+    EXPECT_NE(result.out.find(formatText(text, name.c_str())), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(ws.exists("OUT.RCP"));
+  }
+}
+
+// An installed table found by its bare name is a file the run reads: an output that leads to it
+// ends the run with the same-file message, and the table stays as it was.
+TEST(DataFolder, AnInstalledTableLinkedAsAnOutputIsRefused) {
+  for (const char* output : {"OUT.LOG", "OUT.RCP"}) {
+    SCOPED_TRACE(output);
+    Workspace ws;
+    ws.writeProgramFile("TONEX.CM6", e2e::partSetup().bytes);
+    ws.write("SONG.RCP", songBytes());
+    writeDataFile(ws, "tables/MY.TBL", "CH 2 5\r\n");
+    fs::create_symlink(fs::path(kData) / "tables/MY.TBL", ws.path() / output);
+    RunResult result = ws.run({"--yes", "/FMY", "SONG", "OUT"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find(asLine(texts::kSameFile)), std::string::npos) << result.out;
+    EXPECT_EQ(ws.read(kData + "tables/MY.TBL"), "CH 2 5\r\n");
   }
 }
 
