@@ -122,12 +122,13 @@ std::vector<std::string> lockFilesOf(std::span<const std::string> names, const s
 enum class Attempt { kTaken, kBusy, kFailed };
 
 // One try at the lock file `path`: taken (its descriptor in `fd`, the file registered for removal),
-// held by another run, or failed (errno set). The signals are held from the file's making to its
-// registering, or to its removal when it cannot be locked.
+// held by another run (the file kept open in `fd` for the next try, so that a waiting run is seen
+// holding it), or failed (errno set). The signals are held from the file's making to its registering,
+// or to its removal when it cannot be locked.
 Attempt tryLockFile(const std::string& path, int& fd) {
   InterruptHold hold;
   bool created = false;
-  fd = openLockFile(path, created);
+  if (fd < 0) fd = openLockFile(path, created);
   if (fd < 0) return Attempt::kFailed;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     // The lock counts only while the name still leads to the locked file (the run that held it may
@@ -142,12 +143,15 @@ Attempt tryLockFile(const std::string& path, int& fd) {
       errno = ENFILE;
       return Attempt::kFailed;
     }
-    ::close(fd);
+    ::close(fd);  // the name leads elsewhere now: the next try opens it again
+    fd = -1;
     return Attempt::kBusy;
   }
   int error = errno;
-  ::close(fd);  // a file made here that another run locked meanwhile is that run's
+  // A file made here that another run locked meanwhile is that run's: it stays, open, for the next try.
   if (error == EWOULDBLOCK || error == EINTR) return Attempt::kBusy;
+  ::close(fd);
+  fd = -1;
   if (created) ::unlink(path.c_str());  // a file system without locks
   errno = error;
   return Attempt::kFailed;
@@ -224,6 +228,7 @@ OutputLock OutputLock::take(std::span<const std::string> names) {
         return lock;
       }
       if (attempt == Attempt::kBusy) {
+        if (fd >= 0) ::close(fd);
         busy = true;
         break;
       }
