@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pieces[index]) space.write(kFileNames[index], *pieces[index]);
   }
 
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments{"tonex"};
   bool logOnly = false;
   bool overwrite = false;
   for (std::string& word : tonex::fuzz::splitWords(pieces[tonex::fuzz::kOptions].value_or(""))) {
@@ -100,7 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     tonex::Console console(space.nullFd(),
                            tonex::ConsoleForm{tonex::ConsoleLanguage::Original, "UTF-8", false});
-    const tonex::Result<tonex::Done> ran = tonex::runProgram(console, "tonex", arguments);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const tonex::Result<tonex::Done> ran =
+        tonex::runProgram(console, static_cast<int>(arguments.size()), argv.data());
     if (!ran) {
       for (const tonex::Message& shown : ran.fault().console) console.write(shown);
     }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "base/file_name.h"
 #include "base/fault.h"
+#include "base/file_name.h"
 #include "base/texts.h"
 #include "convert/input_files.h"
 #include "convert/midi_file.h"
@@ -123,9 +123,10 @@ Result<Conversion> Conversion::begin(const ConversionRequest& request, FileReade
     s.logNames.input = request.inputNameForLog.value_or(request.names.inputName);
     s.logNames.output = request.outputNameForLog.value_or(request.names.outputName);
     // A name from /T is the user's (converted by the caller); one from the song is code page 932.
-    s.logNames.setup = names.setupFileName.empty()
-                           ? names.setupName
-                           : request.setupOptionNameForLog.value_or(withExtension(names.setupFileName, ".CM6"));
+    s.logNames.setup =
+        names.setupFileName.empty()
+            ? names.setupName
+            : request.setupOptionNameForLog.value_or(withExtension(names.setupFileName, ".CM6"));
     return Conversion(std::move(state));
   });
 }

@@ -157,7 +157,8 @@ Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& 
         run.end = Fault{1, {}, message(TextId::kUnknownLongOption, asName(given))};
         return run;
       }
-      if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') && !isAbsolutePath(argument, probe)) {
+      if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') &&
+          !isAbsolutePath(argument, probe)) {
         if (argument.size() >= 2 && !takeOption(run, argument, given)) return run;
         continue;
       }

@@ -41,7 +41,9 @@ void settleOutput(const RunOptions& options, FileNames& names, RunHost& host, Me
   if (host.sameFullPath(names.inputFullPath, names.outputFullPath)) fail(asLine(TextId::kSameFile));
   if (options.writeSmf != 0) {
     const std::string smfName = withExtension(names.outputName, ".MID");
-    if (host.isRegularFile(smfName)) ask(options, host, console, message(TextId::kAskOverwrite, asName(smfName)));
+    if (host.isRegularFile(smfName)) {
+      ask(options, host, console, message(TextId::kAskOverwrite, asName(smfName)));
+    }
   }
 }
 
@@ -72,8 +74,8 @@ void refuseWritingReadFiles(const FilesRead& filesRead, const RunOutputs& output
 
 }  // namespace
 
-Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, RunHost& host, FileReader& files,
-                       const ConversionSinks& sinks) {
+Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, RunHost& host,
+                       FileReader& files, const ConversionSinks& sinks) {
   return guarded<Run>([&]() {
     const RunOptions& options = invocation.options;
     FileNames names = invocation.names;
@@ -93,8 +95,8 @@ Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, 
     names.inputFullPath = host.fullPath(names.inputName);
     if (!names.outputName.empty()) settleOutput(options, names, host, sinks.console);
 
-    ConversionRequest request{options, names, host.nameForLog(names.inputName), host.nameForLog(names.outputName),
-                              std::nullopt};
+    ConversionRequest request{options, names, host.nameForLog(names.inputName),
+                              host.nameForLog(names.outputName), std::nullopt};
     if (!names.setupFileName.empty()) {
       request.setupOptionNameForLog = host.nameForLog(withExtension(names.setupFileName, ".CM6"));
     }

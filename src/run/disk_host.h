@@ -22,7 +22,9 @@ class DiskHost final : public RunHost {
   bool sameFullPath(const std::string& fullPathA, const std::string& fullPathB) override {
     return isSameFile(fullPathA, fullPathB);
   }
-  bool sameFile(const std::string& nameA, const std::string& nameB) override { return namesSameFile(nameA, nameB); }
+  bool sameFile(const std::string& nameA, const std::string& nameB) override {
+    return namesSameFile(nameA, nameB);
+  }
   bool confirm(const Message& question) override { return askOnConsole(console_, question); }
   std::string nameForLog(const std::string& name) override { return console_.renderer().nameForLog(name); }
 

@@ -1,7 +1,6 @@
 // The program's start: creates the console, runs the program and shows the way the run ended once:
 // the console messages, a diagnostic on standard error and the exit status.
-#include <string>
-#include <vector>
+#include <exception>
 
 #include "base/fault.h"
 #include "platform/console.h"
@@ -14,15 +13,18 @@ int main(int argc, char** argv) {
   tonex::ignoreBrokenPipes();
   tonex::Console console(tonex::Console::standardOutputFd(), tonex::Console::environmentForm(),
                          tonex::Console::standardErrorFd());
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const tonex::Result<tonex::Done> ran = tonex::runProgram(console, argc > 0 ? argv[0] : "", args);
+  const tonex::Result<tonex::Done> ran = tonex::runProgram(console, argc, argv);
   if (ran) {
     console.flush();
     return 0;
   }
-  const tonex::Fault& end = ran.fault();
-  for (const tonex::Message& shown : end.console) console.write(shown);
-  if (end.diagnostic) console.warn(*end.diagnostic);
-  console.flush();
-  return end.status;
+  try {
+    const tonex::Fault& end = ran.fault();
+    for (const tonex::Message& shown : end.console) console.write(shown);
+    if (end.diagnostic) console.warn(*end.diagnostic);
+    console.flush();
+    return end.status;
+  } catch (const std::exception&) {  // no memory left to show the fault
+    return 1;
+  }
 }

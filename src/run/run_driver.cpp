@@ -1,6 +1,8 @@
 #include "run/run_driver.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "convert/invocation.h"
 #include "convert/run.h"
@@ -12,8 +14,9 @@
 
 namespace tonex {
 
-Result<Done> runProgram(Console& console, const char* argv0, const std::vector<std::string>& args) {
+Result<Done> runProgram(Console& console, int argc, char** argv) {
   return guarded<Done>([&]() -> Result<Done> {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     DiskHost host(console);
     ConsoleSink out(console);
     StandardErrorSink warnings(console);
@@ -23,7 +26,7 @@ Result<Done> runProgram(Console& console, const char* argv0, const std::vector<s
     for (const Message& warning : invocation.warnings) warnings.write(warning);
     if (invocation.end) return *invocation.end;
 
-    const std::string directory = programDirectory(argv0);
+    const std::string directory = programDirectory(argc > 0 ? argv[0] : nullptr);
     const ProgramPlace place{directory, installedDataDirectory(directory)};
     DiskFileReader files;
     Result<Run> run = Run::begin(invocation, place, host, files, sinks);

@@ -2,17 +2,14 @@
 // convert/run.h) with the disk and the keyboard as its host, then the conversion job once.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "base/fault.h"
 #include "platform/console.h"
 
 namespace tonex {
 
-// Runs the program on `args` (the arguments after its own path, `argv0`). Every way the run ends
+// Runs the program on its arguments (argv[0] is its own path; argc may be 0). Every way the run ends
 // early comes back as its Fault, for the caller to show: the usage and version texts (status 0), a
 // fault or a "no" answer (status 1). A finished run has written its final empty line.
-Result<Done> runProgram(Console& console, const char* argv0, const std::vector<std::string>& args);
+Result<Done> runProgram(Console& console, int argc, char** argv);
 
 }  // namespace tonex

@@ -1,8 +1,8 @@
 // The conversion table: how channels, programs and notes are converted.
 //
-// Starts as made (or with /S its ports exchanged), filled only while the table file is read, read afterwards by the event
-// rewriting and the mapping listing. Per-channel arrays are indexed by the song's own channel number
-// (before the channel map); only numbers that name a channel (namesChannel) are ever set, entry 0
+// Starts as made (or with /S its ports exchanged), filled only while the table file is read, read afterwards
+// by the event rewriting and the mapping listing. Per-channel arrays are indexed by the song's own channel
+// number (before the channel map); only numbers that name a channel (namesChannel) are ever set, entry 0
 // stays empty.
 #pragma once
 
@@ -37,7 +37,8 @@ struct ConversionTable {
   // Every channel of the setup's parts once a table file was read (none without one): where pans are
   // reversed under the default pan mode.
   ChannelFlags panChannels{};
-  std::array<std::uint8_t, kChannelCount> channelMap = identityChannelMap();  // source -> channel; [0] stays 0
+  std::array<std::uint8_t, kChannelCount> channelMap =
+      identityChannelMap();  // source -> channel; [0] stays 0
   std::array<std::uint8_t, kChannelCount> initialProgram{};
   std::array<std::uint8_t, kChannelCount> initialBank{};
   ChannelFlags initialBankSet{};

@@ -293,7 +293,8 @@ TEST(ConversionLibrary, ALogThatCannotBeWrittenEndsTheConversionAtItsPlace) {
         Conversion::begin(library.request, library.files, {library.console, library.warnings});
     ASSERT_TRUE(begun);
     FailingLog log(c.mark);
-    Result<ConvertedFiles> done = std::move(*begun).finish(library.files, {library.console, library.warnings}, log);
+    Result<ConvertedFiles> done =
+        std::move(*begun).finish(library.files, {library.console, library.warnings}, log);
     ASSERT_FALSE(done);
     EXPECT_EQ(library.consoleText(done), c.console);
   }
@@ -372,7 +373,9 @@ TEST(ConversionLibrary, ARequestWithOnlyNamesIsTheRunWithoutOptions) {
 // finish() consumes a conversion: it cannot be called on one that is not an rvalue.
 template <typename C>
 concept FinishableInPlace = requires(C& conversion, FileReader& files, const ConversionSinks& sinks,
-                                     LogOutput& log) { conversion.finish(files, sinks, log); };
+                                     LogOutput& log) {
+  conversion.finish(files, sinks, log);
+};
 static_assert(!FinishableInPlace<Conversion>);
 static_assert(!FinishableInPlace<Run>);
 

@@ -223,7 +223,9 @@ TEST(Invocation, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
 TEST(Invocation, WarningsComeInOrder) {
   const Invocation run = parse({"/X", "A", "-q", "B", "C"});
   EXPECT_FALSE(run.end.has_value());
-  auto line = [](std::string_view text, const char* name) { return "tonex: " + formatText(text, name) + "\n"; };
+  auto line = [](std::string_view text, const char* name) {
+    return "tonex: " + formatText(text, name) + "\n";
+  };
   EXPECT_EQ(warningText(run), line(texts::kOptionPassedOver, "/X") + line(texts::kOptionPassedOver, "-q") +
                                   line(texts::kOutputNameReplaced, "C"));
   const Invocation ended = parse({"/X", "A", "B", "C", "/C0"});

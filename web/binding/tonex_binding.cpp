@@ -313,7 +313,7 @@ val bytesView(const std::optional<WrittenFile>& file) {
 MessageRenderer rendererFor(const val& language) {
   ConsoleForm form;
   form.language = given(language) && language.as<std::string>() == "en" ? ConsoleLanguage::English
-                                                                          : ConsoleLanguage::Original;
+                                                                        : ConsoleLanguage::Original;
   form.codeset = "UTF-8";
   form.clearScreen = false;
   return MessageRenderer(form);
