@@ -48,7 +48,6 @@ constexpr std::size_t kEvents = 10800;  // with one insertion each, 5400 program
 void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
   auto insertions = static_cast<std::size_t>(bench.range(0));
   auto table = std::make_unique<ConversionTable>();
-  resetConversionTable(*table);
   table->programMap[1][5] = ProgramMapEntry{1, 1, 7, 3};
   const PartChannels channels;
   const FirstNotes firstNotes{};

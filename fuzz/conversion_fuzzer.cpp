@@ -9,21 +9,18 @@
 // that the word @OVERWRITE among the options makes the harness write the song there first as well
 // and answer the overwrite question Y, and @LOGONLY gives no output name and answers the LOG-only
 // question Y.
-// A ProgramExit is a normal end of a run; crashes, sanitizer reports, leaks and hangs are findings.
+// A Fault is a normal end of a run; crashes, sanitizer reports, leaks and hangs are findings.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/program_exit.h"
+#include "base/fault.h"
 #include "fuzz_input.h"
 #include "fuzz_workspace.h"
 #include "platform/console.h"
 #include "run/run_driver.h"
-#include "run/run_state.h"
 
 namespace {
 
@@ -100,20 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (overwrite && !logOnly) space.write("OUT.RCP", pieces[tonex::fuzz::kSong].value_or(""));
   FuzzWorkspace::setStandardInput(logOnly || overwrite ? "Y" : "");
 
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
   {
     tonex::Console console(space.nullFd(),
                            tonex::ConsoleForm{tonex::ConsoleLanguage::Original, "UTF-8", false});
-    try {
-      auto state = std::make_unique<tonex::RunState>(console);
-      tonex::runProgram(*state, static_cast<int>(arguments.size()), argv.data());
-    } catch (const tonex::ProgramExit& end) {
-      for (const tonex::Message& shown : end.console()) console.write(shown);
-    } catch (const std::bad_alloc&) {
-      // The program's own answer to a failed allocation: its message and status 1.
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const tonex::Result<tonex::Done> ran =
+        tonex::runProgram(console, static_cast<int>(arguments.size()), argv.data());
+    if (!ran) {
+      for (const tonex::Message& shown : ran.fault().console) console.write(shown);
     }
   }
   space.leaveAndClear();

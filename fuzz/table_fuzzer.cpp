@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tonex::MessageList messages;
   auto setup = std::make_unique<tonex::Cm6Image>();
   auto table = std::make_unique<tonex::ConversionTable>();
-  tonex::resetConversionTable(*table);
   std::uint8_t last = size > 0 ? data[size - 1] : 0;
   auto cardNumber = static_cast<std::int16_t>(last % 100);
   std::uint16_t channelShift = (last & 0x80) != 0 ? 16 : 0;

@@ -18,12 +18,13 @@ enum class PanMode : std::uint8_t {
   kAllChannels,    // reversed on every channel
 };
 
+// The defaults are those of a run without options.
 struct RunOptions {
   std::uint16_t tableChannelShift = 0;  // 0, or 16 with /R: table and setup channels 1..16 mean 17..32
   std::int16_t cardNumber = 0;          // SN-U110 card 1..99 from /Cn; 0 = none
-  PanMode panMode = PanMode::kPass;
+  PanMode panMode = PanMode::kSetupChannels;
   TargetModule targetModule = TargetModule::kCm300;
-  std::uint8_t logOnly = 0;    // 1: no output song, only the LOG
+  std::uint8_t swapPorts = 0;  // 1 with /S: the table starts with channels 1..16 and 17..32 exchanged
   std::uint8_t answerYes = 0;  // 1 with --yes: every question is answered Y without a key
   std::uint8_t writeSmf = 0;   // 1 (--smf): a MIDI file beside the output song too
 };

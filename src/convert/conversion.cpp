@@ -1,11 +1,15 @@
 #include "convert/conversion.h"
 
 #include <algorithm>
-#include <new>
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 
+#include "base/fault.h"
 #include "base/file_name.h"
-#include "base/program_exit.h"
 #include "base/texts.h"
 #include "convert/input_files.h"
 #include "convert/midi_file.h"
@@ -23,16 +27,30 @@
 namespace tonex {
 namespace {
 
-// Runs `step`; the stages' ProgramExit, and running out of memory, become the Fault it returns.
-template <typename Value, typename Step>
-Result<Value> guarded(Step&& step) {
-  try {
-    return step();
-  } catch (const ProgramExit& end) {
-    return Fault{end.status(), end.console(), end.diagnostic()};
-  } catch (const std::bad_alloc&) {
-    return Fault{1, {message(TextId::kOutOfMemory)}, {}};
+constexpr int kPortChannels = 16;
+
+// The caller's LOG output as the stages write it: a piece it cannot take raises its fault.
+class CheckedLog final : public LogSink {
+ public:
+  explicit CheckedLog(LogOutput& output) : output_(output) {}
+  void write(std::string_view cp932) override {
+    if (std::optional<Fault> fault = output_.append(cp932)) raise(*fault);
   }
+
+ private:
+  LogOutput& output_;
+};
+
+// The table that the table file starts from: as made, or with /S the two ports' channels exchanged.
+ConversionTable startingTable(const RunOptions& options) {
+  ConversionTable table;
+  if (options.swapPorts != 0) {
+    for (int channel = 1; channel <= kPortChannels; ++channel) {
+      table.channelMap[channel] = static_cast<std::uint8_t>(channel + kPortChannels);
+      table.channelMap[channel + kPortChannels] = static_cast<std::uint8_t>(channel);
+    }
+  }
+  return table;
 }
 
 }  // namespace
@@ -96,24 +114,30 @@ Result<Conversion> Conversion::begin(const ConversionRequest& request, FileReade
     s.read.table = tableFile.name;
     const TableSource source{tableFile.name, s.options.cardNumber, s.options.tableChannelShift, s.setup,
                              s.setupChannels};
-    s.table = loadTableFile(source, tableFile.content, request.start, sinks.console);
+    s.table = loadTableFile(source, tableFile.content, startingTable(s.options), sinks.console);
     // Without a setup the sections know no part's channels: say why the table may change nothing.
     if (!source.fileName.empty() && !s.setup.loaded) {
       sinks.warnings.write(message(TextId::kTableWithoutSetup));
     }
 
-    s.logNames.input = request.inputNameForLog;
-    s.logNames.output = request.outputNameForLog;
+    s.logNames.input = request.inputNameForLog.value_or(request.names.inputName);
+    s.logNames.output = request.outputNameForLog.value_or(request.names.outputName);
     // A name from /T is the user's (converted by the caller); one from the song is code page 932.
-    s.logNames.setup = names.setupFileName.empty() ? names.setupName : request.setupOptionNameForLog;
+    s.logNames.setup =
+        names.setupFileName.empty()
+            ? names.setupName
+            : request.setupOptionNameForLog.value_or(withExtension(names.setupFileName, ".CM6"));
     return Conversion(std::move(state));
   });
 }
 
-Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSinks& sinks, LogSink& log,
-                                          ConversionReport* report) {
+Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSinks& sinks, LogOutput& output,
+                                          ConversionReport* report) && {
+  assert(state_ != nullptr && "a conversion is finished once");
+  const std::unique_ptr<State> finished = std::move(state_);  // let go on every way out
   return guarded<ConvertedFiles>([&]() {
-    State& s = *state_;
+    State& s = *finished;
+    CheckedLog log(output);
     std::optional<ReportingLog> reporting;
     if (report != nullptr) {
       *report = ConversionReport{};
@@ -129,7 +153,7 @@ Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSin
     s.song.reset();  // read once: its memory goes before the MIDI file is rendered
     if (s.sourceIsCm64) writeMappingListing(s.setup, s.setupChannels, converted.used, s.table, logText);
     ConvertedFiles result{std::move(converted.bytes), std::nullopt};
-    if (s.options.logOnly == 0 && s.options.writeSmf != 0) {
+    if (!s.names.outputName.empty() && s.options.writeSmf != 0) {
       smf::RenderedLayout layout;
       result.smf = renderMidiFile(result.song, s.names, files, sinks.warnings, report ? &layout : nullptr);
       if (report != nullptr) reportRendering(*result.smf, layout, *report);
@@ -139,10 +163,10 @@ Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSin
 }
 
 Result<ConvertedFiles> convertSong(const ConversionRequest& request, FileReader& files,
-                                   const ConversionSinks& sinks, LogSink& log, ConversionReport* report) {
+                                   const ConversionSinks& sinks, LogOutput& log, ConversionReport* report) {
   Result<Conversion> begun = Conversion::begin(request, files, sinks);
   if (!begun) return begun.fault();
-  return begun->finish(files, sinks, log, report);
+  return std::move(*begun).finish(files, sinks, log, report);
 }
 
 }  // namespace tonex

@@ -1,5 +1,6 @@
 // The conversion library: a song made for a CM-64 setup rewritten for another module, bytes in and
-// bytes out. This is its one public header.
+// bytes out. This is its public header for a conversion; convert/invocation.h reads a command line
+// and convert/run.h settles and runs it as the program does, for every shell.
 //
 // A conversion reads files only through the FileReader its caller hands it (base/file_reader.h),
 // each at the step that needs it, and reports only into the caller's sinks: console messages
@@ -14,80 +15,63 @@
 //   Result<Conversion> begun = Conversion::begin(request, files, sinks);
 //       the song read and checked, the setup, the part data, the summary on the console, the table
 //   ... the caller checks that it writes none of begun->filesRead() and makes its outputs ready
-//   Result<ConvertedFiles> done = begun->finish(files, sinks, log);
+//   Result<ConvertedFiles> done = std::move(*begun).finish(files, sinks, log);
 //       the LOG's header, the pre-scan, every track, the listing, the MIDI file (--smf)
 //
-// convertSong() does both at once, for a caller with nothing to make ready. A fault of any step
-// ends the conversion and comes back as a Fault (its messages and exit status); the LOG is then
-// what the log sink was given up to it. A sink may end the conversion too: what it throws as a
-// ProgramExit (a LOG that cannot be written) comes back as that Fault, at its place among the
-// console lines.
+// finish() consumes the conversion: it can be called only on an rvalue, and once.
+// convertSong() does both at once, for a caller with nothing to make ready.
+//
+// Faults: there is one path. Inside the library (and in the platform layer under the shells) a
+// fault is raised where it is found, as a ProgramExit (base/program_exit.h: fail()), and no caller
+// tests for it; an impossible state is an assertion, not a fault. Every public step (begin(),
+// finish(), convertSong(), the run's steps in convert/run.h) catches it at its edge (guarded(),
+// base/fault.h) and hands it over as a value: a Result holding the Fault (its console messages, its
+// standard-error line and its exit status). A stage's value that the system defines as a value (a
+// table line accepted or malformed) stays a return value. What the caller hands in says so by its
+// type: a LogOutput returns the Fault of a piece it cannot write, which ends the conversion at that
+// place among the console lines, and a RunHost (convert/run.h) may raise its fault as the library
+// does. A shell runs its own steps under the same guard, so that its whole run is one Result, and
+// shows a Fault once. The LOG is then what the log output was given up to the fault.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
+#include "base/fault.h"
 #include "base/file_names.h"
 #include "base/file_reader.h"
 #include "base/message.h"
 #include "base/run_options.h"
 #include "base/text_sinks.h"
 #include "convert/conversion_report.h"
-#include "table/conversion_table.h"
 
 namespace tonex {
 
-// What the conversion is asked to do, as the command line and its questions settled it.
+// What the conversion is asked to do, as the command line and its questions settled it
+// (convert/run.h makes it). A request with only its names is a run without options.
 struct ConversionRequest {
   RunOptions options;
-  // The names as the shell completed them: the input song with ".RCP", the output song (empty: only
-  // the LOG is made), /F, /I and /T as given, the input song's directory, the program's directory
-  // and the installed data folder (where the default setup TONEX.CM6 and the ready-made tables in
-  // tables/ are looked for). The setup name and the completed table and part data names are the
-  // conversion's own.
+  // The names as the run completed them: the input song with ".RCP", the output song (empty: only
+  // the LOG is made, and no MIDI file), /F, /I and /T as given, the input song's directory, the
+  // program's directory and the installed data folder (where the default setup TONEX.CM6 and the
+  // ready-made tables in tables/ are looked for). The setup name and the completed table and part
+  // data names are the conversion's own.
   FileNames names;
-  // The LOG header's names that the user gave, in code page 932 (the shell converts them from the
-  // locale's character set): the input song, the output song, and with /T the setup name as /T
-  // makes it (the extension ".CM6"; empty without /T, when the name comes from the song).
-  std::string inputNameForLog;
-  std::string outputNameForLog;
-  std::string setupOptionNameForLog;
-  ConversionTable start;  // the table as the reset and /S left it; the table file starts from it
+  // The LOG header's names that the user gave, in code page 932 (the shell's host converts them from
+  // the locale's character set; unset, the names' own bytes are used): the input song, the output
+  // song, and with /T the setup name as /T makes it (the extension ".CM6").
+  std::optional<std::string> inputNameForLog;
+  std::optional<std::string> outputNameForLog;
+  std::optional<std::string> setupOptionNameForLog;
 };
 
 // Where a conversion reports while it works. Each sink gets every piece at once, in order.
 struct ConversionSinks {
   MessageSink& console;   // standard output
   MessageSink& warnings;  // standard error, one line each
-};
-
-// How a conversion that did not finish ended: what the console shows, in order, a line for
-// standard error, and the exit status (1 for every fault).
-struct Fault {
-  int status = 1;
-  std::vector<Message> console;
-  std::optional<Message> diagnostic;
-};
-
-// A value or the fault that took its place.
-template <typename Value>
-class Result {
- public:
-  Result(Value value) : outcome_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Result(Fault fault) : outcome_(std::move(fault)) {}  // NOLINT(google-explicit-constructor)
-
-  explicit operator bool() const { return std::holds_alternative<Value>(outcome_); }
-  Value& operator*() { return std::get<Value>(outcome_); }
-  Value* operator->() { return &std::get<Value>(outcome_); }
-  const Fault& fault() const { return std::get<Fault>(outcome_); }
-
- private:
-  std::variant<Value, Fault> outcome_;
 };
 
 // The files a conversion read, as it named them (empty: not read). A caller must not write over
@@ -123,11 +107,12 @@ class Conversion {
   // Writes the LOG's header into `log`, pre-scans and converts every track (the track numbers on
   // the console, each track's section in the LOG), the listing of the programs and notes used, and
   // renders the MIDI file from the converted song with the setups its header names (read through
-  // `files`; one that cannot be used is left out with a warning). Called once; the song read by
-  // begin() is let go before the MIDI file is rendered. With `report` the conversion also fills it
-  // in (conversion_report.h); the outputs are the same with it and without.
-  Result<ConvertedFiles> finish(FileReader& files, const ConversionSinks& sinks, LogSink& log,
-                                ConversionReport* report = nullptr);
+  // `files`; one that cannot be used is left out with a warning). It consumes the conversion; the
+  // song read by begin() is let go before the MIDI file is rendered. With `report` the conversion
+  // also fills it in (conversion_report.h); the outputs are the same with it and without.
+  // REQUIRES: the conversion has not been finished (a moved-from one cannot be).
+  Result<ConvertedFiles> finish(FileReader& files, const ConversionSinks& sinks, LogOutput& log,
+                                ConversionReport* report = nullptr) &&;
 
  private:
   struct State;
@@ -137,7 +122,7 @@ class Conversion {
 
 // begin() and finish() at once.
 Result<ConvertedFiles> convertSong(const ConversionRequest& request, FileReader& files,
-                                   const ConversionSinks& sinks, LogSink& log,
+                                   const ConversionSinks& sinks, LogOutput& log,
                                    ConversionReport* report = nullptr);
 
 }  // namespace tonex

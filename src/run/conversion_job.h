@@ -1,12 +1,17 @@
-// The conversion job: once the run driver has settled the names and asked its questions, runs the
-// conversion library (convert/conversion.h) on the song through the disk's file reader and puts its
-// outputs in place. Every fault inside ends the run (ProgramExit).
+// The conversion job: once the library has settled the run and begun its conversion
+// (convert/run.h), makes the run's outputs ready on the disk, finishes the conversion through the
+// disk's file reader and puts the outputs in place.
 #pragma once
 
-#include "run/run_state.h"
+#include "base/fault.h"
+#include "base/file_reader.h"
+#include "convert/run.h"
+#include "platform/console.h"
 
 namespace tonex {
 
-void runConversionJob(RunState& state);
+// A fault of the platform or of the conversion comes back as its Fault; a finished run has shown its
+// final line.
+Result<Done> runConversionJob(Run run, FileReader& files, const ConversionSinks& sinks, Console& console);
 
 }  // namespace tonex

@@ -1,7 +1,6 @@
 #include "run/questions.h"
 
 #include "base/ascii_case.h"
-#include "base/program_exit.h"
 #include "platform/key_input.h"
 
 namespace tonex {
@@ -29,24 +28,18 @@ Answer answerOf(const Key& key) {
 
 }  // namespace
 
-void askYesNo(RunState& state, const Message& question) {
-  if (state.options.answerYes != 0) {
-    // The console shows what it shows when Y is pressed: the question and the line end after the key.
-    state.console.write(question);
-    state.console.write(message(TextId::kLineEnd));
-    return;
-  }
+bool askOnConsole(Console& console, const Message& question) {
   for (;;) {
-    state.console.write(question);
-    state.console.flush();  // the question must be seen before the program waits for the key
+    console.write(question);
+    console.flush();  // the question must be seen before the program waits for the key
     Key key = readStandardInputKey();
-    state.console.write(message(TextId::kLineEnd));
+    console.write(message(TextId::kLineEnd));
     switch (answerOf(key)) {
       case Answer::Yes:
-        return;
+        return true;
       case Answer::No:
-        if (key.kind == KeyKind::EndOfInput) state.console.warn(message(TextId::kInputEndedWithoutAnswer));
-        failSilently();
+        if (key.kind == KeyKind::EndOfInput) console.warn(message(TextId::kInputEndedWithoutAnswer));
+        return false;
       case Answer::Again:
         break;
     }

@@ -1,15 +1,15 @@
-// The program's run: the command line, the checks and questions that settle the file names, then the
-// conversion job once.
+// The program's run: the arguments read and the run settled by the library (convert/invocation.h,
+// convert/run.h) with the disk and the keyboard as its host, then the conversion job once.
 #pragma once
 
-#include "run/run_state.h"
+#include "base/fault.h"
+#include "platform/console.h"
 
 namespace tonex {
 
-// Runs the program on its arguments (argv[0] is the program's own path). `state` is the run's
-// working storage, created by the caller. Returns after a finished run, having written the final
-// empty line; every other end of the run is a ProgramExit (the usage text with status 0, a fault or
-// a "no" answer with status 1). Running out of memory surfaces as std::bad_alloc.
-void runProgram(RunState& state, int argc, char** argv);
+// Runs the program on its arguments (argv[0] is its own path; argc may be 0). Every way the run ends
+// early comes back as its Fault, for the caller to show: the usage and version texts (status 0), a
+// fault or a "no" answer (status 1). A finished run has written its final empty line.
+Result<Done> runProgram(Console& console, int argc, char** argv);
 
 }  // namespace tonex

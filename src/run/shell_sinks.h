@@ -2,16 +2,28 @@
 // or standard error.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
+#include "base/fault.h"
 #include "base/text_sinks.h"
 #include "platform/console.h"
 #include "platform/log_file.h"
 
 namespace tonex {
 
-class LogFileSink final : public LogSink {
+// A piece that the LOG file cannot take (a full disk) gives back the write-failure fault.
+class LogFileSink final : public LogOutput {
  public:
   explicit LogFileSink(LogFile& log) : log_(log) {}
-  void write(std::string_view cp932) override { log_.write(cp932); }
+  std::optional<Fault> append(std::string_view cp932) override {
+    try {
+      log_.write(cp932);
+      return std::nullopt;
+    } catch (const ProgramExit& end) {
+      return faultOf(end);
+    }
+  }
 
  private:
   LogFile& log_;

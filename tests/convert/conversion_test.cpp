@@ -18,7 +18,9 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "convert/library_harness.h"
+#include "convert/run.h"
 #include "e2e/conversion_support.h"
+#include "platform/message_renderer.h"
 #include "support/fixture.h"
 
 namespace tonex {
@@ -110,7 +112,7 @@ TEST(ConversionLibrary, ReportsTheFilesItReadAndGivesNoMidiFileUnasked) {
   EXPECT_EQ(library.log.text(), "");
   EXPECT_EQ(library.consoleText(Fault{}), simpleSummary() + std::string(texts::kTableReading));
   Result<ConvertedFiles> done =
-      begun->finish(library.files, {library.console, library.warnings}, library.log);
+      std::move(*begun).finish(library.files, {library.console, library.warnings}, library.log);
   ASSERT_TRUE(done);
   EXPECT_FALSE(done->smf.has_value());
   // The part data opens track 1; the table moved channel 1 to 3.
@@ -259,15 +261,16 @@ TEST(ConversionLibrary, FaultsComeBackWithTheConsoleAndTheLogAsFarAsTheyWent) {
   }
 }
 
-// A LOG sink that cannot write ends the conversion at its place: the fault it raised comes back,
-// after the console lines written before it and before any later one.
+// A LOG output that cannot write ends the conversion at its place: the fault it gave back comes
+// back, after the console lines written before it and before any later one.
 TEST(ConversionLibrary, ALogThatCannotBeWrittenEndsTheConversionAtItsPlace) {
   // Fails the first write that holds `mark`.
-  class FailingLog final : public LogSink {
+  class FailingLog final : public LogOutput {
    public:
     explicit FailingLog(std::string mark) : mark_(std::move(mark)) {}
-    void write(std::string_view cp932) override {
-      if (cp932.find(mark_) != std::string_view::npos) fail(TextId::kWriteFailed, asName("OUT.LOG"));
+    std::optional<Fault> append(std::string_view cp932) override {
+      if (cp932.find(mark_) == std::string_view::npos) return std::nullopt;
+      return Fault{1, {message(TextId::kWriteFailed, asName("OUT.LOG"))}, {}};
     }
 
    private:
@@ -290,7 +293,8 @@ TEST(ConversionLibrary, ALogThatCannotBeWrittenEndsTheConversionAtItsPlace) {
         Conversion::begin(library.request, library.files, {library.console, library.warnings});
     ASSERT_TRUE(begun);
     FailingLog log(c.mark);
-    Result<ConvertedFiles> done = begun->finish(library.files, {library.console, library.warnings}, log);
+    Result<ConvertedFiles> done =
+        std::move(*begun).finish(library.files, {library.console, library.warnings}, log);
     ASSERT_FALSE(done);
     EXPECT_EQ(library.consoleText(done), c.console);
   }
@@ -330,6 +334,50 @@ TEST(ConversionLibrary, MidiFileSetupsAreReadThroughTheReader) {
   EXPECT_TRUE(library.consoleText(unknown).ends_with(formatText(texts::kSmfTimingUnknown, "SONG.RCP")));
   EXPECT_NE(library.log.text(), "");
 }
+
+}  // namespace
+}  // namespace tonex
+
+namespace tonex {
+namespace {
+
+// A request with nothing but its names is the program's run without options: the same console, song
+// and LOG as `tonex SONG OUT` in a folder of the same files (the table corrects the pans on the
+// setup's channels and moves no channel).
+TEST(ConversionLibrary, ARequestWithOnlyNamesIsTheRunWithoutOptions) {
+  fixture::Workspace space;
+  for (const char* name : {"DEMO.RCP", "DEMO.CM6", "DEMO.TBL"}) space.write(name, exampleFile(name));
+  const fixture::RunResult program = space.run({"/FDEMO", "DEMO", "OUT"});
+  ASSERT_EQ(program.status, 0) << program.out;
+
+  ConversionRequest request;
+  request.names.inputName = "DEMO.RCP";
+  request.names.outputName = "OUT.RCP";
+  request.names.tableFileName = "DEMO";
+  MemoryFileReader files;
+  for (const char* name : {"DEMO.RCP", "DEMO.CM6", "DEMO.TBL"}) files.add(name, exampleFile(name));
+  MessageList console;
+  MessageList warnings;
+  LogText log;
+  Result<ConvertedFiles> done = convertSong(request, files, {console, warnings}, log);
+  ASSERT_TRUE(done);
+  const MessageRenderer renderer;
+  std::string shown;
+  for (const Message& line : console.messages()) shown += renderer.forConsole(line);
+  EXPECT_EQ(shown + renderer.forConsole(finalLine()), program.out);
+  EXPECT_EQ(fixture::asString(done->song), space.read("OUT.RCP"));
+  EXPECT_EQ(fixture::crlf(log.text()), space.read("OUT.LOG"));
+  EXPECT_FALSE(done->smf.has_value());
+}
+
+// finish() consumes a conversion: it cannot be called on one that is not an rvalue.
+template <typename C>
+concept FinishableInPlace = requires(C& conversion, FileReader& files, const ConversionSinks& sinks,
+                                     LogOutput& log) {
+  conversion.finish(files, sinks, log);
+};
+static_assert(!FinishableInPlace<Conversion>);
+static_assert(!FinishableInPlace<Run>);
 
 }  // namespace
 }  // namespace tonex

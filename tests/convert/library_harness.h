@@ -18,11 +18,8 @@ namespace tonex::testing {
 
 class Library {
  public:
-  // A run as the command line starts it: no options (the pan mode of the setup's parts), the
-  // identity channel map, the song SONG.RCP converted into OUT.RCP.
+  // A run as the command line starts it: no options, the song SONG.RCP converted into OUT.RCP.
   Library() {
-    resetConversionTable(request.start);
-    request.options.panMode = PanMode::kSetupChannels;
     request.names.programDirectory = "/PROG/";
     setNames("SONG.RCP", "OUT.RCP");
   }
@@ -31,9 +28,6 @@ class Library {
   void setNames(const std::string& input, const std::string& output) {
     request.names.inputName = input;
     request.names.outputName = output;
-    request.options.logOnly = output.empty() ? 1 : 0;
-    request.inputNameForLog = input;
-    request.outputNameForLog = output;
   }
   void setSetupOption(const std::string& given, const std::string& asSetupName) {
     request.names.setupFileName = given;

@@ -34,7 +34,6 @@ TEST(DamagedSetup, ValuesOutsideTheListsShowThePlaceholder) {
   used.pcmPrograms[127] = 1;
   used.rhythmNotes[108] = 1;
   auto table = std::make_unique<ConversionTable>();
-  resetConversionTable(*table);
   LogText text;
   writeInitialPartValues(*setup, text);
   writeMappingListing(*setup, channels, used, *table, text);

@@ -37,7 +37,7 @@ struct RewriteInputs {
 
 class RewriteHarness {
  public:
-  RewriteHarness() : state(std::make_unique<RewriteInputs>()) { resetConversionTable(state->table); }
+  RewriteHarness() : state(std::make_unique<RewriteInputs>()) {}
 
   // The table gives `channel` the initial bank `bank` and program `program`, and the pre-scan found
   // the channel's first note in `track`.

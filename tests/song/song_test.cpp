@@ -104,7 +104,6 @@ TEST(ConvertTracks, ConvertsASongInMemory) {
   built.tracks[0].events = {programChange(5), note(60, 48, 40, 100)};
   const Song song = Song::fromBytes("SONG.RCP", built.bytes());
   auto table = std::make_unique<ConversionTable>();
-  resetConversionTable(*table);
   table->channelMap[1] = 3;
   table->programMap[1][5] = ProgramMapEntry{1, 0, 9, 0};
   PartChannels channels;

@@ -24,7 +24,7 @@ struct TableBench {
   TablePreprocessor preprocessor;
   TableSelection selection;
 
-  TableBench() { resetConversionTable(*table); }
+  TableBench() = default;
 
   // Carries out `lines` in order, numbered from 1, each cleaned as the loader cleans a line read from
   // the file. Returns the content error's bytes, or "" when every line was accepted.

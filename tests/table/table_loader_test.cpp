@@ -29,7 +29,7 @@ using testing::flaggedChannels;
 // The loader's inputs, with a console whose output can be read back.
 class LoaderBench {
  public:
-  LoaderBench() : capture_(std::tmpfile()), console_(fileno(capture_)) { resetConversionTable(table); }
+  LoaderBench() : capture_(std::tmpfile()), console_(fileno(capture_)) {}
   ~LoaderBench() { std::fclose(capture_); }
   LoaderBench(const LoaderBench&) = delete;
   LoaderBench& operator=(const LoaderBench&) = delete;

@@ -1,14 +1,14 @@
-// The module of the page: one function, convert(request), that runs the conversion library as
-// `tonex --yes [--smf] [options] [/FTABLE] SONG OUTPUT` runs in a folder holding the request's files,
-// and gives back the console text, the three files and the report (web/README.md describes the
-// request and the result). Nothing is written anywhere; the files are read from memory.
+// The module of the page: convert(request) and run(request), each a run of the library's command
+// core (convert/invocation.h, convert/run.h) in one folder of the request's files held in memory,
+// every question answered Y, as `tonex` runs in a folder holding the same files. convert() maps its
+// typed options onto the invocation; run() reads the command line's own arguments. Each gives back
+// the console text, the files the run wrote by name and the report (web/README.md describes the
+// request and the result). Nothing is written anywhere.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <map>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +17,12 @@
 
 #include "base/ascii_case.h"
 #include "base/cp932.h"
+#include "base/fault.h"
 #include "base/file_name.h"
-#include "base/format.h"
-#include "base/program_exit.h"
 #include "base/texts.h"
 #include "convert/conversion.h"
+#include "convert/invocation.h"
+#include "convert/run.h"
 #include "convert/setup_name.h"
 #include "platform/message_renderer.h"
 #include "song/rcp_layout.h"
@@ -35,8 +36,6 @@ using emscripten::val;
 // current one.
 constexpr std::string_view kProgramDirectory = "/TONEX/";
 constexpr std::string_view kDefaultSetupName = "TONEX.CM6";
-constexpr int kPortChannels = 16;
-constexpr std::uint16_t kSecondPortShift = 16;
 
 std::string upperCased(std::string_view text) {
   std::string out(text);
@@ -99,14 +98,15 @@ class ConsoleWarnings final : public MessageSink {
   ConsoleText& console_;
 };
 
-// The LOG as the LOG file holds it: every "\n" written as CR LF.
-class LogBytes final : public LogSink {
+// The LOG as the LOG file holds it: every "\n" written as CR LF. It never fails.
+class LogBytes final : public LogOutput {
  public:
-  void write(std::string_view cp932) override {
+  std::optional<Fault> append(std::string_view cp932) override {
     for (char c : cp932) {
       if (c == '\n') bytes_.push_back('\r');
       bytes_.push_back(static_cast<std::uint8_t>(c));
     }
+    return std::nullopt;
   }
   std::vector<std::uint8_t>& bytes() { return bytes_; }
 
@@ -114,96 +114,40 @@ class LogBytes final : public LogSink {
   std::vector<std::uint8_t> bytes_;
 };
 
-// The run's options and names from its arguments, as the command line reads the ones the page
-// makes: long options, /x options and the two file names, "--" ending the options.
-struct Arguments {
-  RunOptions options;
-  FileNames names;
-  ConversionTable start;
-  std::vector<Message> warnings;
+// The folder holds files and no directory: an argument "/X/..." is never a path.
+class NoDirectories final : public DirectoryProbe {
+ public:
+  bool isDirectory(std::string_view) override { return false; }
 };
 
-Arguments argumentsOf(const std::vector<std::string>& args) {
-  Arguments a;
-  resetConversionTable(a.start);
-  a.options.panMode = PanMode::kSetupChannels;
-  bool optionsEnded = false;
-  int fileNames = 0;
-  for (const std::string& given : args) {
-    const std::string argument = upperCased(given);
-    if (!optionsEnded) {
-      if (argument == "--") {
-        optionsEnded = true;
-        continue;
-      }
-      if (argument == "--YES") {
-        a.options.answerYes = 1;
-        continue;
-      }
-      if (argument == "--SMF") {
-        a.options.writeSmf = 1;
-        continue;
-      }
-      if (argument.size() >= 2 && (argument[0] == '/' || argument[0] == '-')) {
-        const std::string rest = argument.substr(2);
-        switch (argument[1]) {
-          case '3':
-            a.options.targetModule = TargetModule::kCm300;
-            break;
-          case '5':
-            a.options.targetModule = TargetModule::kCm500;
-            break;
-          case '6':
-            a.options.targetModule = TargetModule::kCm300WithCm32p;
-            break;
-          case 'E':
-            a.options.targetModule = TargetModule::kNotCm64;
-            break;
-          case 'C': {
-            const int card = std::atoi(rest.c_str());
-            if (card < 1 || card > 99) fail(TextId::kBadCardNumber);
-            a.options.cardNumber = static_cast<std::int16_t>(card);
-            break;
-          }
-          case 'F':
-            if (rest.empty()) fail(asLine(TextId::kNoTableFileName));
-            a.names.tableFileName = rest;
-            break;
-          case 'I':
-            if (rest.empty()) fail(asLine(TextId::kNoPartFileName));
-            a.names.partFileName = rest;
-            break;
-          case 'T':
-            if (rest.empty()) fail(asLine(TextId::kNoSetupFileName));
-            a.names.setupFileName = rest;
-            break;
-          case 'P':
-            a.options.panMode = !rest.empty() && rest[0] == '2' ? PanMode::kAllChannels : PanMode::kPass;
-            break;
-          case 'R':
-            a.options.tableChannelShift = kSecondPortShift;
-            break;
-          case 'S':
-            for (int channel = 1; channel <= kPortChannels; ++channel) {
-              a.start.channelMap[channel] = static_cast<std::uint8_t>(channel + kPortChannels);
-              a.start.channelMap[channel + kPortChannels] = static_cast<std::uint8_t>(channel);
-            }
-            break;
-          default:
-            a.warnings.push_back(message(TextId::kOptionPassedOver, asName(given)));
-            break;
-        }
-        continue;
-      }
-    }
-    if (fileNames++ == 0) {
-      a.names.inputName = argument;
-    } else {
-      a.names.outputName = argument;
-    }
+// The run's host in the folder: it holds files and no directory, a name is its own identity (names
+// compared without regard to case), and every question is answered Y as --yes answers it.
+class FolderHost final : public RunHost {
+ public:
+  FolderHost(FolderReader& folder, ConsoleText& console, const MessageRenderer& renderer)
+      : folder_(folder), console_(console), renderer_(renderer) {}
+
+  bool isDirectory(std::string_view) override { return false; }
+  bool isRegularFile(const std::string& name) override { return folder_.has(name); }
+  std::string fullPath(const std::string& name) override { return upperCased(name); }
+  bool sameFullPath(const std::string& fullPathA, const std::string& fullPathB) override {
+    return fullPathA == fullPathB;
   }
-  return a;
-}
+  bool sameFile(const std::string& nameA, const std::string& nameB) override {
+    return upperCased(nameA) == upperCased(nameB);
+  }
+  bool confirm(const Message& question) override {
+    console_.write(question);
+    console_.write(message(TextId::kLineEnd));
+    return true;
+  }
+  std::string nameForLog(const std::string& name) override { return renderer_.nameForLog(name); }
+
+ private:
+  FolderReader& folder_;
+  ConsoleText& console_;
+  const MessageRenderer& renderer_;
+};
 
 // The setup file name that the song's header names (its final component), empty when none.
 std::string headerSetupName(const std::vector<std::uint8_t>& song) {
@@ -302,166 +246,96 @@ std::string reportJson(const ConversionReport& report) {
 
 // --- The run.
 
-// What a run gives back; the byte arrays stay alive until the next call, for the views handed out.
+// A file the run wrote, by its name; the bytes stay alive until the next call, for the views handed
+// out.
+struct WrittenFile {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+// What a run gives back.
 struct Outcome {
   int status = 0;
   std::string console;
-  std::optional<std::vector<std::uint8_t>> song;
-  std::optional<std::vector<std::uint8_t>> log;
-  std::optional<std::vector<std::uint8_t>> midi;
+  std::optional<WrittenFile> song;
+  std::optional<WrittenFile> log;
+  std::optional<WrittenFile> midi;
   std::optional<std::string> report;
 };
 
 Outcome last;
 
-// The run as the command line's run driver and conversion job make it, files in `folder`.
-void runConversion(Arguments& a, FolderReader& folder, const MessageRenderer& renderer, ConsoleText& console,
-                   Outcome& outcome) {
-  FileNames& names = a.names;
-  if (names.tableFileName.empty() && a.options.cardNumber != 0) fail(asLine(TextId::kCardWithoutTable));
-  if (names.inputName.empty()) throw ProgramExit(1, {asLine(TextId::kNoInputName), asLine(TextId::kUsage)});
-  a.options.logOnly = names.outputName.empty() ? 1 : 0;
-  if (a.options.logOnly != 0) {
-    console.write(message(TextId::kAskLogOnly));
-    console.write(message(TextId::kLineEnd));
-    if (a.options.writeSmf != 0) console.warn(message(TextId::kSmfWithoutOutput));
-  }
-  names.programDirectory = std::string(kProgramDirectory);
-  names.inputName = withExtension(names.inputName, ".RCP");
-  if (!folder.has(names.inputName)) fail(TextId::kInputNotFound, asName(names.inputName));
-  const std::string smfName = withExtension(names.outputName, ".MID");
-  if (a.options.logOnly == 0) {
-    names.outputName = withExtension(names.outputName, ".RCP");
-    if (folder.has(names.outputName)) {
-      console.write(message(TextId::kAskOverwrite, asName(names.outputName)));
-      console.write(message(TextId::kLineEnd));
-    }
-    if (upperCased(names.outputName) == upperCased(names.inputName)) fail(asLine(TextId::kSameFile));
-    if (a.options.writeSmf != 0 && folder.has(smfName)) {
-      console.write(message(TextId::kAskOverwrite, asName(smfName)));
-      console.write(message(TextId::kLineEnd));
-    }
-  }
-
-  ConversionRequest request{
-      a.options,     names,  renderer.nameForLog(names.inputName), renderer.nameForLog(names.outputName),
-      std::string(), a.start};
-  if (!names.setupFileName.empty()) {
-    request.setupOptionNameForLog = renderer.nameForLog(withExtension(names.setupFileName, ".CM6"));
-  }
+// The run as the command line makes it, the files in `folder`: the invocation's warnings and end,
+// the run settled and begun by the library, the outputs made in memory. A LOG that did not exist is
+// given back with what was written up to a fault, as the program leaves it.
+Outcome runInFolder(const Invocation& invocation, FolderReader& folder, const MessageRenderer& renderer) {
+  Outcome outcome;
+  ConsoleText console(renderer);
   ConsoleOut out(console);
   ConsoleWarnings warnings(console);
   const ConversionSinks sinks{out, warnings};
-  Result<Conversion> conversion = Conversion::begin(request, folder, sinks);
-  if (!conversion) {
-    const Fault& fault = conversion.fault();
-    throw ProgramExit(fault.status, fault.console, fault.diagnostic);
-  }
-
-  // No output may be one of the files read (the names are those of one folder).
-  const std::string logName =
-      withExtension(a.options.logOnly != 0 ? names.inputName : names.outputName, ".LOG");
-  const FilesRead& read = conversion->filesRead();
-  std::vector<std::string> sources = {read.song};
-  for (const std::string* other : {&read.setup, &read.table, &read.partData}) {
-    if (!other->empty()) sources.push_back(*other);
-  }
-  auto refuse = [&](const std::string& written) {
-    for (const std::string& source : sources) {
-      if (upperCased(written) == upperCased(source)) fail(asLine(TextId::kSameFile));
-    }
+  FolderHost host(folder, console, renderer);
+  auto ended = [&](const Fault& fault) {
+    for (const Message& shown : fault.console) console.write(shown);
+    if (fault.diagnostic) console.warn(*fault.diagnostic);
+    outcome.status = fault.status;
+    outcome.console = console.text();
+    return outcome;
   };
-  refuse(logName);
-  if (a.options.logOnly == 0) {
-    sources.push_back(logName);
-    refuse(names.outputName);
-    if (a.options.writeSmf != 0) {
-      sources.push_back(names.outputName);
-      refuse(smfName);
-    }
-  }
 
+  for (const Message& warning : invocation.warnings) console.warn(warning);
+  if (invocation.end) return ended(*invocation.end);
+  const ProgramPlace place{std::string(kProgramDirectory), std::string()};
+  Result<Run> run = Run::begin(invocation, place, host, folder, sinks);
+  if (!run) return ended(run.fault());
+  const RunOutputs outputs = run->outputs();
   LogBytes log;
   ConversionReport report;
-  Result<ConvertedFiles> converted = conversion->finish(folder, sinks, log, &report);
-  outcome.log = std::move(log.bytes());
+  Result<ConvertedFiles> converted = std::move(*run).finish(folder, sinks, log, &report);
   if (!converted) {
-    const Fault& fault = converted.fault();
-    throw ProgramExit(fault.status, fault.console, fault.diagnostic);
+    if (!folder.has(outputs.log)) outcome.log = WrittenFile{outputs.log, std::move(log.bytes())};
+    return ended(converted.fault());
   }
-  if (a.options.logOnly == 0) outcome.song = std::move(converted->song);
-  if (converted->smf) outcome.midi = std::move(*converted->smf);
+  outcome.log = WrittenFile{outputs.log, std::move(log.bytes())};
+  if (outputs.song) outcome.song = WrittenFile{*outputs.song, std::move(converted->song)};
+  if (outputs.smf && converted->smf) outcome.midi = WrittenFile{*outputs.smf, std::move(*converted->smf)};
   outcome.report = reportJson(report);
-  console.write(asLine(TextId::kLineEnd));
+  console.write(finalLine());
+  outcome.console = console.text();
+  return outcome;
 }
 
-val bytesView(const std::optional<std::vector<std::uint8_t>>& bytes) {
-  if (!bytes) return val::undefined();
-  return val(emscripten::typed_memory_view(bytes->size(), bytes->data()));
+val bytesView(const std::optional<WrittenFile>& file) {
+  if (!file) return val::undefined();
+  return val(emscripten::typed_memory_view(file->bytes.size(), file->bytes.data()));
 }
 
-val convert(const val& request) {
-  const val files = request["files"];
-  const val options = request["options"];
-  last = Outcome{};
-
+MessageRenderer rendererFor(const val& language) {
   ConsoleForm form;
-  form.language =
-      options["language"].as<std::string>() == "en" ? ConsoleLanguage::English : ConsoleLanguage::Original;
+  form.language = given(language) && language.as<std::string>() == "en" ? ConsoleLanguage::English
+                                                                        : ConsoleLanguage::Original;
   form.codeset = "UTF-8";
   form.clearScreen = false;
-  const MessageRenderer renderer(form);
-  ConsoleText console(renderer);
+  return MessageRenderer(form);
+}
 
-  FolderReader folder;
+// The default setup beside the program and the song, table and part data under their names.
+std::vector<std::uint8_t> addFiles(const val& files, FolderReader& folder) {
   const val defaultSetup = files["defaultSetup"];
-  if (given(defaultSetup))
+  if (given(defaultSetup)) {
     folder.add(std::string(kProgramDirectory) + std::string(kDefaultSetupName), bytesOf(defaultSetup));
+  }
   std::vector<std::uint8_t> song = bytesOf(files["song"]);
-  const std::string songName = files["song"]["name"].as<std::string>();
-  const std::string headerSetup = headerSetupName(song);
-  folder.add(songName, std::move(song));
+  folder.add(files["song"]["name"].as<std::string>(), song);
   for (const char* role : {"table", "part"}) {
     const val file = files[role];
     if (given(file)) folder.add(file["name"].as<std::string>(), bytesOf(file));
   }
-  const val setup = files["setup"];
-  if (given(setup)) {
-    // Given as /T it keeps its name; otherwise it stands for the file the song's header names.
-    const bool setupGiven = options["setupGiven"].as<bool>();
-    if (setupGiven) {
-      folder.add(setup["name"].as<std::string>(), bytesOf(setup));
-    } else if (!headerSetup.empty()) {
-      folder.add(headerSetup, bytesOf(setup));
-    }
-  }
+  return song;
+}
 
-  std::vector<std::string> args;
-  const val list = request["args"];
-  const auto count = list["length"].as<unsigned>();
-  for (unsigned i = 0; i < count; ++i) args.push_back(list[i].as<std::string>());
-
-  try {
-    Arguments a = argumentsOf(args);
-    for (const Message& warning : a.warnings) console.warn(warning);
-    runConversion(a, folder, renderer, console, last);
-    last.status = 0;
-  } catch (const ProgramExit& end) {
-    for (const Message& shown : end.console()) console.write(shown);
-    if (end.diagnostic()) console.warn(*end.diagnostic());
-    last.status = end.status();
-    last.song.reset();
-    last.midi.reset();
-    last.report.reset();
-  } catch (const std::bad_alloc&) {
-    console.write(message(TextId::kOutOfMemory));
-    last.status = 1;
-    last.song.reset();
-    last.midi.reset();
-    last.report.reset();
-  }
-  last.console = console.text();
-
+val resultOf(Outcome outcome) {
+  last = std::move(outcome);
   val result = val::object();
   result.set("status", last.status);
   result.set("console", last.console);
@@ -469,10 +343,83 @@ val convert(const val& request) {
   result.set("log", bytesView(last.log));
   result.set("midi", bytesView(last.midi));
   result.set("report", last.report ? val(*last.report) : val::undefined());
+  val written = val::object();
+  for (const std::optional<WrittenFile>* file : {&last.song, &last.log, &last.midi}) {
+    if (*file) written.set((*file)->name, bytesView(*file));
+  }
+  result.set("files", written);
   return result;
+}
+
+// The base name of a file of the request (as tonex.js names it: BASE and the extension of its kind).
+std::string baseOf(const val& file) {
+  const std::string name = file["name"].as<std::string>();
+  return name.substr(0, name.rfind('.'));
+}
+
+// convert(): the typed options onto the invocation, as `tonex --yes` with them reads it.
+val convert(const val& request) {
+  last = Outcome{};
+  const val files = request["files"];
+  const val options = request["options"];
+  const MessageRenderer renderer = rendererFor(options["language"]);
+  FolderReader folder;
+  const std::vector<std::uint8_t> song = addFiles(files, folder);
+
+  Invocation invocation;
+  RunOptions& o = invocation.options;
+  const std::string target = options["target"].as<std::string>();
+  o.targetModule = target == "cm500"         ? TargetModule::kCm500
+                   : target == "cm300+cm32p" ? TargetModule::kCm300WithCm32p
+                   : target == "not-cm64"    ? TargetModule::kNotCm64
+                                             : TargetModule::kCm300;
+  const std::string pan = options["pan"].as<std::string>();
+  o.panMode = pan == "off" ? PanMode::kPass : pan == "all" ? PanMode::kAllChannels : PanMode::kSetupChannels;
+  o.swapPorts = options["swapPorts"].as<bool>() ? 1 : 0;
+  o.tableChannelShift = options["rsChannels"].as<bool>() ? 16 : 0;
+  o.writeSmf = options["smf"].as<bool>() ? 1 : 0;
+  o.cardNumber = static_cast<std::int16_t>(options["card"].as<int>());
+  o.answerYes = 1;
+  FileNames& names = invocation.names;
+  names.inputName = upperCased(baseOf(files["song"]));
+  names.outputName = upperCased(options["output"].as<std::string>());
+  if (given(files["table"])) names.tableFileName = upperCased(baseOf(files["table"]));
+  if (given(files["part"])) names.partFileName = upperCased(baseOf(files["part"]));
+  const val setup = files["setup"];
+  if (given(setup)) {
+    if (options["setupGiven"].as<bool>()) {
+      // Given as /T it keeps its name; otherwise it stands for the file the song's header names.
+      folder.add(setup["name"].as<std::string>(), bytesOf(setup));
+      names.setupFileName = upperCased(baseOf(setup));
+    } else if (const std::string header = headerSetupName(song); !header.empty()) {
+      folder.add(header, bytesOf(setup));
+    }
+  }
+  return resultOf(runInFolder(invocation, folder, renderer));
+}
+
+// run(): the command line's own arguments, read by the library, in a folder of the files under their
+// own names.
+val run(const val& request) {
+  last = Outcome{};
+  const val files = request["files"];
+  const MessageRenderer renderer = rendererFor(request["language"]);
+  FolderReader folder;
+  addFiles(files, folder);
+  if (given(files["setup"])) folder.add(files["setup"]["name"].as<std::string>(), bytesOf(files["setup"]));
+
+  std::vector<std::string> args;
+  const val list = request["args"];
+  const auto count = list["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) args.push_back(list[i].as<std::string>());
+  NoDirectories probe;
+  return resultOf(runInFolder(parseArguments(args, probe), folder, renderer));
 }
 
 }  // namespace
 }  // namespace tonex
 
-EMSCRIPTEN_BINDINGS(tonex) { emscripten::function("convert", &tonex::convert); }
+EMSCRIPTEN_BINDINGS(tonex) {
+  emscripten::function("convert", &tonex::convert);
+  emscripten::function("run", &tonex::run);
+}

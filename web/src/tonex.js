@@ -69,7 +69,9 @@ export function completeOptions(options = {}) {
 }
 
 // The request handed to the module: the files under the names the run sees (base name + the extension of
-// their kind), the options complete, and the command line that stands for the same run.
+// their kind) and the options complete, which the module maps onto the run's typed invocation; `args`
+// is the command line that stands for the same run (for showing and for tests; the module does not
+// read it).
 export function requestOf(files, options) {
   if (files === null || typeof files !== 'object') throw new TypeError('convert: files must be an object');
   const o = completeOptions(options);
@@ -138,16 +140,12 @@ const bytesOrNone = (value, what) => {
   return value.slice();
 };
 
-// Converts one song. Resolves to {status, console, song, log, midi, report}; a fault of the run is
-// status 1 with its message in `console`, never a rejection. Rejects only when the module cannot be
-// loaded (an error with code TONEX_MODULE_NOT_LOADED; the next call tries again) or fails itself, and throws a TypeError for files or options outside the interface.
-export async function convert(files, options = {}) {
-  const request = requestOf(files, options);
-  const { module, defaultSetup } = await loadModule();
-  request.files.defaultSetup = defaultSetup;
-  const result = await module.convert(request);
+// The module's result as the interface gives it back.
+function resultOf(result) {
   if (result?.status !== 0 && result?.status !== 1) throw new Error('the module returned no status');
   const report = typeof result.report === 'string' ? JSON.parse(result.report) : result.report;
+  const files = {};
+  for (const [name, bytes] of Object.entries(result.files ?? {})) files[name] = bytesOrNone(bytes, 'a file');
   return {
     status: result.status,
     console: String(result.console ?? ''),
@@ -156,5 +154,36 @@ export async function convert(files, options = {}) {
     log: bytesOrNone(result.log, 'a LOG'),
     midi: result.status === 0 ? bytesOrNone(result.midi, 'a MIDI file') : undefined,
     report: report ?? undefined,
+    files,
   };
+}
+
+// Runs the command line's own arguments `args` (the texts after the program's name) as `tonex ARGS`
+// answers them in a folder holding `files` (convert's form; each under its own name, without its
+// folders) with every question answered Y. Resolves to convert's result, and `files`: every file the
+// run wrote, by name. `language` ("ja", the default, or "en") is the console's.
+export async function run(files, args, language = 'ja') {
+  if (files === null || typeof files !== 'object') throw new TypeError('run: files must be an object');
+  if (!Array.isArray(args) || !args.every((arg) => typeof arg === 'string')) throw new TypeError('run: args must be an array of texts');
+  if (!languages.includes(language)) throw new TypeError('run: language must be "ja" or "en"');
+  const named = {};
+  for (const role of ['song', 'setup', 'table', 'part']) {
+    const file = checkFile(role, files[role], role === 'song');
+    if (file) named[role] = { name: String(file.given).split(/[\\/]/).pop(), bytes: file.bytes };
+  }
+  const { module, defaultSetup } = await loadModule();
+  if (typeof module.run !== 'function') throw new Error('tonex_module.js has no run()');
+  return resultOf(await module.run({ files: { ...named, defaultSetup }, args: [...args], language }));
+}
+
+// Converts one song. Resolves to {status, console, song, log, midi, report}; a fault of the run is
+// status 1 with its message in `console`, never a rejection. Rejects only when the module cannot be
+// loaded (an error with code TONEX_MODULE_NOT_LOADED; the next call tries again) or fails itself, and throws a TypeError for files or options outside the interface.
+export async function convert(files, options = {}) {
+  const request = requestOf(files, options);
+  const { module, defaultSetup } = await loadModule();
+  request.files.defaultSetup = defaultSetup;
+  const result = resultOf(await module.convert(request));
+  delete result.files;
+  return result;
 }

@@ -228,3 +228,83 @@ test('a dropped file that is not an RCP song shows the program\'s message and of
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// run() of tonex.js in the page: the command line's own arguments, every file the run wrote by name.
+async function runInPage(page, files, args, language) {
+  const plain = Object.fromEntries(Object.entries(files).map(([role, f]) => [role, { name: f.name, bytes: Array.from(f.bytes) }]));
+  const result = await page.evaluate(async ({ plain, args, language }) => {
+    const { run } = await import('./tonex.js');
+    const files = Object.fromEntries(Object.entries(plain).map(([role, f]) => [role, { name: f.name, bytes: Uint8Array.from(f.bytes) }]));
+    const r = await run(files, args, language);
+    return { status: r.status, console: r.console, files: Object.fromEntries(Object.entries(r.files).map(([name, bytes]) => [name, Array.from(bytes)])) };
+  }, { plain, args, language });
+  result.files = Object.fromEntries(Object.entries(result.files).map(([name, bytes]) => [name, Buffer.from(bytes)]));
+  return result;
+}
+
+// `tonex ARGS 2>&1` in a folder holding the files under their own names, every question answered Y
+// (standard input holds a Y for each); what it wrote, by name.
+async function programRun(files, args, language) {
+  const dir = await mkdtemp(path.join(tmpdir(), 'tonex-run-'));
+  try {
+    for (const file of Object.values(files)) await writeFile(path.join(dir, file.name), file.bytes);
+    const env = { PATH: process.env.PATH, LANG: 'C.UTF-8', ...(language === 'en' ? { LANGUAGE: 'en' } : {}) };
+    const run = spawnSync('bash', ['-c', '"$0" "$@" 2>&1', binary, ...args], { cwd: dir, env, input: 'YYYY' });
+    const given = new Set(Object.values(files).map((file) => file.name));
+    const written = {};
+    for (const name of await readdir(dir)) if (!given.has(name)) written[name] = await readFile(path.join(dir, name));
+    return { status: run.status, console: run.stdout.toString('utf8'), files: written };
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+test('run() in the page answers every argument list as the program does in a folder of the same files', { skip }, async () => {
+  const page = await openPage(['en']);
+  const files = { song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table: await example('DEMO.TBL'), part: await example('DEMO.PRT') };
+  const cases = [
+    [],
+    ['/C257', '/FDEMO', 'DEMO', 'OUT'],
+    ['/H'],
+    ['/?'],
+    ['--help'],
+    ['--version'],
+    ['--bogus', 'DEMO', 'OUT'],
+    ['-', 'DEMO', 'OUT'],
+    ['/', 'DEMO', 'OUT'],
+    ['DEMO', 'A', 'B'],
+    ['/FDEMO', 'DEMO', 'OUT'],
+    ['--smf', '/FDEMO', '/IDEMO', 'demo', 'out'],
+    ['--smf', '/5', '/P2', '/S', '/R', '/FDEMO', 'DEMO', 'OUT'],
+    ['/E', '/P', 'DEMO', 'OUT'],
+    ['/TDEMO', '/6', 'DEMO', 'OUT'],
+    ['DEMO'],
+    ['--smf', 'DEMO'],
+    ['/C5', 'DEMO', 'OUT'],
+    ['/C0', 'DEMO'],
+    ['/F', 'DEMO'],
+    ['/I', 'DEMO'],
+    ['/T', 'DEMO'],
+    ['/X', '-q', 'DEMO', 'OUT'],
+    ['/FDEMO'],
+    ['NONE', 'OUT'],
+    ['DEMO', 'DEMO'],
+    ['DEMO', 'OUT.LOG'],
+    ['/FDEMO', 'DEMO', 'DEMO.TBL'],
+    ['--', '/FDEMO', 'OUT'],
+    ['--yes', 'DEMO', 'OUT'],
+  ];
+  for (const args of cases) {
+    for (const language of args.length <= 1 ? ['ja', 'en'] : ['en']) {
+      const label = `${JSON.stringify(args)} (${language})`;
+      const inPage = await runInPage(page, files, args, language);
+      const reference = await programRun(files, args, language);
+      assert.equal(inPage.status, reference.status, `${label}: status\n${inPage.console}`);
+      assert.equal(inPage.console, reference.console, `${label}: console`);
+      assert.deepEqual(Object.keys(inPage.files).sort(), Object.keys(reference.files).sort(), `${label}: files written`);
+      for (const [name, bytes] of Object.entries(reference.files)) assert.ok(bytes.equals(inPage.files[name]), `${label}: ${name}`);
+    }
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

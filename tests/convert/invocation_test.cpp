@@ -1,51 +1,50 @@
-#include "run/command_line.h"
+#include "convert/invocation.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <memory>
-#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/format.h"
-#include "base/program_exit.h"
 #include "base/texts.h"
-#include "platform/console.h"
-#include "run/run_state.h"
-#include "support/exit_text.h"
+#include "platform/message_renderer.h"
 
 namespace tonex {
 namespace {
 
-struct Parsed {
-  std::unique_ptr<RunState> state;
-  std::optional<ProgramExit> end;  // set when the parse ended the run
+// A disk whose only directories are / and /TMP, as the program holds names (upper-cased).
+class TwoDirectories final : public DirectoryProbe {
+ public:
+  bool isDirectory(std::string_view name) override { return name == "/" || name == "/TMP"; }
 };
 
-// Runs the reset and the parse on `args` (the arguments after the program's own path), as the
-// program gets them: a mutable argument vector.
-Parsed parse(Console& console, std::vector<std::string> args) {
-  args.insert(args.begin(), "tonex");
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  Parsed parsed{std::make_unique<RunState>(console), std::nullopt};
-  resetRunState(*parsed.state);
-  try {
-    parseCommandLine(*parsed.state, static_cast<int>(args.size()), argv.data());
-  } catch (const ProgramExit& end) {
-    parsed.end = end;
-  }
-  return parsed;
+Invocation parse(const std::vector<std::string>& args) {
+  TwoDirectories probe;
+  return parseArguments(args, probe);
 }
 
-// Everything the parse sets, except the channel map, in one line.
-std::string summary(const RunState& state) {
-  const RunOptions& o = state.options;
-  const FileNames& n = state.names;
+// What the run shows in place of converting, on standard output under the C locale.
+std::string shownText(const Fault& end) {
+  const MessageRenderer renderer;
+  std::string out;
+  for (const Message& shown : end.console) out += renderer.forConsole(shown);
+  return out;
+}
+
+std::string warningText(const Invocation& run) {
+  const MessageRenderer renderer;
+  std::string err;
+  for (const Message& shown : run.warnings) err += renderer.forStandardError(shown);
+  return err;
+}
+
+// Everything the reading sets, in one line.
+std::string summary(const Invocation& run) {
+  const RunOptions& o = run.options;
+  const FileNames& n = run.names;
   std::ostringstream out;
   out << "shift=" << o.tableChannelShift << " card=" << o.cardNumber << " pan=" << static_cast<int>(o.panMode)
       << " notCm64=" << int{o.targetModule == TargetModule::kNotCm64}
@@ -77,11 +76,6 @@ std::string expect(const std::string& changes) {
   for (const auto& [key, value] : fields) out += (out.empty() ? "" : " ") + key + "=" + value;
   return out;
 }
-
-class CommandLine : public ::testing::Test {
- protected:
-  Console console{STDOUT_FILENO};
-};
 
 struct SettingsCase {
   std::vector<std::string> args;
@@ -146,46 +140,35 @@ const SettingsCase kSettingsCases[] = {
     {{"SONG", ""}, "in=SONG"},
 };
 
-TEST_F(CommandLine, SettingsFollowTheArguments) {
+TEST(Invocation, SettingsFollowTheArguments) {
   for (const SettingsCase& c : kSettingsCases) {
     std::string label = ::testing::PrintToString(c.args);
-    Parsed parsed = parse(console, c.args);
-    ASSERT_FALSE(parsed.end.has_value()) << label << " ended: " << fixture::consoleText(*parsed.end);
-    EXPECT_EQ(summary(*parsed.state), expect(c.changes)) << label;
+    const Invocation parsed = parse(c.args);
+    ASSERT_FALSE(parsed.end.has_value()) << label << " ended: " << shownText(*parsed.end);
+    EXPECT_EQ(summary(parsed), expect(c.changes)) << label;
   }
 }
 
-TEST_F(CommandLine, OnlyLettersAToZAreUpperCased) {
+TEST(Invocation, OnlyLettersAToZAreUpperCased) {
   // Bytes above 0x7F and the second byte of a double-byte character get no special treatment.
-  Parsed parsed = parse(console, {"\x83\x61z\xE0\xFF\x82\xA0.rcp"});
+  const Invocation parsed = parse({"\x83\x61z\xE0\xFF\x82\xA0.rcp"});
   ASSERT_FALSE(parsed.end.has_value());
-  EXPECT_EQ(parsed.state->names.inputName, "\x83\x41Z\xE0\xFF\x82\xA0.RCP");
+  EXPECT_EQ(parsed.names.inputName, "\x83\x41Z\xE0\xFF\x82\xA0.RCP");
 }
 
-TEST_F(CommandLine, LongNamesAreKeptWhole) {
+TEST(Invocation, LongNamesAreKeptWhole) {
   std::string longName(5000, 'a');
-  Parsed parsed =
-      parse(console, {longName, "/F" + longName, std::string(300, '/'), "/C" + std::string(4000, '9')});
+  const Invocation parsed =
+      parse({longName, "/F" + longName, std::string(300, '/'), "/C" + std::string(4000, '9')});
   ASSERT_TRUE(parsed.end.has_value());  // 999...9 is 65535 in 16 bits: low 8 bits 255
-  EXPECT_EQ(fixture::consoleText(*parsed.end), std::string(texts::kBadCardNumber));
-  EXPECT_EQ(parsed.state->names.inputName, std::string(5000, 'A'));
-  EXPECT_EQ(parsed.state->names.tableFileName, std::string(5000, 'A'));
+  EXPECT_EQ(shownText(*parsed.end), std::string(texts::kBadCardNumber));
+  EXPECT_EQ(parsed.names.inputName, std::string(5000, 'A'));
+  EXPECT_EQ(parsed.names.tableFileName, std::string(5000, 'A'));
 }
 
-TEST_F(CommandLine, SwapSetsThePortsOnce) {
-  for (int times : {1, 2}) {
-    std::vector<std::string> args(static_cast<std::size_t>(times), "/S");
-    Parsed parsed = parse(console, args);
-    ASSERT_FALSE(parsed.end.has_value());
-    const auto& map = parsed.state->table.channelMap;
-    EXPECT_EQ(map[0], 0) << times;
-    for (int j = 1; j <= 16; ++j) {
-      EXPECT_EQ(map[j], j + 16) << "entry " << j << ", /S given " << times << " times";
-      EXPECT_EQ(map[j + 16], j) << "entry " << j + 16 << ", /S given " << times << " times";
-    }
-  }
-  Parsed none = parse(console, {"SONG"});
-  for (int j = 0; j <= 32; ++j) EXPECT_EQ(none.state->table.channelMap[j], j);
+TEST(Invocation, SwapIsAnOptionOfTheRun) {
+  EXPECT_EQ(parse({"/S", "/s"}).options.swapPorts, 1);
+  EXPECT_EQ(parse({"SONG"}).options.swapPorts, 0);
 }
 
 struct EndCase {
@@ -194,7 +177,7 @@ struct EndCase {
   std::string message;
 };
 
-TEST_F(CommandLine, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
+TEST(Invocation, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
   const std::string usage = asLine(texts::kUsage);
   const std::string card(texts::kBadCardNumber);
   const EndCase cases[] = {
@@ -229,28 +212,29 @@ TEST_F(CommandLine, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
   };
   for (const EndCase& c : cases) {
     std::string label = ::testing::PrintToString(c.args);
-    Parsed parsed = parse(console, c.args);
+    const Invocation parsed = parse(c.args);
     ASSERT_TRUE(parsed.end.has_value()) << label;
-    EXPECT_EQ(parsed.end->status(), c.status) << label;
-    EXPECT_EQ(fixture::consoleText(*parsed.end), c.message) << label;
+    EXPECT_EQ(parsed.end->status, c.status) << label;
+    EXPECT_EQ(shownText(*parsed.end), c.message) << label;
   }
 }
 
-TEST_F(CommandLine, ResetClearsEveryPieceOfRunState) {
-  RunState state(console);
-  state.options.cardNumber = 5;
-  state.table.channelMap[4] = 9;
-  state.table.programMap[2][7].mapped = 1;
-  state.table.panChannels[6] = 1;
-  state.names.inputName = "X";
-  state.names.programDirectory = "/P/";
-  resetRunState(state);
-  EXPECT_EQ(state.options.cardNumber, 0);
-  EXPECT_EQ(state.table.channelMap[4], 4);
-  EXPECT_EQ(state.table.programMap[2][7].mapped, 0);
-  EXPECT_EQ(state.table.panChannels[6], 0);
-  EXPECT_TRUE(state.names.inputName.empty());
-  EXPECT_TRUE(state.names.programDirectory.empty());
+// The warnings come in argument order, and a third file name is named only once the reading is done.
+TEST(Invocation, WarningsComeInOrder) {
+  const Invocation run = parse({"/X", "A", "-q", "B", "C"});
+  EXPECT_FALSE(run.end.has_value());
+  auto line = [](std::string_view text, const char* name) {
+    return "tonex: " + formatText(text, name) + "\n";
+  };
+  EXPECT_EQ(warningText(run), line(texts::kOptionPassedOver, "/X") + line(texts::kOptionPassedOver, "-q") +
+                                  line(texts::kOutputNameReplaced, "C"));
+  const Invocation ended = parse({"/X", "A", "B", "C", "/C0"});
+  EXPECT_EQ(warningText(ended), line(texts::kOptionPassedOver, "/X"));
+  ASSERT_TRUE(ended.end.has_value());
+  const Invocation unknown = parse({"--bogus"});
+  ASSERT_TRUE(unknown.end.has_value());
+  EXPECT_EQ(unknown.end->status, 1);
+  ASSERT_TRUE(unknown.end->diagnostic.has_value());
 }
 
 }  // namespace
