@@ -26,7 +26,8 @@ struct SetupKind {
 };
 
 constexpr SetupKind kCm6Setup = {kSetupNameOffset, kCm6ImageSize, smf::isCm6Setup, TextId::kSmfNotCm6Setup};
-constexpr SetupKind kGsSetup = {kGsSetupNameOffset, smf::kGsSetupNeeded, smf::isGsSetup, TextId::kSmfNotGsSetup};
+constexpr SetupKind kGsSetup = {kGsSetupNameOffset, smf::kGsSetupNeeded, smf::isGsSetup,
+                                TextId::kSmfNotGsSetup};
 
 // The setup file of `kind` that the song's header names, from the input song's directory (the
 // name's final component, found without regard to case); empty when the header names none, or

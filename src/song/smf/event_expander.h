@@ -32,7 +32,7 @@ class PlaysTooLong : public std::exception {
 
 // The most units a song's tracks may visit while its MIDI file is made, every repetition and every
 // loop mark and reference counted; and the largest MIDI file made. No real song comes near either.
-inline constexpr std::uint64_t kMaxPlayedUnits = std::uint64_t{1} << 27;
+inline constexpr std::uint64_t kMaxPlayedUnits = std::uint64_t{1} << 26;
 inline constexpr std::size_t kMaxSmfSize = std::size_t{64} << 20;
 
 // The units the song's tracks may still visit, shared by the expanders that play them.

@@ -25,8 +25,9 @@ constexpr int kRhythmPart = 9;  // the part on channel 10, which the module coun
 
 // True when `file` holds `text` at `at` (REQUIRES: the file is long enough).
 bool holdsText(std::span<const std::uint8_t> file, std::size_t at, std::string_view text) {
-  return std::equal(text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
-                    [](char expected, std::uint8_t byte) { return static_cast<std::uint8_t>(expected) == byte; });
+  return std::equal(
+      text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
+      [](char expected, std::uint8_t byte) { return static_cast<std::uint8_t>(expected) == byte; });
 }
 
 struct ImageArea {

@@ -310,7 +310,8 @@ int headerPort(const PlaybackTrack& track) {
   return channel < kTrackOff ? channel >> 4 : 0;
 }
 
-std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo, PlayBudget& budget) {
+std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo,
+                                            PlayBudget& budget) {
   const std::vector<PlaybackTrack>& tracks = playback.song.tracks;
   int timebase = playback.song.timebase;
   std::vector<TrackPerformance> out(tracks.size());

@@ -50,7 +50,8 @@ int headerPort(const PlaybackTrack& track);
 class TrackMeasures {
  public:
   // The units visited are taken from `budget`, which must outlive this.
-  TrackMeasures(const PlaybackTrack& track, int timebase, PlayBudget& budget) : expander_(track, timebase, budget) {}
+  TrackMeasures(const PlaybackTrack& track, int timebase, PlayBudget& budget)
+      : expander_(track, timebase, budget) {}
   // Throws TimingUnknown for a same-measure reference outside the track, PlaysTooLong when the
   // budget runs out.
   std::optional<std::uint64_t> next();
@@ -66,6 +67,7 @@ class TempoMap;
 // and hand their tempo requests to `tempo` as they go. Throws TimingUnknown for a same-measure
 // reference outside its track; PlaysTooLong when the budget runs out or what the tracks and the
 // tempo changes have made already holds more than kMaxSmfSize bytes of the MIDI file.
-std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo, PlayBudget& budget);
+std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo,
+                                            PlayBudget& budget);
 
 }  // namespace tonex::smf
