@@ -5,10 +5,6 @@ namespace {
 
 constexpr int kInfiniteLoopPasses = 2;
 constexpr std::uint64_t kLoopBeatLimit = 4000;  // a loop longer than this in all its passes plays twice
-// A loop whose body takes no time and whose passes would visit more units than this also plays
-// twice: the beat limit cannot stop it, and playing it less moves nothing after it. (A loop that
-// takes time keeps its passes; the played-unit bound of the track stops the rest.)
-constexpr std::size_t kLoopUnitLimit = std::size_t{1} << 18;
 constexpr int kMaxReferenceLinks = 100;
 constexpr std::size_t kChainUnknown = SIZE_MAX;
 constexpr std::size_t kChainTooLong = SIZE_MAX - 1;
@@ -43,10 +39,7 @@ bool EventExpander::closeLoop(const Event& loopEnd) {
   if (!loop.counted) {
     std::uint64_t passes = loopEnd[1] == 0 ? kInfiniteLoopPasses : loopEnd[1];
     std::uint64_t bodySteps = stepSum_ - loop.stepsBefore;
-    std::uint64_t bodyUnits = visited_ - loop.unitsBefore;
-    bool timeless = stepSum_ == loop.stepsAtStart;
-    if (passes > kInfiniteLoopPasses && (bodySteps * passes >= kLoopBeatLimit * timebase_ ||
-                                         (timeless && bodyUnits * passes >= kLoopUnitLimit))) {
+    if (passes > kInfiniteLoopPasses && bodySteps * passes >= kLoopBeatLimit * timebase_) {
       passes = kInfiniteLoopPasses;
     }
     loop.counted = true;
@@ -91,12 +84,8 @@ bool EventExpander::followReference() {
 
 bool EventExpander::next(Event& event) {
   while (!finished_) {
-    if (++visited_ > kMaxPlayedUnits) {
-      finished_ = true;
-      event = {kCmdEndOfTrack, 0, 0, 0};
-      take(event, kMadeUpUnit);
-      return true;
-    }
+    if (budget_.unitsLeft == 0) throw PlaysTooLong();
+    --budget_.unitsLeft;
     if (position_ >= track_.eventCount) {
       if (!inReference_) break;
       inReference_ = false;
@@ -108,8 +97,7 @@ bool EventExpander::next(Event& event) {
     switch (current[0]) {
       case kCmdLoopStart:
         if (openLoops_ < loops_.size()) {
-          loops_[openLoops_++] = {position_ + 1,      inReference_, returnTo_, false, 0,
-                                  stepSumBeforeLast_, stepSum_,     visited_};
+          loops_[openLoops_++] = {position_ + 1, inReference_, returnTo_, false, 0, stepSumBeforeLast_};
         }
         ++position_;
         continue;

@@ -22,17 +22,33 @@ class TimingUnknown : public std::exception {
   const char* what() const noexcept override { return "same-measure reference outside its track"; }
 };
 
-// The most units one track may visit while it is played (every repetition counted). A song that
-// would go on longer ends there as if its end of track had come; no real song comes near.
-inline constexpr std::size_t kMaxPlayedUnits = std::size_t{1} << 20;
+// A song that would play for too long to be made a MIDI file: its tracks would play more than
+// kMaxPlayedUnits events, or its file would be larger than kMaxSmfSize. The loop rules keep every
+// song finite, but a few hundred bytes of nested loops can play for hours.
+class PlaysTooLong : public std::exception {
+ public:
+  const char* what() const noexcept override { return "song too long for a MIDI file"; }
+};
+
+// The most units a song's tracks may visit while its MIDI file is made, every repetition and every
+// loop mark and reference counted; and the largest MIDI file made. No real song comes near either.
+inline constexpr std::uint64_t kMaxPlayedUnits = std::uint64_t{1} << 26;
+inline constexpr std::size_t kMaxSmfSize = std::size_t{64} << 20;
+
+// The units the song's tracks may still visit, shared by the expanders that play them.
+struct PlayBudget {
+  std::uint64_t unitsLeft = kMaxPlayedUnits;
+};
 
 class EventExpander {
  public:
-  EventExpander(const PlaybackTrack& track, int timebase) : track_(track), timebase_(timebase) {}
+  // Every unit visited is taken from `budget`, which must outlive the expander.
+  EventExpander(const PlaybackTrack& track, int timebase, PlayBudget& budget)
+      : track_(track), timebase_(timebase), budget_(budget) {}
 
   // The next event played, or false after the last. Loop marks and same-measure events are never
   // returned; a measure end (FD 00 00 00) is made up where a reference breaks a measure.
-  // Throws TimingUnknown for a reference outside the track.
+  // Throws TimingUnknown for a reference outside the track, PlaysTooLong when the budget runs out.
   bool next(Event& event);
 
   // Where the event last returned stands in the track (kMadeUpUnit for a measure end or end of
@@ -47,9 +63,7 @@ class EventExpander {
     std::size_t returnTo = 0;
     bool counted = false;  // the pass count has been settled for this entry into the loop
     int passesLeft = 0;
-    std::uint64_t stepsBefore = 0;   // step sum before the event ahead of the loop
-    std::uint64_t stepsAtStart = 0;  // step sum where the body starts
-    std::size_t unitsBefore = 0;
+    std::uint64_t stepsBefore = 0;  // step sum before the event ahead of the loop
   };
 
   Event unit(std::size_t index) const;
@@ -61,6 +75,7 @@ class EventExpander {
 
   const PlaybackTrack& track_;
   int timebase_;
+  PlayBudget& budget_;
   std::size_t position_ = 0;
   bool inReference_ = false;
   std::size_t returnTo_ = 0;
@@ -68,7 +83,6 @@ class EventExpander {
   std::size_t openLoops_ = 0;
   std::uint64_t stepSum_ = 0;  // steps of the events taken so far (commands below F5)
   std::uint64_t stepSumBeforeLast_ = 0;
-  std::size_t visited_ = 0;
   bool finished_ = false;
   std::size_t lastUnit_ = kMadeUpUnit;
   // Where the chain of references from each same-measure event ends, once followed: a song may

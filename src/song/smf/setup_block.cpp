@@ -23,6 +23,13 @@ constexpr std::int64_t kGsWait = 20'000;
 
 constexpr int kRhythmPart = 9;  // the part on channel 10, which the module counts first
 
+// True when `file` holds `text` at `at` (REQUIRES: the file is long enough).
+bool holdsText(std::span<const std::uint8_t> file, std::size_t at, std::string_view text) {
+  return std::equal(
+      text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
+      [](char expected, std::uint8_t byte) { return static_cast<std::uint8_t>(expected) == byte; });
+}
+
 struct ImageArea {
   std::size_t offset;
   std::size_t size;
@@ -142,13 +149,16 @@ std::vector<Bytes> setupMessages(std::span<const std::uint8_t> image) {
   return messages;
 }
 
+bool isCm6Setup(std::span<const std::uint8_t> file) {
+  return file.size() >= kSetupImageNeeded && holdsText(file, 0, cm6::kMaker) &&
+         holdsText(file, cm6::kKindOffset, cm6::kKind) &&
+         std::any_of(cm6::kModules.begin(), cm6::kModules.end(),
+                     [&](std::string_view module) { return holdsText(file, cm6::kModuleOffset, module); });
+}
+
 bool isGsSetup(std::span<const std::uint8_t> file) {
-  auto holds = [&](std::size_t at, std::string_view text) {
-    return std::equal(
-        text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
-        [](char expected, std::uint8_t byte) { return static_cast<std::uint8_t>(expected) == byte; });
-  };
-  return file.size() >= kGsSetupNeeded && holds(0, gsd::kMaker) && holds(gsd::kKindOffset, gsd::kKind);
+  return file.size() >= kGsSetupNeeded && holdsText(file, 0, gsd::kMaker) &&
+         holdsText(file, gsd::kKindOffset, gsd::kKind);
 }
 
 std::vector<Bytes> gsSetupMessages(std::span<const std::uint8_t> file) {

@@ -28,9 +28,13 @@ struct SetupBlock {
   std::int64_t messagesEnd = 0;  // where the last message's time ends
 };
 
-// The reset and the DT1 messages of a CM6 image (at least kSetupImageNeeded bytes), in the order
-// the module takes them.
+// The reset and the DT1 messages of a CM6 image (at least kSetupImageNeeded bytes; the signature
+// is not looked at), in the order the module takes them.
 std::vector<Bytes> setupMessages(std::span<const std::uint8_t> image);
+
+// True for a CM6 setup file that can be sent: at least kSetupImageNeeded bytes, with cm6::kMaker
+// at its start, cm6::kKind at cm6::kKindOffset and one of cm6::kModules at cm6::kModuleOffset.
+bool isCm6Setup(std::span<const std::uint8_t> file);
 
 // True for a GS setup file: at least kGsSetupNeeded bytes, with gsd::kMaker at its start and
 // gsd::kKind at gsd::kKindOffset.

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kLargestTimebase = 0x7FFF;  // a larger division would mean SMPTE time
 constexpr std::string_view kSetupTrackName = "SysEx from control file";
+constexpr std::size_t kShortestSignatureMeta = kShortestMeta + 4;
 
 bool mixesPorts(const PlaybackSong& song) {
   return std::adjacent_find(song.tracks.begin(), song.tracks.end(), [](const auto& a, const auto& b) {
@@ -71,7 +72,7 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
 
   std::vector<Bytes> setupSent;
   if (isGsSetup(gsSetup)) setupSent = gsSetupMessages(gsSetup);
-  if (setupImage.size() >= kSetupImageNeeded) {
+  if (isCm6Setup(setupImage)) {
     for (Bytes& message : setupMessages(setupImage)) setupSent.push_back(std::move(message));
   }
   std::optional<SetupBlock> setup;
@@ -92,16 +93,25 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   std::vector<TrackPerformance> tracks;
   std::int64_t songEnd = playback.setupTicks;  // the setup block plays before any track
   SignatureChanges signatures(song.timebase, signature, playback.setupTicks);
+  // Every unit played counts against the song's budget, but a heard track's measures: they are
+  // counted again over what its playing has visited already.
+  PlayBudget budget;
+  PlayBudget replayed;
   try {
-    tracks = performTracks(playback, tempoMap);
+    tracks = performTracks(playback, tempoMap, budget);
+    std::size_t made = 0;  // bytes of the file at the least
     for (const TrackPerformance& track : tracks) {
-      if (track.written) songEnd = std::max(songEnd, track.endTick);
+      if (!track.written) continue;
+      songEnd = std::max(songEnd, track.endTick);
+      made += track.madeBytes;
     }
     // The measures are counted again, a measure of every track at a time, so nothing of them is
     // held: each track plays its measures until it leaves the vote, or the song has ended.
     std::vector<TrackMeasures> measures;
     measures.reserve(song.tracks.size());
-    for (const PlaybackTrack& track : song.tracks) measures.emplace_back(track, song.timebase);
+    for (std::size_t track = 0; track < song.tracks.size(); ++track) {
+      measures.emplace_back(song.tracks[track], song.timebase, tracks[track].written ? replayed : budget);
+    }
     voteMeasures(
         measures.size(),
         [&](std::size_t track) {
@@ -112,6 +122,7 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
             layout->measureStarts.push_back(signatures.nextStart());
           }
           signatures.add(length);
+          if (made + kShortestSignatureMeta * signatures.changeCount() > kMaxSmfSize) throw PlaysTooLong();
         });
     // A muted track is played to its end all the same: a reference outside it leaves the song's
     // timing unknown too. (The heard ones have been played whole.)
@@ -166,6 +177,7 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   }
   std::size_t size = 14;
   for (const Bytes& chunk : chunks) size += chunk.size();
+  if (size > kMaxSmfSize) throw PlaysTooLong();
   Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
   file.reserve(size);
   appendBigEndian(file, static_cast<std::uint32_t>(chunks.size()), 2);

@@ -20,11 +20,12 @@ struct RenderedLayout {
 };
 
 // `song` is the song's bytes (header and tracks); `setupImage` the CM6 setup image and `gsSetup`
-// the GS setup file that the song's header names, as read (empty for none). A CM6 image shorter
-// than kSetupImageNeeded or a GS file that isGsSetup refuses gives no setup; when both give one,
-// the GS setup is sent first. The result is empty when the song's timing cannot be known: a
+// the GS setup file that the song's header names, as read (empty for none). A CM6 file that
+// isCm6Setup refuses or a GS file that isGsSetup refuses gives no setup; when both give one, the GS
+// setup is sent first. The result is empty when the song's timing cannot be known: a
 // same-measure reference points outside its track, or the timebase is 0 or too large for an SMF.
-// `layout`, when given, is filled in as the rendering goes.
+// Throws PlaysTooLong for a song whose tracks would play more than kMaxPlayedUnits events or whose
+// file would be larger than kMaxSmfSize. `layout`, when given, is filled in as the rendering goes.
 std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> song,
                                                    std::span<const std::uint8_t> setupImage,
                                                    std::span<const std::uint8_t> gsSetup = {},

@@ -79,7 +79,9 @@ Bytes SmfTrackWriter::finish(std::int64_t tick) {
   for (std::size_t i = 0; i < 4; ++i) {
     body_[4 + i] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
   }
-  return std::move(body_);
+  Bytes chunk = std::move(body_);
+  body_.clear();
+  return chunk;
 }
 
 }  // namespace tonex::smf

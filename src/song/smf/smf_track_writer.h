@@ -20,6 +20,10 @@ inline constexpr std::uint8_t kMetaTempo = 0x51;
 inline constexpr std::uint8_t kMetaTimeSignature = 0x58;
 inline constexpr std::uint8_t kMetaKeySignature = 0x59;
 
+// The fewest bytes a meta takes in a track before its data: a one-byte delta time, FF, its type
+// and a one-byte length.
+inline constexpr std::size_t kShortestMeta = 4;
+
 // Appends `value` as a variable-length quantity.
 void appendVariableLength(Bytes& out, std::uint64_t value);
 
@@ -37,10 +41,13 @@ class SmfTrackWriter {
   void meta(std::int64_t tick, std::uint8_t type, std::string_view data);
   // `message` starts with F0 and ends with F7.
   void sysex(std::int64_t tick, const Bytes& message);
-  // Writes the end-of-track meta and returns the whole chunk, "MTrk" and its length included.
+  // Writes the end-of-track meta and returns the whole chunk, "MTrk" and its length included. The
+  // writer holds nothing after it.
   Bytes finish(std::int64_t tick);
 
   std::int64_t lastTick() const { return lastTick_; }
+  // The bytes of the chunk written so far, its head included.
+  std::size_t size() const { return body_.size(); }
 
  private:
   void delta(std::int64_t tick);

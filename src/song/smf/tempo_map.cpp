@@ -86,6 +86,7 @@ class TempoWriter {
   }
 
   int current() const { return current_; }
+  std::size_t count() const { return metas_.size(); }
   std::vector<ConductorMeta> take() { return std::move(metas_); }
 
  private:
@@ -185,6 +186,8 @@ void TempoMap::settleBefore(std::int64_t tick) {
     track.next = 0;
   }
 }
+
+std::size_t TempoMap::changesMade() const { return state_->writer.count(); }
 
 std::vector<ConductorMeta> TempoMap::finish(std::int64_t songEnd) {
   settleBefore(std::numeric_limits<std::int64_t>::max());

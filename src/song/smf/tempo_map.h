@@ -39,6 +39,8 @@ class TempoMap {
   void request(std::size_t track, const TempoRequest& request);
   // No request to come lies before `tick`: the ones before it take effect.
   void settleBefore(std::int64_t tick);
+  // The tempo metas made so far by settling requests (all before the tick last settled before).
+  std::size_t changesMade() const;
   // The metas before `songEnd` (none at or after it).
   std::vector<ConductorMeta> finish(std::int64_t songEnd);
 

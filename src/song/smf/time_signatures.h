@@ -50,6 +50,8 @@ class SignatureChanges {
   void add(std::uint64_t length);
   // Where the next measure starts.
   std::int64_t nextStart() const { return start_; }
+  // The signature metas made so far.
+  std::size_t changeCount() const { return metas_.size(); }
   std::vector<ConductorMeta> take() { return std::move(metas_); }
 
  private:

@@ -31,6 +31,7 @@ constexpr int kLastChannelValue = 32;     // E6: 0 off, 1..16 first port, 17..32
 // How far a track plays ahead of the track furthest behind before the others catch up: the tempo
 // requests of about this many ticks of each track wait to be put in order.
 constexpr std::int64_t kLead = 512;
+constexpr std::size_t kShortestTempoMeta = kShortestMeta + 3;
 
 bool is7Bit(int value) { return value <= 0x7F; }
 
@@ -103,6 +104,10 @@ class TrackPlayer {
 
   SmfTrackWriter& writer() { return writer_; }
 
+  // The bytes of the MIDI file that the track has made so far, at the least: its chunk, and each of
+  // its conductor metas with a one-byte delta time and length.
+  std::size_t madeBytes() const { return writer_.size() + conductorBytes_; }
+
   // Where the track's next output goes; it never moves back.
   std::int64_t tick() const { return std::max<std::int64_t>(time_, 0); }
 
@@ -110,6 +115,11 @@ class TrackPlayer {
   std::optional<int> templateChannel() const {
     if (!channel_) return std::nullopt;
     return playback_.mixedPorts ? port_ * 16 + *channel_ : *channel_;
+  }
+
+  void conductorMeta(std::uint8_t type, Bytes data) {
+    conductorBytes_ += kShortestMeta + data.size();
+    out_.conductor.push_back({tick(), type, std::move(data)});
   }
 
   void portMeta(std::int64_t at, int port) {
@@ -178,7 +188,7 @@ class TrackPlayer {
       return;
     }
     if (head[0] == kCmdExternalCommand) {
-      out_.conductor.push_back({tick(), kMetaCuePoint, externalCommandText(head[2], pending.data)});
+      conductorMeta(kMetaCuePoint, externalCommandText(head[2], pending.data));
     } else if (pending.continued && is7Bit(head[2]) && is7Bit(head[3])) {
       auto message = buildTemplateMessage(pending.data, {head[2], head[3], templateChannel()});
       if (message) writer_.sysex(tick(), *message);
@@ -223,7 +233,7 @@ class TrackPlayer {
         if (valid && channel_) channelMessage(kPitchBend, b2, b3);
         return event[1];
       case kCmdKeyScan:
-        out_.conductor.push_back({tick(), kMetaCuePoint, keyScanText(b2)});
+        conductorMeta(kMetaCuePoint, keyScanText(b2));
         return event[1];
       case kCmdChannelChange:
         changeChannel(b2);
@@ -232,7 +242,7 @@ class TrackPlayer {
         if (b2 > 0) requestTempo(b2, b3);
         return event[1];
       case kCmdMusicKey:
-        out_.conductor.push_back({tick(), kMetaKeySignature, keySignatureData(event[1])});
+        conductorMeta(kMetaKeySignature, keySignatureData(event[1]));
         return -1;
       default:
         return -1;  // unknown commands, stray continuations and measure ends take no time
@@ -265,13 +275,16 @@ class TrackPlayer {
   SoundingNotes notes_;
   ParameterEvents parameters_;
   std::optional<PendingContinuation> pending_;
+  std::size_t conductorBytes_ = 0;
 };
 
 // A track that is heard, while it plays beside the others.
 struct HeardTrack {
   HeardTrack(const SongPlayback& playback, const PlaybackTrack& track, TrackPerformance& result,
-             TempoMap& tempo, std::size_t index)
-      : expander(track, playback.song.timebase), player(playback, track, result, tempo, index), out(result) {}
+             TempoMap& tempo, std::size_t index, PlayBudget& budget)
+      : expander(track, playback.song.timebase, budget),
+        player(playback, track, result, tempo, index),
+        out(result) {}
   EventExpander expander;
   TrackPlayer player;
   TrackPerformance& out;
@@ -297,7 +310,8 @@ int headerPort(const PlaybackTrack& track) {
   return channel < kTrackOff ? channel >> 4 : 0;
 }
 
-std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo) {
+std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo,
+                                            PlayBudget& budget) {
   const std::vector<PlaybackTrack>& tracks = playback.song.tracks;
   int timebase = playback.song.timebase;
   std::vector<TrackPerformance> out(tracks.size());
@@ -306,20 +320,23 @@ std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoM
   for (std::size_t index = 0; index < tracks.size(); ++index) {
     const PlaybackTrack& track = tracks[index];
     // A track of one event or none is not heard (nor its tempo); a muted one neither.
-    EventExpander probe(track, timebase);
+    EventExpander probe(track, timebase, budget);
     if (!track.muted && probe.next(event) && probe.next(event)) {
-      heard.emplace_back(playback, track, out[index], tempo, index);
+      heard.emplace_back(playback, track, out[index], tempo, index, budget);
     }
   }
 
   // Every track plays until it is kLead ticks past the one furthest behind, in file order; then the
-  // tempo requests before the track now furthest behind are settled.
+  // tempo requests before the track now furthest behind are settled. `made` counts the bytes of
+  // the MIDI file made so far, at the least, for the size bound.
+  std::size_t made = 0;
   std::int64_t behind = 0;
   for (std::size_t left = heard.size(); left > 0;) {
     std::int64_t limit = behind + kLead;
     behind = std::numeric_limits<std::int64_t>::max();
     for (HeardTrack& track : heard) {
       if (track.finished) continue;
+      std::size_t others = made - track.player.madeBytes();
       while (track.player.tick() < limit) {
         if (!track.expander.next(event)) {
           track.finished = true;
@@ -327,13 +344,18 @@ std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoM
           track.out.endTick = track.player.finish();
           track.out.chunk = track.player.writer().finish(track.out.endTick);
           track.out.written = true;
+          track.out.madeBytes = track.player.madeBytes() + track.out.chunk.size();  // the writer is empty
           break;
         }
         track.player.play(event, track.expander.unitIndex());
+        if (others + track.player.madeBytes() > kMaxSmfSize) throw PlaysTooLong();
       }
+      made = others + (track.finished ? track.out.madeBytes : track.player.madeBytes());
       if (!track.finished) behind = std::min(behind, track.player.tick());
     }
+    if (left == 0) break;  // the tempo map's last changes may lie at the song's end, which drops them
     tempo.settleBefore(behind);
+    if (made + kShortestTempoMeta * tempo.changesMade() > kMaxSmfSize) throw PlaysTooLong();
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // texts, and what the track hands to the conductor (key signatures, cue points, tempo changes).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -31,6 +32,7 @@ struct TrackPerformance {
   Bytes chunk;
   std::int64_t endTick = 0;
   std::vector<ConductorMeta> conductor;
+  std::size_t madeBytes = 0;  // of the MIDI file, at the least: the chunk and the conductor metas
 };
 
 struct SongPlayback {
@@ -47,8 +49,11 @@ int headerPort(const PlaybackTrack& track);
 // the measures without any steps left out.
 class TrackMeasures {
  public:
-  TrackMeasures(const PlaybackTrack& track, int timebase) : expander_(track, timebase) {}
-  // Throws TimingUnknown for a same-measure reference outside the track.
+  // The units visited are taken from `budget`, which must outlive this.
+  TrackMeasures(const PlaybackTrack& track, int timebase, PlayBudget& budget)
+      : expander_(track, timebase, budget) {}
+  // Throws TimingUnknown for a same-measure reference outside the track, PlaysTooLong when the
+  // budget runs out.
   std::optional<std::uint64_t> next();
 
  private:
@@ -57,9 +62,12 @@ class TrackMeasures {
 
 class TempoMap;
 
-// Plays every track of the song, one result per track in file order. The tracks that are heard
-// play side by side, each a little ahead of the others at most, and hand their tempo requests to
-// `tempo` as they go. Throws TimingUnknown for a same-measure reference outside its track.
-std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo);
+// Plays every track of the song, one result per track in file order, taking the units visited from
+// `budget`. The tracks that are heard play side by side, each a little ahead of the others at most,
+// and hand their tempo requests to `tempo` as they go. Throws TimingUnknown for a same-measure
+// reference outside its track; PlaysTooLong when the budget runs out or what the tracks and the
+// tempo changes have made already holds more than kMaxSmfSize bytes of the MIDI file.
+std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo,
+                                            PlayBudget& budget);
 
 }  // namespace tonex::smf

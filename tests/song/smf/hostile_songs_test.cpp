@@ -1,9 +1,12 @@
 // Random songs made of the events that steer playing (loops, references, continuations, channel
-// changes, lying sizes): the renderer always ends, with a well-formed file or "timing unknown".
+// changes, lying sizes): the renderer always ends, with a well-formed file, "timing unknown" or
+// "too long".
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
+#include "song/smf/event_expander.h"
 #include "song/smf/playback_fixture.h"
 #include "song/smf/smf_renderer.h"
 
@@ -60,7 +63,12 @@ TEST(HostileSongs, RenderingAlwaysEndsWithAWellFormedFileOrUnknownTiming) {
   for (int i = 0; i < 400; ++i) {
     SongPlan song = randomSong(random);
     std::vector<std::uint8_t> bytes = song.bytes();
-    auto smf = smf::renderSmf(bytes, {});
+    std::optional<std::vector<std::uint8_t>> smf;
+    try {
+      smf = smf::renderSmf(bytes, {});
+    } catch (const smf::PlaysTooLong&) {
+      continue;
+    }
     if (!smf) continue;
     ++rendered;
     ASSERT_TRUE(readSmf(*smf).valid) << "song " << i;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "song/smf/event_expander.h"
 #include "song/smf/playback_fixture.h"
 #include "song/smf/playback_song.h"
 #include "song/smf/smf_renderer.h"
@@ -65,25 +66,55 @@ TEST(PlaybackBounds, LoopThatTakesTimeKeepsItsPassesHoweverManyEventsItHolds) {
   EXPECT_EQ(lastEvent(renderedListing(song.bytes()), 1), "255: FF 2F");
 }
 
-TEST(PlaybackBounds, SongsThatWouldPlayWithoutEndStop) {
-  // Nested loops around events that take no time, and thousands of references to one long measure.
-  std::vector<Unit> timeless = {kLoopStart, kLoopStart, kLoopStart,
-                                kLoopStart, kLoopStart, {0x3C, 0, 1, 0x64}};
+TEST(PlaybackBounds, ATrackPlaysToItsEndHoweverManyEventsItPlays) {
+  // 120 x 120 passes of 80 control changes and a note of one tick: 14400 notes, over 2^20 events.
+  std::vector<Unit> events = {kLoopStart, kLoopStart};
+  events.insert(events.end(), 80, Unit{0xEB, 0, 7, 100});
+  events.push_back({0x3C, 1, 1, 0x64});
+  events.push_back(loopEnd(120));
+  events.push_back(loopEnd(120));
+  events.push_back(kEnd);
+  SmfListing listing = renderedListing(oneTrack(events).bytes());
+  ASSERT_TRUE(listing.valid);
+  ASSERT_EQ(listing.tracks.size(), 2u);
+  const std::vector<std::string>& track = listing.tracks[1];
+  EXPECT_EQ(track.size(), 120 * 120 * 82 + 1u);
+  EXPECT_EQ(track[track.size() - 2], "14400: 90 3C 00");
+  EXPECT_EQ(track.back(), "14400: FF 2F");
+}
+
+TEST(PlaybackBounds, ASongTooLongForAMidiFileIsRefusedNotCut) {
+  // Nested loops around a note that takes no time play it 255^5 times: the song's budget of played
+  // events runs out (here a small one, shared by the tracks' expanders).
+  std::vector<Unit> timeless(5, kLoopStart);
+  timeless.push_back({0x3C, 0, 1, 0x64});
   for (int i = 0; i < 5; ++i) timeless.push_back(loopEnd(255));
-  timeless.push_back({0x3C, 1, 1, 0x64});
   timeless.push_back(kEnd);
+  std::vector<std::uint8_t> bytes = oneTrack(timeless).bytes();
+  auto song = smf::readPlaybackSong(bytes);
+  ASSERT_TRUE(song);
+  smf::PlayBudget budget{1000};
+  smf::EventExpander first(song->tracks[0], song->timebase, budget);
+  smf::Event event{};
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(first.next(event));
+  smf::EventExpander second(song->tracks[0], song->timebase, budget);
+  EXPECT_THROW(while (second.next(event)){}, smf::PlaysTooLong);
+  EXPECT_EQ(budget.unitsLeft, 0u);
+
+  // 8000 references to a measure of 8000 notes: a MIDI file of more than 64 MiB.
   std::vector<Unit> references(8000, sameMeasure(8000));
   references.insert(references.end(), 8000, Unit{0x3C, 1, 1, 0x64});
   references.push_back(kEnd);
-  std::vector<Unit> chain;  // each reference names the next one, more than a chain is followed
+  EXPECT_THROW(smf::renderSmf(oneTrack(references).bytes(), {}), smf::PlaysTooLong);
+
+  // A chain of references longer than is followed is passed over, not played without end.
+  std::vector<Unit> chain;  // each reference names the next one
   for (int i = 0; i < 150; ++i) chain.push_back(sameMeasure(i + 1));
   chain.push_back({0x3C, 1, 1, 0x64});
   chain.push_back(kEnd);
-  for (const auto& events : {timeless, references, chain}) {
-    auto rendered = smf::renderSmf(oneTrack(events).bytes(), {});
-    ASSERT_TRUE(rendered);
-    EXPECT_GT(rendered->size(), 14u);
-  }
+  auto rendered = smf::renderSmf(oneTrack(chain).bytes(), {});
+  ASSERT_TRUE(rendered);
+  EXPECT_GT(rendered->size(), 14u);
 }
 
 TEST(PlaybackBounds, AReferenceChainLeadsToItsMeasureOnEveryPass) {
