@@ -26,6 +26,8 @@ struct RunOptions {
   std::uint8_t logOnly = 0;    // 1: no output song, only the LOG
   std::uint8_t answerYes = 0;  // 1 with --yes: every question is answered Y without a key
   std::uint8_t writeSmf = 0;   // 1 (--smf): a MIDI file beside the output song too
+  std::uint8_t recover = 0;    // 1 (--recover): the first file name is a folder whose killed runs'
+                               // writing is finished; nothing is converted
 };
 
 }  // namespace tonex

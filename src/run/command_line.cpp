@@ -116,7 +116,7 @@ void takeOption(RunState& state, std::string_view argument, std::string_view giv
 
 // The long options, compared after upper-casing (so --yes and --YES are the same). Each one acts on
 // its own and changes nothing about the meaning of any other argument.
-enum class LongOption { Help, Version, Yes, Smf };
+enum class LongOption { Help, Version, Yes, Smf, Recover };
 
 struct LongOptionName {
   std::string_view name;
@@ -128,6 +128,7 @@ constexpr LongOptionName kLongOptions[] = {
     {"--VERSION", LongOption::Version},
     {"--YES", LongOption::Yes},
     {"--SMF", LongOption::Smf},
+    {"--RECOVER", LongOption::Recover},
 };
 
 // Carries out `argument` when it is a long option and says whether it was one.
@@ -144,6 +145,9 @@ bool takeLongOption(RunState& state, std::string_view argument) {
         break;
       case LongOption::Smf:
         state.options.writeSmf = 1;
+        break;
+      case LongOption::Recover:  // the folder is the first file name
+        state.options.recover = 1;
         break;
     }
     return true;

@@ -24,6 +24,7 @@ void resetRunState(RunState& state);
 //   "--version":  ends the run with the version line and status 0.
 //   "--yes":      every question of the run is answered Y (answerYes = 1).
 //   "--smf":      a MIDI file is written beside the output song too (writeSmf = 1).
+//   "--recover":  the first file name is a folder whose killed runs are finished (recover = 1).
 //   "--word":     any other long option ends the run, status 1, with a diagnostic on standard error.
 // REQUIRES: argv holds argc texts (argv[0] is the program's own path and is not looked at).
 // Ends the run (ProgramExit) with the usage text and status 0 when there are no arguments or on /H,

@@ -9,6 +9,7 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "convert/conversion.h"
+#include "platform/commit_recovery.h"
 #include "platform/disk_file_reader.h"
 #include "platform/log_file.h"
 #include "platform/output_lock.h"
@@ -46,13 +47,15 @@ ConversionRequest requestOf(const RunState& state) {
   throw ProgramExit(fault.status, fault.console, fault.diagnostic);
 }
 
+// The output that messages about all of them name: the song, or the LOG when it is the only one.
+const std::string& shownOutput(const RunState& state, const std::string& logName) {
+  return state.names.outputName.empty() ? logName : state.names.outputName;
+}
+
 // Ends the run, with nothing written, when another run held its outputs for the whole wait or no
 // lock could be made.
 void requireLock(const RunState& state, const OutputLock& lock, const std::string& logName) {
-  if (!lock.held()) {
-    const std::string& shown = state.names.outputName.empty() ? logName : state.names.outputName;
-    failOnStandardError(lock.refusal(shown));
-  }
+  if (!lock.held()) failOnStandardError(lock.refusal(shownOutput(state, logName)));
 }
 
 // Every output of the run, the LOG last: what its lock covers.
@@ -80,10 +83,14 @@ void runConversionJob(RunState& state) {
   ConsoleSink console(state.console);
   StandardErrorSink warnings(state.console);
   const ConversionSinks sinks{console, warnings};
+  const std::string logName = logFileName(state.names);
+  // A run killed while it replaced these outputs is finished first.
+  if (finishKilledCommit(outputNamesOf(state, logName))) {
+    state.console.warn(message(TextId::kKilledCommitFinished, asName(shownOutput(state, logName))));
+  }
   Result<Conversion> conversion = Conversion::begin(requestOf(state), files, sinks);
   if (!conversion) endWith(conversion.fault());
 
-  const std::string logName = logFileName(state.names);
   refuseWritingReadFiles(state, conversion->filesRead(), logName);
   std::optional<ReplacedFile> output;
   std::optional<ReplacedFile> smf;  // with --smf, beside the output song
@@ -102,6 +109,7 @@ void runConversionJob(RunState& state) {
     log.close();
     lock = OutputLock::take(outputNamesOf(state, logName));
     requireLock(state, lock, logName);
+    removeLeftTemporaries(outputNamesOf(state, logName));
     // All three files or, up to the final renames, none.
     commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr, &log.file()});
   } catch (...) {

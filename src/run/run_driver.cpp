@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "platform/commit_recovery.h"
 #include "platform/dos_files.h"
 #include "run/command_line.h"
 #include "run/conversion_job.h"
@@ -39,6 +40,17 @@ void settleOutput(RunState& state) {
   }
 }
 
+// --recover FOLDER: the writing that killed runs left in FOLDER is finished, one line on standard
+// error for each; nothing is converted.
+void recoverKilledRuns(RunState& state) {
+  const std::string& given = state.names.inputName;
+  if (given.empty()) failOnStandardError(message(TextId::kRecoverWithoutFolder));
+  std::string folder = resolveDosPath(given);
+  for (const std::string& output : recoverFolder(folder.empty() ? given : folder)) {
+    state.console.warn(message(TextId::kKilledCommitFinished, asName(output)));
+  }
+}
+
 }  // namespace
 
 void runProgram(RunState& state, int argc, char** argv) {
@@ -47,6 +59,10 @@ void runProgram(RunState& state, int argc, char** argv) {
 
   resetRunState(state);
   parseCommandLine(state, argc, argv);  // argc >= 2 from here on
+  if (options.recover != 0) {
+    recoverKilledRuns(state);
+    return;
+  }
 
   if (names.tableFileName.empty() && options.cardNumber != 0) fail(asLine(TextId::kCardWithoutTable));
   if (names.inputName.empty()) throw ProgramExit(1, {asLine(TextId::kNoInputName), usageText()});
