@@ -112,6 +112,15 @@ bool writeAllAt(int fd, const std::string& bytes) {
 
 }  // namespace
 
+std::string fileVersionOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  return fileIdentityOf(info.st_dev, info.st_ino) + "/" + std::to_string(info.st_size) + "/" +
+         std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+}
+
+std::string identityOfVersion(const std::string& version) { return version.substr(0, version.find('/')); }
+
 std::string commitRecordPathOf(const std::string& path) {
   return directoryOf(path) + std::string(kPrefix) + outputKeyOfPath(path) + std::string(kSuffix);
 }

@@ -22,9 +22,16 @@ namespace tonex {
 struct RecordedRename {
   std::string temporary;          // the complete new file
   std::string target;             // the name that it replaces
-  std::string temporaryIdentity;  // the temporary's identity (fileIdentityOf)
-  std::string oldIdentity;        // the replaced file's identity; empty for a new name
+  std::string temporaryIdentity;  // the temporary's version (fileVersionOf)
+  std::string oldIdentity;        // the replaced file's version; empty for a new name
 };
+
+// What tells one file from another even where a removed file's inode is given to the next one:
+// its identity (fileIdentityOf), size and time of change of content, "IDENTITY/SIZE/SECONDS.NANO";
+// empty when `path` (its links not followed) holds no file. A rename changes none of them.
+std::string fileVersionOf(const std::string& path);
+// The identity part of a version.
+std::string identityOfVersion(const std::string& version);
 
 struct CommitRecordContent {
   std::vector<std::string> outputs;  // every output of the run, as absolute paths

@@ -42,11 +42,6 @@ std::string keyOfTemporary(std::string_view name) {
   return std::string(rest);
 }
 
-std::string identityOf(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 ? fileIdentityOf(info.st_dev, info.st_ino) : std::string();
-}
-
 // The names of the folder `folder` (as directoryOf gives it) that `wanted` picks; empty when it
 // cannot be read.
 template <typename Pick>
@@ -72,9 +67,9 @@ void removeTemporariesOf(const std::string& folder, const std::string& key) {
 
 // Puts one recorded temporary in place, when its target still holds the file it held then.
 void finishRename(const RecordedRename& rename) {
-  std::string now = identityOf(rename.target);
+  std::string now = fileVersionOf(rename.target);
   if (now == rename.temporaryIdentity) return;  // renamed before the run was killed
-  if (identityOf(rename.temporary) != rename.temporaryIdentity) return;  // missing: the output stays
+  if (fileVersionOf(rename.temporary) != rename.temporaryIdentity) return;  // missing: the output stays
   InterruptHold hold;
   if (now == rename.oldIdentity) {
     ::rename(rename.temporary.c_str(), rename.target.c_str());
@@ -110,7 +105,7 @@ std::optional<std::string> finishRecord(const std::string& recordPath, std::vect
   for (const RecordedRename& rename : record.content().renames) {
     finishRename(rename);
     syncFolder(directoryOf(rename.target));
-    replaced.push_back(rename.oldIdentity);
+    replaced.push_back(identityOfVersion(rename.oldIdentity));
   }
   record.remove();
   OutputLock::removeUnheldIdentityLocks(replaced);

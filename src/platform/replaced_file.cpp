@@ -424,15 +424,6 @@ void ReplacedFile::commitIfNew() {
   }
 }
 
-namespace {
-
-std::string identityOrNone(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? fileIdentityOf(info.st_dev, info.st_ino) : std::string();
-}
-
-}  // namespace
-
 // Writes the commit record of `files` (staged) when a kill between two of their replacements could
 // leave some new and the others old, and one of them can be finished by a rename; a record that
 // cannot be written ends the run with the write-failure message, before anything is replaced.
@@ -448,7 +439,7 @@ void recordCommit(std::initializer_list<ReplacedFile*> files, CommitRecord& reco
     ++replaced;
     if (file->replacement_ != Replacement::kRename || file->temporary_.empty()) continue;
     content.renames.push_back({absolutePathOf(file->temporary_), absolutePathOf(file->target_),
-                               identityOrNone(file->temporary_), identityOrNone(file->target_)});
+                               fileVersionOf(file->temporary_), fileVersionOf(file->target_)});
   }
   if (replaced < 2 || content.renames.empty()) return;
   std::string recordPath = commitRecordPathOf(content.outputs.front());
