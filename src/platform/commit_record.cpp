@@ -38,8 +38,8 @@ std::string serialised(const CommitRecordContent& content) {
   for (const std::string& output : content.outputs) addField(bytes, output);
   addField(bytes, std::to_string(content.renames.size()));
   for (const RecordedRename& rename : content.renames) {
-    for (const std::string* field : {&rename.temporary, &rename.target, &rename.temporaryIdentity,
-                                     &rename.oldIdentity}) {
+    for (const std::string* field :
+         {&rename.temporary, &rename.target, &rename.temporaryIdentity, &rename.oldIdentity}) {
       addField(bytes, *field);
     }
   }
@@ -126,7 +126,8 @@ std::string commitRecordPathOf(const std::string& path) {
 }
 
 std::string keyOfCommitRecord(const std::string& name) {
-  if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+  if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix)) {
     return {};
   }
   return name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());

@@ -58,7 +58,8 @@ std::vector<std::string> namesIn(const std::string& folder, Pick wanted) {
 }
 
 void removeTemporariesOf(const std::string& folder, const std::string& key) {
-  for (const std::string& name : namesIn(folder, [&](const std::string& n) { return keyOfTemporary(n) == key; })) {
+  for (const std::string& name :
+       namesIn(folder, [&](const std::string& n) { return keyOfTemporary(n) == key; })) {
     std::string path = folder + name;
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
@@ -151,7 +152,8 @@ std::vector<std::string> recoverFolder(const std::string& folder) {
     if (auto output = finishRecord(place + name, lockNames)) finished.push_back(*output);
   }
   std::vector<std::string> keys;
-  for (const std::string& name : namesIn(place, [](const std::string& n) { return !keyOfTemporary(n).empty(); })) {
+  for (const std::string& name :
+       namesIn(place, [](const std::string& n) { return !keyOfTemporary(n).empty(); })) {
     keys.push_back(keyOfTemporary(name));
   }
   std::sort(keys.begin(), keys.end());

@@ -76,8 +76,8 @@ std::vector<std::string> lockFilesOf(std::span<const std::string> names, const s
   std::string folder = directoryOf(path);
   struct stat info {};
   if (path.empty() || ::stat(directoryPath(folder), &info) != 0) return {};
-  std::vector<std::string> files = {directory + "/tonex-" + identityName(info) + "-" +
-                                    outputKeyOfPath(path) + ".lock"};
+  std::vector<std::string> files = {directory + "/tonex-" + identityName(info) + "-" + outputKeyOfPath(path) +
+                                    ".lock"};
   for (const std::string& name : names) {
     std::string output = resolveDosPath(name);
     if (!output.empty() && ::stat(output.c_str(), &info) == 0) {
@@ -144,7 +144,10 @@ void OutputLock::removeUnheldIdentityLocks(std::span<const std::string> identiti
   std::string directory = lockDirectory();
   if (directory.empty()) return;
   for (const std::string& identity : identities) {
-    if (!identity.empty()) removeIfUnheld(directory + "/tonex-file-" + identity + ".lock");
+    if (identity.empty()) continue;
+    std::string path = directory;
+    path.append("/tonex-file-").append(identity).append(".lock");
+    removeIfUnheld(path);
   }
 }
 
@@ -158,7 +161,11 @@ void OutputLock::removeEveryUnheldLockFile() {
     if (name.starts_with("tonex-") && name.ends_with(".lock")) names.emplace_back(name);
   }
   ::closedir(folder);
-  for (const std::string& name : names) removeIfUnheld(directory + "/" + name);
+  for (const std::string& name : names) {
+    std::string path = directory;
+    path.append("/").append(name);
+    removeIfUnheld(path);
+  }
 }
 
 OutputLock::OutputLock(OutputLock&& other) noexcept

@@ -128,6 +128,7 @@ constexpr LongOptionName kLongOptions[] = {
     {"--VERSION", LongOption::Version},
     {"--YES", LongOption::Yes},
     {"--SMF", LongOption::Smf},
+    // The folder to recover follows as the first file name.
     {"--RECOVER", LongOption::Recover},
 };
 

@@ -62,7 +62,9 @@ std::map<std::string, std::string> filesOfARunAlone(const std::string& table) {
 
 std::vector<std::string> lockFiles(const Workspace& ws) {
   std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(ws.path() / "locks")) found.push_back(entry.path().string());
+  for (const auto& entry : fs::directory_iterator(ws.path() / "locks")) {
+    found.push_back(entry.path().string());
+  }
   return found;
 }
 
@@ -81,6 +83,7 @@ std::string runKilledAtSecondRename(const Workspace& ws, const std::vector<std::
   std::vector<std::string> store = {ws.programPath().string()};
   store.insert(store.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(store.size() + 1);
   for (std::string& a : store) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::string locks = (ws.path() / "locks").string();
@@ -125,7 +128,8 @@ std::string runKilledAtSecondRename(const Workspace& ws, const std::vector<std::
     if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) {
       return refused("ptrace(PTRACE_GET_SYSCALL_INFO)");
     }
-    if (info.op == PTRACE_SYSCALL_INFO_ENTRY && isRename(static_cast<long>(info.entry.nr)) && ++renames == 2) {
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY && isRename(static_cast<long>(info.entry.nr)) &&
+        ++renames == 2) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "" : "the run was not killed";
@@ -194,8 +198,9 @@ struct Rename {
 std::string identityOf(const fs::path& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return "";
-  return std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino) + "/" + std::to_string(info.st_size) +
-         "/" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+  return std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino) + "/" +
+         std::to_string(info.st_size) + "/" + std::to_string(info.st_mtim.tv_sec) + "." +
+         std::to_string(info.st_mtim.tv_nsec);
 }
 
 std::string recordBytes(const std::vector<std::string>& outputs, const std::vector<Rename>& renames) {
@@ -209,7 +214,9 @@ std::string recordBytes(const std::vector<std::string>& outputs, const std::vect
   for (const std::string& output : outputs) add(output);
   add(std::to_string(renames.size()));
   for (const Rename& r : renames) {
-    for (const std::string* field : {&r.temporary, &r.target, &r.temporaryIdentity, &r.oldIdentity}) add(*field);
+    for (const std::string* field : {&r.temporary, &r.target, &r.temporaryIdentity, &r.oldIdentity}) {
+      add(*field);
+    }
   }
   add("END");
   return bytes;
@@ -238,9 +245,6 @@ struct KilledRun {
   std::string bytes;
 };
 
-const std::map<std::string, std::string> kFinished = {
-    {"OUT.RCP", "new OUT.RCP"}, {"OUT.MID", "new OUT.MID"}, {"OUT.LOG", "old OUT.LOG"}};
-
 TEST(KilledCommit, ARecordNobodyHoldsIsFinishedAndOneThatIsHeldIsLeftAlone) {
   Workspace ws;
   std::vector<std::string> environment = lockEnvironment(ws);
@@ -261,7 +265,9 @@ TEST(KilledCommit, ARecordNobodyHoldsIsFinishedAndOneThatIsHeldIsLeftAlone) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, finishedLine(killed.folder + "OUT.RCP"));
-  EXPECT_EQ(outputsOf(ws), kFinished);
+  const std::map<std::string, std::string> finished = {
+      {"OUT.RCP", "new OUT.RCP"}, {"OUT.MID", "new OUT.MID"}, {"OUT.LOG", "old OUT.LOG"}};
+  EXPECT_EQ(outputsOf(ws), finished);
   EXPECT_TRUE(e2e::temporaryFiles(ws).empty());
 }
 
@@ -345,7 +351,8 @@ TEST(KilledCommit, RecoverNeedsAFolderThatCanBeRead) {
   EXPECT_EQ(none.err, "tonex: " + std::string(texts::kRecoverWithoutFolder) + "\n");
   RunResult missing = ws.run({"--recover", "NOWHERE"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "tonex: " + formatText(texts::kDirectoryUnusable, "NOWHERE", std::strerror(ENOENT)) + "\n");
+  EXPECT_EQ(missing.err,
+            "tonex: " + formatText(texts::kDirectoryUnusable, "NOWHERE", std::strerror(ENOENT)) + "\n");
 }
 
 }  // namespace
