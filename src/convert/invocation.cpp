@@ -126,6 +126,8 @@ bool takeLongOption(Invocation& run, std::string_view argument) {
     run.options.answerYes = 1;
   } else if (argument == "--SMF") {
     run.options.writeSmf = 1;
+  } else if (argument == "--RECOVER") {  // the folder follows as the first file name
+    run.recover = true;
   } else {
     return false;
   }
@@ -169,6 +171,9 @@ Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& 
   }
   if (fileNameCount > 2) {
     run.warnings.push_back(message(TextId::kOutputNameReplaced, asName(run.names.outputName)));
+  }
+  if (run.recover && run.names.inputName.empty()) {
+    run.end = Fault{1, {}, message(TextId::kRecoverWithoutFolder)};
   }
   return run;
 }

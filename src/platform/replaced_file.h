@@ -32,7 +32,9 @@
 // writes leaves every file as it was (a new file of an append-only folder whose room then cannot be
 // reserved stays there, empty, as the folder keeps every name); an interrupt takes effect only once all are
 // done. Only a write in place or a rename that the system refuses after the checks can leave some outputs new
-// and the others old.
+// and the others old. Where more than one file is replaced and one of them by a rename, a commit record
+// (platform/commit_record.h) is written before the first replacement and removed after the last:
+// a run killed meanwhile is finished by the next run on those outputs.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +52,8 @@
 struct stat;  // the system's description of a file
 
 namespace tonex {
+
+class CommitRecord;
 
 class ReplacedFile {
  public:
@@ -99,6 +103,7 @@ class ReplacedFile {
   };
 
   friend void commitTogether(std::initializer_list<ReplacedFile*> files);
+  friend void recordCommit(std::initializer_list<ReplacedFile*> files, CommitRecord& record);
   // Ends the run with the write-failure message naming the output: every failed step of its writing
   // ends here.
   [[noreturn]] void failOnWrite() const;
@@ -113,6 +118,8 @@ class ReplacedFile {
   void moveIntoPlace();
 
   std::string name_;                   // as the user named it, for messages
+  std::string path_;                   // the name as found on this system (its links not followed)
+  std::string key_;                    // the key of the output (platform/output_key.h)
   std::string target_;                 // the file that gets the bytes, every symbolic link followed
   std::vector<std::uint8_t> content_;  // the content, filled through memory_ (or adopted)
   DataFile memory_;                    // the stream that writes the content
