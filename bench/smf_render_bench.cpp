@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "song/smf/smf_renderer.h"
+#include "player/smf_renderer.h"
 
 namespace tonex {
 namespace {

@@ -18,7 +18,7 @@
 #include "base/ascii_case.h"
 #include "base/file_name.h"
 #include "base/texts.h"
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/interrupt_hold.h"
 #include "platform/temporary_files.h"
 

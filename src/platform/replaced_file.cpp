@@ -18,7 +18,8 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/file_identity.h"
 #include "platform/interrupt_hold.h"
 #include "platform/temporary_files.h"
 
