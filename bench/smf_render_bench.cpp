@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "song/smf/event_expander.h"
-#include "song/smf/smf_renderer.h"
+#include "player/event_expander.h"
+#include "player/smf_renderer.h"
 
 namespace tonex {
 namespace {

@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "base/ascii_case.h"
+#include "base/channel.h"
 #include "base/format.h"
 #include "base/texts.h"
 
 namespace tonex {
 namespace {
 
-constexpr std::uint16_t kSecondPortShift = 16;
+constexpr auto kSecondPortShift = static_cast<std::uint16_t>(kPortChannels);
 constexpr int kFirstCard = 1;
 constexpr int kLastCard = 99;
 

@@ -8,10 +8,10 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "convert/setup_name.h"
+#include "player/event_expander.h"
+#include "player/setup_block.h"
+#include "player/smf_renderer.h"
 #include "setup/cm6_image.h"
-#include "song/smf/event_expander.h"
-#include "song/smf/setup_block.h"
-#include "song/smf/smf_renderer.h"
 
 namespace tonex {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/interrupt_hold.h"
 #include "platform/output_key.h"
 

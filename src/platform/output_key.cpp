@@ -6,7 +6,7 @@
 
 #include "base/ascii_case.h"
 #include "base/file_name.h"
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
 
 namespace tonex {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/texts.h"
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/interrupt_hold.h"
 #include "platform/output_key.h"
 #include "platform/temporary_files.h"

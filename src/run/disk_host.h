@@ -8,7 +8,8 @@
 
 #include "convert/run.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/file_identity.h"
 #include "run/conversion_job.h"
 #include "run/questions.h"
 

@@ -8,7 +8,7 @@
 #include "convert/run.h"
 #include "platform/commit_recovery.h"
 #include "platform/disk_file_reader.h"
-#include "platform/dos_files.h"
+#include "platform/install_layout.h"
 #include "run/conversion_job.h"
 #include "run/disk_host.h"
 #include "run/shell_sinks.h"

@@ -10,7 +10,7 @@
 
 #include "base/format.h"
 #include "base/texts.h"
-#include "platform/message_renderer.h"
+#include "text/message_renderer.h"
 
 namespace tonex {
 namespace {

@@ -10,8 +10,8 @@
 #include "base/texts.h"
 #include "e2e/conversion_support.h"
 #include "e2e/file_safety_support.h"
-#include "song/smf/playback_fixture.h"
-#include "song/smf/smf_renderer.h"
+#include "player/playback_fixture.h"
+#include "player/smf_renderer.h"
 #include "support/fixture.h"
 #include "support/smf_reader.h"
 
