@@ -57,7 +57,7 @@ class CommitRecord;
 
 class ReplacedFile {
  public:
-  // Starts the output `name` (a DOS-style name). The run ends with "\n[%s]がオープンできません。\n"
+  // Starts the output `name` (a DOS-style name). The run ends with TextId::kOpenFailed
   // naming `name` when a plain open for writing would fail or the file is read-only: an existing file
   // without write permission (for anyone, or for this user), one that the system does not let be
   // opened for writing (append-only, immutable), one that is not a regular file, a directory where
@@ -87,7 +87,7 @@ class ReplacedFile {
   // through file() before, nor after.
   void adopt(std::vector<std::uint8_t>&& content) { content_ = std::move(content); }
 
-  // Writes the output as described above. Any failure ends the run with "\n[%s]が書き込めません\n"
+  // Writes the output as described above. Any failure ends the run with TextId::kWriteFailed
   // naming `name`.
   void commit();
   // Writes the output as commit() does, but only when its name holds no file at all; what was
