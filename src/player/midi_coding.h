@@ -46,8 +46,9 @@ inline constexpr std::uint8_t kMetaKeySignature = 0x59;
 
 // Appends the low `bytes` bytes of `value`, the highest first.
 inline void appendBigEndian(Bytes& out, std::uint32_t value, int bytes) {
-  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
     out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
 }
 
 // The `count` bytes at `at` of `bytes` as one number, the highest first.
