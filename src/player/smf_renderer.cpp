@@ -115,8 +115,9 @@ Bytes render(std::span<const std::uint8_t> songBytes, std::string_view songName,
             layout->measureStarts.push_back(signatures.nextStart());
           }
           signatures.add(length);
-          if (made + kShortestSignatureMeta * signatures.changeCount() > kMaxSmfSize)
+          if (made + kShortestSignatureMeta * signatures.changeCount() > kMaxSmfSize) {
             failPlaysTooLong(songName);
+          }
         });
     // A muted track is played to its end all the same: a reference outside it leaves the song's
     // timing unknown too. (The heard ones have been played whole.)
