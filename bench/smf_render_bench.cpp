@@ -114,13 +114,10 @@ void render(benchmark::State& state, const std::vector<std::uint8_t>& song) {
   std::size_t bytes = 0;
   bool refused = false;
   for (auto _ : state) {
-    try {
-      auto smf = smf::renderSmf(song, {});
-      bytes = smf ? smf->size() : 0;
-      benchmark::DoNotOptimize(smf);
-    } catch (const smf::PlaysTooLong&) {
-      refused = true;  // the time is what it takes to reach the bound
-    }
+    auto smf = smf::renderSmf(song, "SONG.RCP", {});
+    bytes = smf ? smf->size() : 0;
+    refused = !smf;  // the time is then what it takes to reach the bound
+    benchmark::DoNotOptimize(smf);
   }
   state.counters["too_long"] = refused ? 1 : 0;
   rusage usage{};

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "base/fault.h"
 #include "base/format.h"
-#include "base/program_exit.h"
 #include "base/texts.h"
 #include "convert/setup_name.h"
 #include "player/event_expander.h"
@@ -58,13 +58,8 @@ std::vector<std::uint8_t> renderMidiFile(std::span<const std::uint8_t> song, con
   std::copy_n(song.begin(), std::min(song.size(), header.size()), header.begin());
   std::vector<std::uint8_t> setupImage = namedSetup(kCm6Setup, header, names, files, warnings);
   std::vector<std::uint8_t> gsSetup = namedSetup(kGsSetup, header, names, files, warnings);
-  std::optional<std::vector<std::uint8_t>> smf;
-  try {
-    smf = smf::renderSmf(song, setupImage, gsSetup, layout);
-  } catch (const smf::PlaysTooLong&) {
-    fail(TextId::kSmfTooLong, asName(names.inputName));
-  }
-  if (!smf) fail(TextId::kSmfTimingUnknown, asName(names.inputName));
+  Result<std::vector<std::uint8_t>> smf = smf::renderSmf(song, names.inputName, setupImage, gsSetup, layout);
+  if (!smf) raise(smf.fault());
   return std::move(*smf);
 }
 

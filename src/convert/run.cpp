@@ -1,5 +1,6 @@
 #include "convert/run.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,14 @@ void refuseWritingReadFiles(const FilesRead& filesRead, const RunOutputs& output
   if (outputs.smf) refuse(*outputs.smf);
 }
 
+// The outputs in the order the shell makes them ready: each that cannot be written ends the run.
+void refuseUnwritableOutputs(const RunOutputs& outputs, RunHost& host) {
+  for (const std::optional<std::string>* output : {&outputs.song, &outputs.smf}) {
+    if (*output && !host.mayWrite(**output)) fail(TextId::kOpenFailed, asName(**output));
+  }
+  if (!host.mayWrite(outputs.log)) fail(TextId::kLogNotCreated, asName(outputs.log));
+}
+
 }  // namespace
 
 Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, RunHost& host,
@@ -105,6 +114,7 @@ Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, 
     Result<Conversion> conversion = Conversion::begin(request, files, sinks);
     if (!conversion) raise(conversion.fault());
     refuseWritingReadFiles(conversion->filesRead(), outputs, host);
+    refuseUnwritableOutputs(outputs, host);
     return Run(std::move(*conversion), std::move(outputs));
   });
 }

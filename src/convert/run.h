@@ -47,6 +47,10 @@ class RunHost : public DirectoryProbe {
   virtual bool sameFullPath(const std::string& fullPathA, const std::string& fullPathB) = 0;
   // True when two names lead to the same file, existing or about to be created.
   virtual bool sameFile(const std::string& nameA, const std::string& nameB) = 0;
+  // True when the output `name` may be written (opened for writing, or created): false for a
+  // read-only file (no write permission, for anyone or for this user, or on a read-only file system),
+  // one that is not a regular file, a new name where no file can be created.
+  virtual bool mayWrite(const std::string& name) = 0;
   // Shows `question` and takes the user's answer: true for Y; false ends the run with status 1 and
   // nothing more shown. Not called with --yes: the run then shows the question answered itself.
   virtual bool confirm(const Message& question) = 0;
@@ -71,7 +75,9 @@ class Run {
   // to make only the LOG (and a warning that --smf then makes nothing); the input completed to .RCP
   // and found; the output completed, the question before overwriting it, the refusal to write the
   // song onto its input, the question before overwriting the MIDI file. Then tells the host the
-  // outputs' names, begins the conversion and refuses outputs that are files it read.
+  // outputs' names, begins the conversion, refuses outputs that are files it read, and then each
+  // output that cannot be written: the song, the MIDI file (the open message naming it), the LOG (the
+  // LOG's own message).
   // REQUIRES: !invocation.end.
   static Result<Run> begin(const Invocation& invocation, const ProgramPlace& place, RunHost& host,
                            FileReader& files, const ConversionSinks& sinks);

@@ -1,10 +1,12 @@
 #include "platform/file_identity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -46,6 +48,21 @@ bool isPseudoFileSystem(const struct statfs& info) {
   auto type = static_cast<unsigned long>(info.f_type) & 0xffffffffUL;
   return std::find(std::begin(kPseudoFileSystems), std::end(kPseudoFileSystems), type) !=
          std::end(kPseudoFileSystems);
+}
+
+// True when a new regular file can be made in `directory` (a directory on this system).
+bool canCreateIn(const std::string& directory) {
+  const char* path = directoryPath(directory);
+  return isRealDirectory(path) && ::access(path, W_OK | X_OK) == 0;
+}
+
+// True when the existing regular file `path` can be opened for writing (opened and closed again,
+// unchanged): the system's own answer, which also knows the files that only grow or never change.
+bool opensForWriting(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 }  // namespace
@@ -107,6 +124,23 @@ bool isRealDirectory(const std::string& path) {
 bool isReadOnlyFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
+bool mayWriteOutput(const std::string& path, const std::string& target) {
+  struct stat opened {};
+  if (::stat(path.c_str(), &opened) == 0) {
+    struct stat existing {};
+    return ::stat(target.c_str(), &existing) == 0 && existing.st_dev == opened.st_dev &&
+           existing.st_ino == opened.st_ino && isRealRegularFile(target) && !isReadOnlyFile(target) &&
+           opensForWriting(target);
+  }
+  return errno == ENOENT && canCreateIn(directoryOf(target));
+}
+
+bool mayWriteOutputName(std::string_view name) {
+  std::string path = resolveDosPath(name);
+  std::string target;
+  return !path.empty() && followSymbolicLinks(path, target) && mayWriteOutput(path, target);
 }
 
 bool namesSameFile(std::string_view nameA, std::string_view nameB) {

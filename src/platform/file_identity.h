@@ -23,6 +23,17 @@ bool isRealRegularFile(int fd, std::uint64_t sizeLimit);
 // write it anyway: nothing of this program writes over it or replaces it.
 bool isReadOnlyFile(const std::string& path);
 
+// True when the output `path` (a path on this system), whose symbolic links lead to `target`
+// (followSymbolicLinks), may be written: a regular file of a real file system, or a new name in a
+// folder of one, and refused as a plain open for writing would refuse it: a read-only file (no write
+// permission, for anyone or for this user, or on a read-only file system), one that only grows or
+// never changes, a directory, a folder where the user cannot create the file. `path` is also looked
+// at as opening it follows its links: the kernel's own links (/proc/self/ns/net) lead where no link
+// text says.
+bool mayWriteOutput(const std::string& path, const std::string& target);
+// The same for the output that the DOS-style name `name` names; false when the name leads nowhere.
+bool mayWriteOutputName(std::string_view name);
+
 // The target of the symbolic link `path` as written in the link, or empty when it cannot be read.
 std::string readLinkTarget(const std::string& path);
 

@@ -42,20 +42,6 @@ ssize_t appendToContent(void* content, const char* bytes, std::size_t size) {
 
 constexpr int kNameAttempts = 100;
 
-bool canCreateIn(const std::string& directory) {
-  const char* path = directoryPath(directory);
-  return isRealDirectory(path) && ::access(path, W_OK | X_OK) == 0;
-}
-
-// True when the existing regular file `path` can be opened for writing (opened and closed again,
-// unchanged): the system's own answer, which also knows the files that only grow or never change.
-bool opensForWriting(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
 // A new file beside `path` that no one else has, registered for removal on an interrupt; -1 when
 // none can be made.
 // Its name holds the key of the output (".tonex-KEY-PID-N.tmp"), so that a later run on the same
@@ -180,23 +166,6 @@ int openSpool(const std::string& directory) {
   return fd;
 }
 
-// True when the output `path`, whose links lead to `target`, may be written: a regular file of a
-// real file system, or a new name in a folder of one, and refused as a plain open for writing would
-// refuse it. A file without any write permission is read-only for everyone, as the read-only
-// attribute of a DOS file is, also for a user whom the system would let write it anyway. `path` is
-// also looked at as opening it follows its links: the kernel's own links (/proc/self/ns/net) lead
-// where no link text says.
-bool mayWrite(const std::string& path, const std::string& target) {
-  struct stat opened {};
-  if (::stat(path.c_str(), &opened) == 0) {
-    struct stat existing {};
-    return ::stat(target.c_str(), &existing) == 0 && existing.st_dev == opened.st_dev &&
-           existing.st_ino == opened.st_ino && isRealRegularFile(target) && !isReadOnlyFile(target) &&
-           opensForWriting(target);
-  }
-  return errno == ENOENT && canCreateIn(directoryOf(target));
-}
-
 // A stream that writes to a spool file (openSpool) for `directory`, the spool's own descriptor put in
 // `spoolFd`; null when either cannot be opened.
 std::FILE* openSpoolStream(const std::string& directory, int& spoolFd) {
@@ -213,7 +182,9 @@ std::FILE* openSpoolStream(const std::string& directory, int& spoolFd) {
 
 ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage storage) : name_(name) {
   std::string path = resolveDosPath(name);
-  if (path.empty() || !followSymbolicLinks(path, target_) || !mayWrite(path, target_)) {
+  // The run's core has asked this of every output already (RunHost::mayWrite); asked again here as
+  // the file is opened, it guards an output changed since and a caller that writes without a run.
+  if (path.empty() || !followSymbolicLinks(path, target_) || !mayWriteOutput(path, target_)) {
     fail(openFailure, asName(name_));
   }
   path_ = path;

@@ -1,5 +1,10 @@
 #include "player/event_expander.h"
 
+#include <string>
+
+#include "base/program_exit.h"
+#include "base/texts.h"
+
 namespace tonex::smf {
 namespace {
 
@@ -11,6 +16,10 @@ constexpr std::size_t kChainTooLong = SIZE_MAX - 1;
 
 }  // namespace
 
+void failTimingUnknown(std::string_view song) { fail(TextId::kSmfTimingUnknown, asName(std::string(song))); }
+
+void failPlaysTooLong(std::string_view song) { fail(TextId::kSmfTooLong, asName(std::string(song))); }
+
 Event EventExpander::unit(std::size_t index) const {
   const std::uint8_t* at = track_.events + kEventSize * index;
   return {at[0], at[1], at[2], at[3]};
@@ -19,9 +28,9 @@ Event EventExpander::unit(std::size_t index) const {
 // The unit a same-measure event points at: its byte position counts from the track header.
 std::size_t EventExpander::referenceTarget(const Event& sameMeasure) const {
   auto offset = static_cast<std::size_t>(sameMeasurePosition(sameMeasure.data()));
-  if (offset < kTrackHeaderSize) throw TimingUnknown();
+  if (offset < kTrackHeaderSize) failTimingUnknown(budget_.songName);
   std::size_t index = (offset - kTrackHeaderSize) / kEventSize;
-  if (index >= track_.eventCount) throw TimingUnknown();
+  if (index >= track_.eventCount) failTimingUnknown(budget_.songName);
   return index;
 }
 
@@ -84,7 +93,7 @@ bool EventExpander::followReference() {
 
 bool EventExpander::next(Event& event) {
   while (!finished_) {
-    if (budget_.unitsLeft == 0) throw PlaysTooLong();
+    if (budget_.unitsLeft == 0) failPlaysTooLong(budget_.songName);
     --budget_.unitsLeft;
     if (position_ >= track_.eventCount) {
       if (!inReference_) break;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
+#include <string_view>
 #include <vector>
 
 #include "player/playback_song.h"
@@ -15,29 +15,25 @@ namespace tonex::smf {
 
 using Event = std::array<std::uint8_t, 4>;
 
-// A same-measure reference that names a position outside its track: no one can tell when the
-// events after it sound.
-class TimingUnknown : public std::exception {
- public:
-  const char* what() const noexcept override { return "same-measure reference outside its track"; }
-};
-
-// A song that would play for too long to be made a MIDI file: its tracks would play more than
-// kMaxPlayedUnits events, or its file would be larger than kMaxSmfSize. The loop rules keep every
-// song finite, but a few hundred bytes of nested loops can play for hours.
-class PlaysTooLong : public std::exception {
- public:
-  const char* what() const noexcept override { return "song too long for a MIDI file"; }
-};
+// The faults that playing a song meets, each ending the run with status 1 and naming `song` (the
+// input song's name): a same-measure reference that names a position outside its track (no one can
+// tell when the events after it sound), and a song that would play for too long to be made a MIDI
+// file (its tracks would play more than kMaxPlayedUnits events, or its file would be larger than
+// kMaxSmfSize; the loop rules keep every song finite, but a few hundred bytes of nested loops can
+// play for hours).
+[[noreturn]] void failTimingUnknown(std::string_view song);
+[[noreturn]] void failPlaysTooLong(std::string_view song);
 
 // The most units a song's tracks may visit while its MIDI file is made, every repetition and every
 // loop mark and reference counted; and the largest MIDI file made. No real song comes near either.
 inline constexpr std::uint64_t kMaxPlayedUnits = std::uint64_t{1} << 26;
 inline constexpr std::size_t kMaxSmfSize = std::size_t{64} << 20;
 
-// The units the song's tracks may still visit, shared by the expanders that play them.
+// The units the song's tracks may still visit, shared by the expanders that play them, and the name
+// that the faults met while playing them name.
 struct PlayBudget {
   std::uint64_t unitsLeft = kMaxPlayedUnits;
+  std::string_view songName;
 };
 
 class EventExpander {
@@ -48,7 +44,8 @@ class EventExpander {
 
   // The next event played, or false after the last. Loop marks and same-measure events are never
   // returned; a measure end (FD 00 00 00) is made up where a reference breaks a measure.
-  // Throws TimingUnknown for a reference outside the track, PlaysTooLong when the budget runs out.
+  // Fails as the timing unknown for a reference outside the track, as too long when the budget runs
+  // out.
   bool next(Event& event);
 
   // Where the event last returned stands in the track (kMadeUpUnit for a measure end or end of

@@ -1,6 +1,8 @@
 #include "player/smf_renderer.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "player/event_expander.h"
 #include "player/playback_song.h"
@@ -53,14 +55,11 @@ Bytes setupTrack(const SetupBlock& block) {
   return writer.finish(block.length);
 }
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> songBytes,
-                                                   std::span<const std::uint8_t> setupImage,
-                                                   std::span<const std::uint8_t> gsSetup,
-                                                   RenderedLayout* layout) {
+Bytes render(std::span<const std::uint8_t> songBytes, std::string_view songName,
+             std::span<const std::uint8_t> setupImage, std::span<const std::uint8_t> gsSetup,
+             RenderedLayout* layout) {
   std::optional<PlaybackSong> read = readPlaybackSong(songBytes);
-  if (!read || read->timebase == 0 || read->timebase > kLargestTimebase) return std::nullopt;
+  if (!read || read->timebase == 0 || read->timebase > kLargestTimebase) failTimingUnknown(songName);
   const PlaybackSong& song = *read;
   std::uint32_t songTempo = microsecondsPerBeat(song.tempo);
 
@@ -89,9 +88,9 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   SignatureChanges signatures(song.timebase, signature, playback.setupTicks);
   // Every unit played counts against the song's budget, but a heard track's measures: they are
   // counted again over what its playing has visited already.
-  PlayBudget budget;
-  PlayBudget replayed;
-  try {
+  PlayBudget budget{kMaxPlayedUnits, songName};
+  PlayBudget replayed{kMaxPlayedUnits, songName};
+  {  // the measures' counters are let go once the signatures are known
     tracks = performTracks(playback, tempoMap, budget);
     std::size_t made = 0;  // bytes of the file at the least
     for (const TrackPerformance& track : tracks) {
@@ -116,7 +115,9 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
             layout->measureStarts.push_back(signatures.nextStart());
           }
           signatures.add(length);
-          if (made + kShortestSignatureMeta * signatures.changeCount() > kMaxSmfSize) throw PlaysTooLong();
+          if (made + kShortestSignatureMeta * signatures.changeCount() > kMaxSmfSize) {
+            failPlaysTooLong(songName);
+          }
         });
     // A muted track is played to its end all the same: a reference outside it leaves the song's
     // timing unknown too. (The heard ones have been played whole.)
@@ -126,8 +127,6 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
         }
       }
     }
-  } catch (const TimingUnknown&) {
-    return std::nullopt;
   }
 
   // Everything the conductor gets after its opening, in the order it was made; a tempo change
@@ -171,7 +170,7 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
   }
   std::size_t size = 14;
   for (const Bytes& chunk : chunks) size += chunk.size();
-  if (size > kMaxSmfSize) throw PlaysTooLong();
+  if (size > kMaxSmfSize) failPlaysTooLong(songName);
   Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
   file.reserve(size);
   appendBigEndian(file, static_cast<std::uint32_t>(chunks.size()), 2);
@@ -181,6 +180,14 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
     Bytes().swap(chunk);  // the file and one chunk at most are held twice
   }
   return file;
+}
+
+}  // namespace
+
+Result<Bytes> renderSmf(std::span<const std::uint8_t> song, std::string_view songName,
+                        std::span<const std::uint8_t> setupImage, std::span<const std::uint8_t> gsSetup,
+                        RenderedLayout* layout) {
+  return guarded<Bytes>([&]() { return render(song, songName, setupImage, gsSetup, layout); });
 }
 
 }  // namespace tonex::smf

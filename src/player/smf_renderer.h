@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
+
+#include "base/fault.h"
 
 namespace tonex::smf {
 
@@ -19,16 +21,17 @@ struct RenderedLayout {
   std::int64_t songEnd = 0;                 // the tick where the file ends
 };
 
-// `song` is the song's bytes (header and tracks); `setupImage` the CM6 setup image and `gsSetup`
-// the GS setup file that the song's header names, as read (empty for none). A CM6 file that
-// isCm6Setup refuses or a GS file that isGsSetup refuses gives no setup; when both give one, the GS
-// setup is sent first. The result is empty when the song's timing cannot be known: a
-// same-measure reference points outside its track, or the timebase is 0 or too large for an SMF.
-// Throws PlaysTooLong for a song whose tracks would play more than kMaxPlayedUnits events or whose
-// file would be larger than kMaxSmfSize. `layout`, when given, is filled in as the rendering goes.
-std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> song,
-                                                   std::span<const std::uint8_t> setupImage,
-                                                   std::span<const std::uint8_t> gsSetup = {},
-                                                   RenderedLayout* layout = nullptr);
+// `song` is the song's bytes (header and tracks) and `songName` the name its faults name (the input
+// song's); `setupImage` the CM6 setup image and `gsSetup` the GS setup file that the song's header
+// names, as read (empty for none). A CM6 file that isCm6Setup refuses or a GS file that isGsSetup
+// refuses gives no setup; when both give one, the GS setup is sent first. The Fault comes back
+// (event_expander.h) when the song's timing cannot be known (a same-measure reference points outside
+// its track, or the timebase is 0 or too large for an SMF), and for a song whose tracks would play
+// more than kMaxPlayedUnits events or whose file would be larger than kMaxSmfSize. `layout`, when
+// given, is filled in as the rendering goes.
+Result<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> song, std::string_view songName,
+                                            std::span<const std::uint8_t> setupImage,
+                                            std::span<const std::uint8_t> gsSetup = {},
+                                            RenderedLayout* layout = nullptr);
 
 }  // namespace tonex::smf

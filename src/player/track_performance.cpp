@@ -341,14 +341,14 @@ std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoM
           break;
         }
         track.player.play(event, track.expander.unitIndex());
-        if (others + track.player.madeBytes() > kMaxSmfSize) throw PlaysTooLong();
+        if (others + track.player.madeBytes() > kMaxSmfSize) failPlaysTooLong(budget.songName);
       }
       made = others + (track.finished ? track.out.madeBytes : track.player.madeBytes());
       if (!track.finished) behind = std::min(behind, track.player.tick());
     }
     if (left == 0) break;  // the tempo map's last changes may lie at the song's end, which drops them
     tempo.settleBefore(behind);
-    if (made + kShortestTempoMeta * tempo.changesMade() > kMaxSmfSize) throw PlaysTooLong();
+    if (made + kShortestTempoMeta * tempo.changesMade() > kMaxSmfSize) failPlaysTooLong(budget.songName);
   }
   return out;
 }

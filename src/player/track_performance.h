@@ -52,8 +52,8 @@ class TrackMeasures {
   // The units visited are taken from `budget`, which must outlive this.
   TrackMeasures(const PlaybackTrack& track, int timebase, PlayBudget& budget)
       : expander_(track, timebase, budget) {}
-  // Throws TimingUnknown for a same-measure reference outside the track, PlaysTooLong when the
-  // budget runs out.
+  // Fails as the timing unknown for a same-measure reference outside the track, as too long when
+  // the budget runs out (event_expander.h).
   std::optional<std::uint64_t> next();
 
  private:
@@ -64,9 +64,9 @@ class TempoMap;
 
 // Plays every track of the song, one result per track in file order, taking the units visited from
 // `budget`. The tracks that are heard play side by side, each a little ahead of the others at most,
-// and hand their tempo requests to `tempo` as they go. Throws TimingUnknown for a same-measure
-// reference outside its track; PlaysTooLong when the budget runs out or what the tracks and the
-// tempo changes have made already holds more than kMaxSmfSize bytes of the MIDI file.
+// and hand their tempo requests to `tempo` as they go. Fails as the timing unknown for a
+// same-measure reference outside its track; as too long when the budget runs out or what the tracks
+// and the tempo changes have made already holds more than kMaxSmfSize bytes of the MIDI file.
 std::vector<TrackPerformance> performTracks(const SongPlayback& playback, TempoMap& tempo,
                                             PlayBudget& budget);
 

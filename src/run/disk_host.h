@@ -28,6 +28,7 @@ class DiskHost final : public RunHost {
   bool sameFile(const std::string& nameA, const std::string& nameB) override {
     return namesSameFile(nameA, nameB);
   }
+  bool mayWrite(const std::string& name) override { return mayWriteOutputName(name); }
   bool confirm(const Message& question) override { return askOnConsole(console_, question); }
   std::string nameForLog(const std::string& name) override { return console_.renderer().nameForLog(name); }
   void outputsNamed(const RunOutputs& outputs) override { finishKilledRunOf(outputs, console_); }

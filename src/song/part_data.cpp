@@ -65,7 +65,7 @@ int measureSteps(const std::vector<std::uint8_t>& events, std::size_t start, std
 
 }  // namespace
 
-bool buildPartFiller(PartData& part) {
+void buildPartFiller(PartData& part, const std::string& fileName) {
   FillerWriter filler;
   int time = 0;
   std::uint16_t measures = 0;
@@ -79,9 +79,11 @@ bool buildPartFiller(PartData& part) {
     if (event[0] == kCmdSameMeasure) {
       // The measure it repeats must be one of the part data's own, and not a repetition itself.
       int target = sameMeasurePosition(event) - kFirstEventPosition;
-      if (target < 0 || static_cast<std::size_t>(target) >= length) return false;
       auto targetOffset = static_cast<std::size_t>(target);
-      if (!starts[targetOffset / kEventSize] || events[targetOffset] == kCmdSameMeasure) return false;
+      if (target < 0 || targetOffset >= length || !starts[targetOffset / kEventSize] ||
+          events[targetOffset] == kCmdSameMeasure) {
+        fail(TextId::kNotPrtFile, asName(fileName));
+      }
       filler.appendRests(time);
       filler.appendRests(measureSteps(events, targetOffset, length));
       const std::uint8_t measureEnd[kEventSize] = {kCmdMeasureEnd, 0, 0, 0};
@@ -108,7 +110,6 @@ bool buildPartFiller(PartData& part) {
   bytes.insert(bytes.end(), kEventSize, kCmdEndOfTrack);
   part.filler = std::move(bytes);
   part.measures = measures;
-  return true;
 }
 
 std::string partDataFileName(const std::string& given) { return withExtension(given, ".PRT"); }
@@ -139,7 +140,7 @@ PartData partDataFrom(const std::string& name, const FileContent& file) {
   part.events.resize(embedded);
   part.events.insert(part.events.end(), kEventSize, kCmdEndOfTrack);
   part.length = static_cast<std::uint16_t>(embedded);
-  if (!buildPartFiller(part)) fail(TextId::kNotPrtFile, asName(name));
+  buildPartFiller(part, name);
   return part;
 }
 

@@ -47,10 +47,10 @@ PartData partDataFrom(const std::string& fileName, const FileContent& file);
 // a measure of the part data again, as it stands at the start of track 1 (position 44 + the offset
 // of the measure's first event): it becomes the time left, rests as long as that measure and a
 // measure end, and is counted as a measure. Other commands that move no time (0xF5, 0xF8..0xFB)
-// are left out. The walk ends at the first 0xFE or 0xFF. A filler longer than 65484 bytes ends the run
-// with the too-large message. False (nothing to trust in the filler) for a same-measure event that
-// points outside the part data, not at the start of one of its measures, or at another same-measure
-// event.
-[[nodiscard]] bool buildPartFiller(PartData& part);
+// are left out. The walk ends at the first 0xFE or 0xFF. Faults, each ending the run with status 1: a
+// filler longer than 65484 bytes, the too-large message; a same-measure event that points outside the
+// part data, not at the start of one of its measures, or at another same-measure event (nothing to
+// trust in the filler), "\n[%s]はＰＲＴファイルではありません\n" naming `fileName`.
+void buildPartFiller(PartData& part, const std::string& fileName);
 
 }  // namespace tonex

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "convert/invocation.h"
 #include "convert/library_harness.h"
 #include "convert/run.h"
 #include "e2e/conversion_support.h"
@@ -378,6 +380,56 @@ concept FinishableInPlace = requires(C& conversion, FileReader& files, const Con
 };
 static_assert(!FinishableInPlace<Conversion>);
 static_assert(!FinishableInPlace<Run>);
+
+// A host whose files are those of the reader, each its own identity, some of them not writable.
+class MemoryHost final : public RunHost {
+ public:
+  MemoryHost(MemoryFileReader& files, std::vector<std::string> unwritable)
+      : files_(files), unwritable_(std::move(unwritable)) {}
+  bool isDirectory(std::string_view) override { return false; }
+  bool isRegularFile(const std::string& name) override {
+    return files_.read(name, 1, ReadExtent::kStart).fault != FileFault::kNotFound;
+  }
+  std::string fullPath(const std::string& name) override { return name; }
+  bool sameFullPath(const std::string& a, const std::string& b) override { return a == b; }
+  bool sameFile(const std::string& a, const std::string& b) override { return a == b; }
+  bool mayWrite(const std::string& name) override {
+    return std::find(unwritable_.begin(), unwritable_.end(), name) == unwritable_.end();
+  }
+  bool confirm(const Message&) override { return true; }
+  std::string nameForLog(const std::string& name) override { return name; }
+
+ private:
+  MemoryFileReader& files_;
+  std::vector<std::string> unwritable_;
+};
+
+// An output that cannot be written is refused once the conversion has begun (the summary shown) and
+// the outputs were checked against the files read: the first of the song, the MIDI file and the LOG.
+TEST(ConversionLibrary, ARunRefusesAnOutputThatCannotBeWritten) {
+  struct Case {
+    std::vector<std::string> unwritable;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{"OUT.RCP", "OUT.MID", "OUT.LOG"}, formatText(texts::kOpenFailed, "OUT.RCP")},
+      {{"OUT.MID", "OUT.LOG"}, formatText(texts::kOpenFailed, "OUT.MID")},
+      {{"OUT.LOG"}, formatText(texts::kLogNotCreated, "OUT.LOG")},
+      {{"SONG.LOG"}, ""},
+      {{"TAB.TBL"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Library library = simpleRun();
+    MemoryHost host(library.files, c.unwritable);
+    Invocation invocation = parseArguments({"/FTAB", "--smf", "SONG", "OUT"}, host);
+    Result<tonex::Run> run = tonex::Run::begin(invocation, {"/PROG/", "/DATA/"}, host, library.files,
+                                               {library.console, library.warnings});
+    EXPECT_EQ(static_cast<bool>(run), c.shown.empty());
+    EXPECT_EQ(library.consoleText(run ? Fault{} : run.fault()),
+              simpleSummary() + std::string(texts::kTableReading) + c.shown);
+  }
+}
 
 }  // namespace
 }  // namespace tonex

@@ -57,7 +57,7 @@ TEST(SmfOutput, RenderedFromTheConvertedSongBesideIt) {
   EXPECT_EQ(run.out, plain.run({"/E", "/S", "song", "out"}).out);
   std::string midi = workspace.read("OUT.MID");
   std::string song = workspace.read("OUT.RCP");
-  auto expected = smf::renderSmf(std::vector<std::uint8_t>(song.begin(), song.end()), {});
+  auto expected = smf::renderSmf(std::vector<std::uint8_t>(song.begin(), song.end()), "SONG.RCP", {});
   ASSERT_TRUE(expected);
   EXPECT_EQ(midi, fixture::asString(*expected));
   fixture::SmfListing listing = fixture::readSmf(midi);

@@ -95,7 +95,7 @@ TEST(TrackCount, ThirtySixTracksAreConvertedListedAndWrittenWhole) {
   // The MIDI file plays the converted song's 36 tracks: the five that hold events follow the
   // conductor, the last of them track 36 with its pan and its note behind the filler.
   const std::string midi = ws.read("OUT.MID");
-  auto rendered = smf::renderSmf(std::vector<std::uint8_t>(out.begin(), out.end()), {});
+  auto rendered = smf::renderSmf(std::vector<std::uint8_t>(out.begin(), out.end()), "SONG.RCP", {});
   ASSERT_TRUE(rendered);
   EXPECT_EQ(midi, fixture::asString(*rendered));
   fixture::SmfListing listing = fixture::readSmf(midi);

@@ -3,7 +3,6 @@
 // "too long".
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
 
 #include "player/event_expander.h"
@@ -63,12 +62,7 @@ TEST(HostileSongs, RenderingAlwaysEndsWithAWellFormedFileOrUnknownTiming) {
   for (int i = 0; i < 400; ++i) {
     SongPlan song = randomSong(random);
     std::vector<std::uint8_t> bytes = song.bytes();
-    std::optional<std::vector<std::uint8_t>> smf;
-    try {
-      smf = smf::renderSmf(bytes, {});
-    } catch (const smf::PlaysTooLong&) {
-      continue;
-    }
+    auto smf = smf::renderSmf(bytes, "SONG.RCP", {});
     if (!smf) continue;
     ++rendered;
     ASSERT_TRUE(readSmf(*smf).valid) << "song " << i;

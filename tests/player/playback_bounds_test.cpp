@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
+#include "base/format.h"
+#include "base/program_exit.h"
+#include "base/texts.h"
 #include "player/event_expander.h"
 #include "player/playback_fixture.h"
 #include "player/playback_song.h"
 #include "player/smf_renderer.h"
+#include "support/exit_text.h"
 #include "support/fixture.h"
 
 namespace tonex::fixture {
@@ -86,6 +91,7 @@ TEST(PlaybackBounds, ATrackPlaysToItsEndHoweverManyEventsItPlays) {
 TEST(PlaybackBounds, ASongTooLongForAMidiFileIsRefusedNotCut) {
   // Nested loops around a note that takes no time play it 255^5 times: the song's budget of played
   // events runs out (here a small one, shared by the tracks' expanders).
+  const std::string tooLong = formatText(texts::kSmfTooLong, "SONG.RCP");
   std::vector<Unit> timeless(5, kLoopStart);
   timeless.push_back({0x3C, 0, 1, 0x64});
   for (int i = 0; i < 5; ++i) timeless.push_back(loopEnd(255));
@@ -93,26 +99,35 @@ TEST(PlaybackBounds, ASongTooLongForAMidiFileIsRefusedNotCut) {
   std::vector<std::uint8_t> bytes = oneTrack(timeless).bytes();
   auto song = smf::readPlaybackSong(bytes);
   ASSERT_TRUE(song);
-  smf::PlayBudget budget{1000};
+  smf::PlayBudget budget{1000, "SONG.RCP"};
   smf::EventExpander first(song->tracks[0], song->timebase, budget);
   smf::Event event{};
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(first.next(event));
   smf::EventExpander second(song->tracks[0], song->timebase, budget);
-  EXPECT_THROW(while (second.next(event)){}, smf::PlaysTooLong);
+  try {
+    while (second.next(event)) {
+    }
+    ADD_FAILURE() << "no fault";
+  } catch (const ProgramExit& end) {
+    EXPECT_EQ(consoleText(end), tooLong);
+  }
   EXPECT_EQ(budget.unitsLeft, 0u);
 
   // 8000 references to a measure of 8000 notes: a MIDI file of more than 64 MiB.
   std::vector<Unit> references(8000, sameMeasure(8000));
   references.insert(references.end(), 8000, Unit{0x3C, 1, 1, 0x64});
   references.push_back(kEnd);
-  EXPECT_THROW(smf::renderSmf(oneTrack(references).bytes(), {}), smf::PlaysTooLong);
+  auto refused = smf::renderSmf(oneTrack(references).bytes(), "SONG.RCP", {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.fault().status, 1);
+  EXPECT_EQ(consoleText(refused.fault()), tooLong);
 
   // A chain of references longer than is followed is passed over, not played without end.
   std::vector<Unit> chain;  // each reference names the next one
   for (int i = 0; i < 150; ++i) chain.push_back(sameMeasure(i + 1));
   chain.push_back({0x3C, 1, 1, 0x64});
   chain.push_back(kEnd);
-  auto rendered = smf::renderSmf(oneTrack(chain).bytes(), {});
+  auto rendered = smf::renderSmf(oneTrack(chain).bytes(), "SONG.RCP", {});
   ASSERT_TRUE(rendered);
   EXPECT_GT(rendered->size(), 14u);
 }
@@ -168,7 +183,9 @@ TEST(PlaybackBounds, TimingUnknownForAReferenceOutsideItsTrackOrNoTimebase) {
        }()}};
   for (const auto& [name, song] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(smf::renderSmf(song.bytes(), {}));
+    auto rendered = smf::renderSmf(song.bytes(), "SONG.RCP", {});
+    ASSERT_FALSE(rendered);
+    EXPECT_EQ(consoleText(rendered.fault()), formatText(texts::kSmfTimingUnknown, "SONG.RCP"));
   }
   SongPlan largest = oneTrack({{0x3C, 1, 1, 0x64}, kEnd});
   largest.timebase = 0x7FFF;

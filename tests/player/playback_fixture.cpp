@@ -63,7 +63,7 @@ std::vector<std::uint8_t> gsSetupFile() {
 
 SmfListing renderedListing(const std::vector<std::uint8_t>& song, const std::vector<std::uint8_t>& setup,
                            const std::vector<std::uint8_t>& gsSetup) {
-  auto rendered = smf::renderSmf(song, setup, gsSetup);
+  auto rendered = smf::renderSmf(song, "SONG.RCP", setup, gsSetup);
   if (!rendered) return {};
   return readSmf(*rendered);
 }

@@ -65,7 +65,7 @@ TEST(SmfRenderer, WorkedExampleToTheByte) {
       "4D 54 72 6B 00 00 00 21"
       "00 FF 03 05 50 69 61 6E 6F  00 90 3C 64  22 3C 00  3E 40 64  18 40 00  18 3C 64  81 16 3C 00"
       "00 FF 2F 00");
-  auto rendered = smf::renderSmf(workedExample().bytes(), {});
+  auto rendered = smf::renderSmf(workedExample().bytes(), "SONG.RCP", {});
   ASSERT_TRUE(rendered);
   EXPECT_EQ(*rendered, expected);
 }
@@ -80,7 +80,7 @@ TEST(SmfRenderer, WorkedExampleThroughTheProgram) {
   workspace.write("SONG.RCP", song.bytes());
   RunResult run = workspace.run({"--smf", "/E", "SONG", "OUT"});
   EXPECT_EQ(run.status, 0);
-  auto expected = smf::renderSmf(workedExample().bytes(), {});
+  auto expected = smf::renderSmf(workedExample().bytes(), "SONG.RCP", {});
   ASSERT_TRUE(expected);
   EXPECT_EQ(workspace.read("OUT.MID"), asString(*expected));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "base/format.h"
@@ -37,7 +38,7 @@ PartData heldPart(const std::vector<Event>& events) {
 // The same with its filler built.
 PartData partOf(const std::vector<Event>& events) {
   PartData part = heldPart(events);
-  EXPECT_TRUE(buildPartFiller(part));
+  buildPartFiller(part, "PART.PRT");
   return part;
 }
 
@@ -140,14 +141,23 @@ TEST(PartFiller, ASameMeasureEventThatLeadsNowhereIsRefused) {
       {"inside a measure", sameMeasure(0, 48)},
       {"far outside", sameMeasure(0, 0xFFFC)},
   };
+  const std::string refused = formatText(texts::kNotPrtFile, "PART.PRT");
+  auto faultOf = [](PartData part) -> std::string {
+    try {
+      buildPartFiller(part, "PART.PRT");
+    } catch (const ProgramExit& end) {
+      EXPECT_EQ(end.status(), 1);
+      return fixture::consoleText(end);
+    }
+    return "no fault";
+  };
   for (const Case& c : cases) {
-    PartData part = heldPart(measures + std::vector<Event>{c.event});
-    EXPECT_FALSE(buildPartFiller(part)) << c.name;
+    EXPECT_EQ(faultOf(heldPart(measures + std::vector<Event>{c.event})), refused) << c.name;
   }
-  PartData chained = heldPart(measures + std::vector<Event>{sameMeasure(0, 44), sameMeasure(2, 60)});
-  EXPECT_FALSE(buildPartFiller(chained)) << "at another same-measure event";
-  PartData second = heldPart(measures + std::vector<Event>{sameMeasure(1, 52)});
-  EXPECT_TRUE(buildPartFiller(second)) << "the second measure";
+  EXPECT_EQ(faultOf(heldPart(measures + std::vector<Event>{sameMeasure(0, 44), sameMeasure(2, 60)})), refused)
+      << "at another same-measure event";
+  EXPECT_EQ(faultOf(heldPart(measures + std::vector<Event>{sameMeasure(1, 52)})), "no fault")
+      << "the second measure";
 }
 
 TEST(PartFiller, LongerThan65484BytesEndsTheRun) {

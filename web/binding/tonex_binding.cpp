@@ -121,8 +121,8 @@ class NoDirectories final : public DirectoryProbe {
   bool isDirectory(std::string_view) override { return false; }
 };
 
-// The run's host in the folder: it holds files and no directory, a name is its own identity (names
-// compared without regard to case), and every question is answered Y as --yes answers it.
+// The run's host in the folder: it holds files and no directory, none of them read-only, a name is its
+// own identity (names compared without regard to case), and every question is answered Y as --yes answers it.
 class FolderHost final : public RunHost {
  public:
   FolderHost(FolderReader& folder, ConsoleText& console, const MessageRenderer& renderer)
@@ -137,6 +137,8 @@ class FolderHost final : public RunHost {
   bool sameFile(const std::string& nameA, const std::string& nameB) override {
     return upperCased(nameA) == upperCased(nameB);
   }
+  // Every file of the folder, and every new name, may be written: it holds no read-only file.
+  bool mayWrite(const std::string&) override { return true; }
   bool confirm(const Message& question) override {
     console_.write(question);
     console_.write(message(TextId::kLineEnd));
