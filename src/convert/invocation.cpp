@@ -159,6 +159,10 @@ Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& 
       }
       if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') &&
           !isAbsolutePath(argument, probe)) {
+        if (argument[0] == '/' && argument.size() >= 2 && probe.existsAsTyped(given)) {
+          run.warnings.push_back(
+              message(TextId::kReadAsOption, asName(given), argument[1], asName(given), asName(given)));
+        }
         if (argument.size() >= 2 && !takeOption(run, argument, given)) return run;
         continue;
       }

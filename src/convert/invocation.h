@@ -21,6 +21,9 @@ class DirectoryProbe {
  public:
   virtual ~DirectoryProbe() = default;
   virtual bool isDirectory(std::string_view name) = 0;
+  // True when `path`, exactly as the user typed it (a path of the system, not upper-cased), names an
+  // existing file or directory.
+  virtual bool existsAsTyped(std::string_view path) = 0;
 };
 
 // What the arguments ask for.
@@ -41,7 +44,9 @@ struct Invocation {
 //   "/x" or "-x": option letter x (3 5 6 E C F I T P R S H ?); any other letter is passed over with
 //                 a warning, an option of a single character without one.
 //   "/DIR/...":   a file name when DIR is an existing directory (the probe), whatever its second
-//                 letter; "-x" always stays an option.
+//                 letter; "-x" always stays an option. A "/x..." read as an option although a file
+//                 or directory of exactly that name exists (/tmp, /home) gets a warning saying how it
+//                 was read and how to name the path instead.
 //   otherwise:    a file name; the first is the input, every later one replaces the output (a third
 //                 or later one with a warning naming the output name that is used).
 //   "--":         every later argument is a file name.

@@ -30,10 +30,25 @@ void ask(const RunOptions& options, RunHost& host, MessageSink& console, const M
   if (!host.confirm(question)) failSilently();
 }
 
+// A name whose final component has nothing before its extension (".RCP", "SONGS/.RCP") would make a
+// hidden file: refused.
+void refuseNameWithoutFile(const std::string& name) {
+  if (splitFileName(name).baseName.empty()) fail(TextId::kNoFileNamePart, asName(name));
+}
+
+// A folder as the output, as cp takes one: a name that ends in a separator or names an existing
+// directory puts the output there under the input song's name.
+std::string outputInFolder(const std::string& output, const std::string& input, RunHost& host) {
+  const bool endsInSeparator = finalComponentStart(output) == output.size();
+  if (!endsInSeparator && !host.isDirectory(output)) return output;
+  return output + (endsInSeparator ? "" : "/") + splitFileName(input).baseName;
+}
+
 // Completes the output name, asks before overwriting an existing song and refuses to write a song
 // onto its own input, then asks before overwriting the MIDI file.
 void settleOutput(const RunOptions& options, FileNames& names, RunHost& host, MessageSink& console) {
-  names.outputName = withExtension(names.outputName, kSongExtension);
+  names.outputName = withExtension(outputInFolder(names.outputName, names.inputName, host), kSongExtension);
+  refuseNameWithoutFile(names.outputName);
   if (host.isRegularFile(names.outputName)) {
     ask(options, host, console, message(TextId::kAskOverwrite, asName(names.outputName)));
   }
@@ -90,6 +105,7 @@ Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, 
 
     // Whatever extension the user wrote, the song is an .RCP file.
     names.inputName = withExtension(names.inputName, kSongExtension);
+    refuseNameWithoutFile(names.inputName);
     if (!host.isRegularFile(names.inputName)) fail(TextId::kInputNotFound, asName(names.inputName));
     names.inputDirectory = driveAndDirectoryOf(names.inputName);
     names.inputFullPath = host.fullPath(names.inputName);
@@ -109,5 +125,15 @@ Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, 
 }
 
 Message finalLine() { return asLine(TextId::kLineEnd); }
+
+std::string songNameOf(const Invocation& invocation) {
+  const std::string& input = invocation.names.inputName;
+  return input.empty() ? std::string() : withExtension(input, kSongExtension);
+}
+
+std::optional<Message> faultReason(const Fault& fault) {
+  if (fault.status == 0 || fault.console.empty()) return std::nullopt;
+  return fault.console.front();
+}
 
 }  // namespace tonex

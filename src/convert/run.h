@@ -91,4 +91,12 @@ class Run {
 // What a run shows last, once its outputs are in place: an empty line.
 Message finalLine();
 
+// The song a run converts, as the line that repeats a fault on standard error names it: the input
+// name completed to .RCP, empty when none is given.
+std::string songNameOf(const Invocation& invocation);
+
+// What a shell repeats of a fault on standard error when the console's text is not seen there: the
+// first of its console messages; none for an end with status 0 and for a silent one.
+std::optional<Message> faultReason(const Fault& fault);
+
 }  // namespace tonex

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,18 @@ void Console::write(const Message& message) {
 void Console::warn(const Message& message) {
   flush();
   writeToFd(errorFd_, renderer_.forStandardError(message));
+}
+
+void Console::warnAbout(const std::string& subject, const Message& message) {
+  flush();
+  writeToFd(errorFd_, renderer_.forStandardErrorAbout(subject, message));
+}
+
+bool Console::errorsShownApart() const {
+  struct stat out {};
+  struct stat err {};
+  if (errorFd_ < 0 || ::fstat(errorFd_, &err) != 0) return false;
+  return ::fstat(fd_, &out) != 0 || out.st_dev != err.st_dev || out.st_ino != err.st_ino;
 }
 
 void Console::flush() {

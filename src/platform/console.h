@@ -39,6 +39,12 @@ class Console {
   void write(const Message& message);
   // Writes one diagnostic line on standard error at once, after what waits for standard output.
   void warn(const Message& message);
+  // The same for a console message about `subject` (a file name as held): "tonex: SUBJECT: " and the
+  // message as one line; "tonex: " and the message when `subject` is empty.
+  void warnAbout(const std::string& subject, const Message& message);
+  // True when standard error is not the file or terminal that standard output writes to, so that
+  // what the console shows there is not seen on standard error.
+  bool errorsShownApart() const;
   // Writes every queued byte.
   void flush();
 

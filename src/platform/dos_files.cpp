@@ -242,6 +242,11 @@ bool isRealDirectory(const std::string& path) {
          !isPseudoFileSystem(system);
 }
 
+bool pathExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
 bool findRegularFile(std::string_view name) {
   return !name.empty() && isRealRegularFile(resolveDosPath(name));
 }

@@ -35,6 +35,9 @@ bool findRegularFile(std::string_view name);
 // True when `name` names an existing directory (found as resolveDosPath finds it, without regard to
 // case; a symbolic link to a directory counts).
 bool findDirectory(std::string_view name);
+// True when `path`, a path on this system taken exactly as written, names an existing file or
+// directory (a link counts as what it leads to).
+bool pathExists(const std::string& path);
 // The same for `path`, a path on this system.
 bool isRealRegularFile(const std::string& path);
 // True when `path` (a path on this system, every link followed) is a directory of a real file

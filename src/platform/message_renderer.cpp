@@ -92,6 +92,19 @@ std::string MessageRenderer::forStandardError(const Message& message) const {
   return std::string(kStandardErrorPrefix) + text + "\n";
 }
 
+std::string MessageRenderer::forStandardErrorAbout(const std::string& subject, const Message& message) const {
+  std::string line;
+  for (char c : render(message, true)) {
+    if (c != '\n') {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return std::string(kStandardErrorPrefix) + (subject.empty() ? "" : subject + ": ") + line + "\n";
+}
+
 std::string MessageRenderer::forLog(const Message& message) const { return render(message, false); }
 
 std::string MessageRenderer::nameForLog(const std::string& name) const {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -192,6 +193,32 @@ bool mayWrite(const std::string& path, const std::string& target) {
   return errno == ENOENT && canCreateIn(directoryOf(target));
 }
 
+// The system's reason (an errno value) why mayWrite refused the output `path` leading to `target`;
+// 0 when the refusal has none (not a regular file of a real file system).
+int refusalReason(const std::string& path, const std::string& target) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) return EISDIR;
+    if (!isRealRegularFile(target)) return 0;
+    if (isReadOnlyFile(target)) return EACCES;
+    int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+  }
+  if (errno != ENOENT) return errno;
+  const char* directory = directoryPath(directoryOf(target));
+  return ::access(directory, W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+// Ends the run with `openFailure` naming the output, and the system's reason `error` on standard
+// error when there is one.
+[[noreturn]] void refuse(TextId openFailure, const std::string& name, int error) {
+  if (error == 0) fail(openFailure, asName(name));
+  throw ProgramExit(1, {message(openFailure, asName(name))},
+                    message(TextId::kOutputRefused, asName(name), asName(std::strerror(error))));
+}
+
 // A stream that writes to a spool file (openSpool) for `directory`, the spool's own descriptor put in
 // `spoolFd`; null when either cannot be opened.
 std::FILE* openSpoolStream(const std::string& directory, int& spoolFd) {
@@ -208,9 +235,8 @@ std::FILE* openSpoolStream(const std::string& directory, int& spoolFd) {
 
 ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage storage) : name_(name) {
   std::string path = resolveDosPath(name);
-  if (path.empty() || !followSymbolicLinks(path, target_) || !mayWrite(path, target_)) {
-    fail(openFailure, asName(name_));
-  }
+  if (path.empty() || !followSymbolicLinks(path, target_)) fail(openFailure, asName(name_));
+  if (!mayWrite(path, target_)) refuse(openFailure, name_, refusalReason(path, target_));
   std::FILE* stream = nullptr;
   if (storage == Storage::kSpooled) {
     stream = openSpoolStream(directoryOf(target_), spoolFd_);
@@ -219,7 +245,7 @@ ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage 
     appendOnly.write = appendToContent;
     stream = ::fopencookie(&content_, "wb", appendOnly);
   }
-  if (stream == nullptr) fail(openFailure, asName(name_));
+  if (stream == nullptr) refuse(openFailure, name_, errno);
   memory_ = DataFile(stream);
 }
 

@@ -17,6 +17,7 @@ class DiskHost final : public RunHost {
   explicit DiskHost(Console& console) : console_(console) {}
 
   bool isDirectory(std::string_view name) override { return findDirectory(name); }
+  bool existsAsTyped(std::string_view path) override { return pathExists(std::string(path)); }
   bool isRegularFile(const std::string& name) override { return findRegularFile(name); }
   std::string fullPath(const std::string& name) override { return makeFullPath(name); }
   bool sameFullPath(const std::string& fullPathA, const std::string& fullPathB) override {

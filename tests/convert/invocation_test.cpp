@@ -15,10 +15,14 @@
 namespace tonex {
 namespace {
 
-// A disk whose only directories are / and /TMP, as the program holds names (upper-cased).
+// A disk whose only directories are / and /TMP, as the program holds names (upper-cased), and
+// whose only paths as typed are /, /tmp and the file /help.
 class TwoDirectories final : public DirectoryProbe {
  public:
   bool isDirectory(std::string_view name) override { return name == "/" || name == "/TMP"; }
+  bool existsAsTyped(std::string_view path) override {
+    return path == "/" || path == "/tmp" || path == "/help";
+  }
 };
 
 Invocation parse(const std::vector<std::string>& args) {
@@ -235,6 +239,23 @@ TEST(Invocation, WarningsComeInOrder) {
   ASSERT_TRUE(unknown.end.has_value());
   EXPECT_EQ(unknown.end->status, 1);
   ASSERT_TRUE(unknown.end->diagnostic.has_value());
+}
+
+// An option whose text, exactly as typed, is an existing path says how it was read and how to name
+// the path; a path as typed with another case, "-x" and a name after "--" say nothing.
+TEST(Invocation, AnOptionThatIsAlsoAPathSaysHowItWasRead) {
+  const std::string tmp = "tonex: " + formatText(texts::kReadAsOption, "/tmp", 'T', "/tmp", "/tmp") + "\n";
+  const Invocation read = parse({"/tmp", "SONG"});
+  EXPECT_EQ(warningText(read), tmp);
+  EXPECT_EQ(read.names.setupFileName, "MP");
+  const Invocation help = parse({"/help"});
+  EXPECT_EQ(warningText(help),
+            "tonex: " + formatText(texts::kReadAsOption, "/help", 'H', "/help", "/help") + "\n");
+  ASSERT_TRUE(help.end.has_value());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/TMP", "SONG"}, {"-tmp", "SONG"}, {"--", "/tmp"}, {"/tmp/", "OUT"}}) {
+    EXPECT_EQ(warningText(parse(args)), "") << ::testing::PrintToString(args);
+  }
 }
 
 }  // namespace

@@ -98,7 +98,12 @@ TEST(ConsoleCharset, AFaultAQuestionAndTheSummaryInEachLocale) {
     if (!c.english.empty()) {
       EXPECT_EQ(english.out, c.english);
     }
-    for (const RunResult* run : {&original, &utf8, &english}) EXPECT_EQ(run->err, "");
+    // A fault is repeated on standard error, in the console's language and character set.
+    const std::string song = kFolder + "/MISSING.RCP";
+    const bool fault = std::string_view(c.what) == "fault";
+    EXPECT_EQ(original.err, fault ? fixture::faultLine(song, c.original) : "");
+    EXPECT_EQ(utf8.err, fault ? fixture::faultLine(song, c.utf8) : "");
+    EXPECT_EQ(english.err, fault ? fixture::faultLine(song, c.english) : "");
   }
 }
 

@@ -329,4 +329,17 @@ std::string asString(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::string faultLine(const std::string& song, const std::string& shown) {
+  std::string line;
+  for (char c : shown) {
+    if (c != '\n') {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return "tonex: " + (song.empty() ? "" : song + ": ") + line + "\n";
+}
+
 }  // namespace tonex::fixture

@@ -117,6 +117,10 @@ std::string sjis(std::string_view utf8);
 std::string utf8FromSjis(std::string_view cp932);
 // The text with every "\n" written as CR LF, as the LOG writes its line ends.
 std::string crlf(const std::string& text);
+// The line that repeats a fault on standard error when standard output goes elsewhere: "tonex: ",
+// the song and ": " (unless `song` is empty), then `shown` (the fault's console text) with its line
+// ends made blanks.
+std::string faultLine(const std::string& song, const std::string& shown);
 // Bytes of a vector as a string, for comparing with Workspace::read.
 std::string asString(const std::vector<std::uint8_t>& bytes);
 

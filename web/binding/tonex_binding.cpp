@@ -118,6 +118,7 @@ class LogBytes final : public LogOutput {
 class NoDirectories final : public DirectoryProbe {
  public:
   bool isDirectory(std::string_view) override { return false; }
+  bool existsAsTyped(std::string_view) override { return false; }
 };
 
 // The run's host in the folder: it holds files and no directory, a name is its own identity (names
@@ -128,6 +129,7 @@ class FolderHost final : public RunHost {
       : folder_(folder), console_(console), renderer_(renderer) {}
 
   bool isDirectory(std::string_view) override { return false; }
+  bool existsAsTyped(std::string_view) override { return false; }
   bool isRegularFile(const std::string& name) override { return folder_.has(name); }
   std::string fullPath(const std::string& name) override { return upperCased(name); }
   bool sameFullPath(const std::string& fullPathA, const std::string& fullPathB) override {

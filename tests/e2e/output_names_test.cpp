@@ -1,0 +1,84 @@
+// What the output names of a run become: a folder takes the input song's name, a name without a
+// file part is refused, and an option that is also a path says how it was read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/conversion_support.h"
+
+namespace tonex {
+namespace {
+
+using fixture::RunResult;
+using fixture::Workspace;
+
+// A folder as the output, as cp takes one: a name ending in a separator, or naming an existing
+// directory, puts the song and its LOG there under the input's name.
+TEST(OutputNames, AFolderTakesTheInputSongsName) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string made;  // the output song, relative to the workspace
+  };
+  const Case cases[] = {
+      {{"songs/song", "out/"}, "out/SONG"},
+      {{"songs/song", "OUT\\"}, "out/SONG"},
+      {{"songs/song", "Out"}, "out/SONG"},  // an existing directory, found without regard to case
+      {{"songs/song", "."}, "SONG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Workspace ws;
+    std::filesystem::create_directory(ws.path() / "out");
+    std::filesystem::create_directory(ws.path() / "songs");
+    ws.write("songs/SONG.RCP", fixture::Song{}.bytes());
+    std::vector<std::string> args = {"--yes", "/E"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult result = ws.run(args);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(ws.read(c.made + ".RCP"), ws.read("songs/SONG.RCP"));
+    EXPECT_TRUE(ws.exists(c.made + ".LOG"));
+    EXPECT_FALSE(ws.exists("out/.RCP") || ws.exists(".RCP") || ws.exists(".LOG"));
+  }
+}
+
+// A name whose file part is empty would be a hidden file: refused before anything is written.
+TEST(OutputNames, ANameWithoutAFilePartIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string refused;  // the name the message gives
+  };
+  const Case cases[] = {
+      {{"song", ".rcp"}, ".RCP"},
+      {{"song", "songs/.RCP"}, "SONGS/.RCP"},
+      {{".rcp", "out"}, ".RCP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Workspace ws;
+    std::filesystem::create_directory(ws.path() / "songs");
+    ws.write("SONG.RCP", fixture::Song{}.bytes());
+    ws.write(".rcp", fixture::Song{}.bytes());
+    std::vector<std::string> args = {"--yes", "/E"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult result = ws.run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, formatText(texts::kNoFileNamePart, c.refused.c_str()));
+    EXPECT_FALSE(ws.exists(".LOG"));
+    EXPECT_FALSE(ws.exists("songs/.RCP"));
+    EXPECT_FALSE(ws.exists("OUT.RCP"));
+  }
+}
+
+// "/tmp" is /T with the setup MP, as it always was, but now it says so and how to name the folder.
+TEST(OutputNames, AnOptionThatNamesAnExistingPathSaysHowItWasRead) {
+  Workspace ws;
+  ws.write("SONG.RCP", fixture::Song{}.bytes());
+  RunResult result = ws.run({"--yes", "SONG", "/tmp"});
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+            "tonex: " + formatText(texts::kReadAsOption, "/tmp", 'T', "/tmp", "/tmp") + "\n");
+}
+
+}  // namespace
+}  // namespace tonex
