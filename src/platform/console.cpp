@@ -86,10 +86,16 @@ int Console::standardErrorFd() { return STDERR_FILENO; }
 
 ConsoleForm Console::environmentForm() {
   ConsoleForm form;
-  form.language = consoleLanguageOf([](const char* name) { return std::getenv(name); });
-  std::setlocale(LC_ALL, "");
+  auto lookup = [](const char* name) { return std::getenv(name); };
+  form.language = consoleLanguageOf(lookup);
+  const bool installed = std::setlocale(LC_ALL, "") != nullptr;
   std::setlocale(LC_NUMERIC, "C");  // numbers are formatted as the texts show them
-  if (!isCLocale(std::setlocale(LC_CTYPE, nullptr))) {
+  if (!installed) {
+    // A locale the system lacks (an ssh session passes on a LANG the server does not have): the
+    // character set is still the one its name gives, so a UTF-8 terminal gets UTF-8.
+    std::string codeset = codesetNamedIn(lookup);
+    if (!isCodePage932(codeset)) form.codeset = codeset;
+  } else if (!isCLocale(std::setlocale(LC_CTYPE, nullptr))) {
     const char* codeset = ::nl_langinfo(CODESET);
     if (codeset != nullptr && *codeset != '\0' && !isCodePage932(codeset)) form.codeset = codeset;
   }

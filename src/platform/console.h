@@ -30,7 +30,8 @@ class Console {
   // would be written into the LOG. Called first thing at the program's start.
   static void openClosedStandardStreams();
   // Sets the program's locale from the environment (setlocale(LC_ALL, "")) and says how standard
-  // output shows its texts: the language of consoleLanguageOf and the character set of the locale.
+  // output shows its texts: the language of consoleLanguageOf and the character set of the locale,
+  // or, when the system lacks that locale, the one its name gives (codesetNamedIn).
   static ConsoleForm environmentForm();
   static int standardOutputFd();
   static int standardErrorFd();

@@ -107,6 +107,35 @@ TEST(ConsoleCharset, AFaultAQuestionAndTheSummaryInEachLocale) {
   }
 }
 
+// A locale the system lacks still gives its character set and its language; only a name without a
+// character set keeps the original bytes. (The names are made up, or the result is the same whether
+// the locale is installed or not.)
+TEST(ConsoleCharset, ALocaleThatIsNotInstalledStillGivesItsCharacterSet) {
+  const std::string japanese = "\n[あ/MISSING.RCP]が見つかりません。\n";
+  const std::string english = "\n[あ/MISSING.RCP] is not found.\n";
+  const std::string original = sjis("\n[") + kFolder + sjis("/MISSING.RCP]が見つかりません。\n");
+  struct Case {
+    std::vector<std::string> environment;
+    std::string out;
+  } cases[] = {
+      {{"LANG=ja_JP.UTF-8"}, japanese},
+      {{"LANG=en_US.UTF-8"}, english},
+      {{"LANG=xx_YY.UTF-8@euro"}, japanese},
+      {{"LC_ALL=xx_YY.utf8", "LANG=C"}, japanese},
+      {{"LC_ALL=en_ZZ.UTF-8", "LANGUAGE=xx"}, japanese},  // LANGUAGE comes first for the language
+      {{"LANG=en_ZZ.UTF-8", "LC_MESSAGES=xx_YY"}, japanese},
+      {{"LANG=xx_YY"}, original},
+      {{"LANG=xx_YY.UTF-8", "LC_CTYPE=C"}, original},
+      {{"LANG=xx_YY.SJIS"}, original},
+  };
+  for (const Case& c : cases) {
+    JapaneseFolder folder;
+    RunResult result = folder.ws.run({"/E", kFolder + "/missing", "OUT"}, "", c.environment);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.out) << ::testing::PrintToString(c.environment);
+  }
+}
+
 TEST(ConsoleCharset, TheEnglishSummaryShowsTheNameAndTheTitleInUtf8) {
   JapaneseFolder folder;
   RunResult english = folder.ws.run({"/E", kFolder + "/song", kFolder + "/out"}, "", kEnglishUtf8);
