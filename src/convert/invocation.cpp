@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/ascii_case.h"
+#include "base/file_name.h"
 #include "base/format.h"
 #include "base/texts.h"
 
@@ -14,9 +15,13 @@ constexpr std::uint16_t kSecondPortShift = 16;
 constexpr int kFirstCard = 1;
 constexpr int kLastCard = 99;
 
-std::string upperCased(std::string_view text) {
+std::string upperCased(std::string_view text, NameCharacters characters) {
   std::string out(text);
-  for (char& c : out) c = toUpperAscii(c);
+  for (std::size_t i = 0; i < out.size();) {
+    const std::size_t length = characters == NameCharacters::kShiftJis ? nameCharacterLength(out, i) : 1;
+    if (length == 1) out[i] = toUpperAscii(out[i]);
+    i += length;
+  }
   return out;
 }
 
@@ -134,7 +139,8 @@ bool takeLongOption(Invocation& run, std::string_view argument) {
 
 }  // namespace
 
-Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& probe) {
+Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& probe,
+                          NameCharacters characters) {
   Invocation run;
   if (args.empty()) {
     run.end = shown(0, {usageText()});
@@ -143,7 +149,7 @@ Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& 
   bool optionsEnded = false;
   int fileNameCount = 0;
   for (const std::string& given : args) {
-    const std::string argument = upperCased(given);
+    const std::string argument = upperCased(given, characters);
     if (!optionsEnded) {
       if (argument == "--") {
         optionsEnded = true;

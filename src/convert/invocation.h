@@ -40,7 +40,14 @@ struct Invocation {
   std::optional<Fault> end;
 };
 
-// Reads `args` (the arguments after the program's own path) in order, each upper-cased (bytes a..z):
+// How the arguments' names are held: as code page 932 bytes (the C locale, a Shift-JIS one), where
+// the second byte of a double-byte character may look like a letter, or in a character set whose
+// every byte a..z is a letter (UTF-8, as the page and a UTF-8 locale hold them).
+enum class NameCharacters { kShiftJis, kLocale };
+
+// Reads `args` (the arguments after the program's own path) in order, each upper-cased (the letters
+// a..z that stand as single-byte characters: a double-byte Shift-JIS character is left whole, so a
+// typed name that holds one names the file it names):
 //   "/x" or "-x": option letter x (3 5 6 E C F I T P R S H ?); any other letter is passed over with
 //                 a warning, an option of a single character without one.
 //   "/DIR/...":   a file name when DIR is an existing directory (the probe), whatever its second
@@ -53,7 +60,8 @@ struct Invocation {
 //   "--help", "--version": their texts; "--yes": answerYes; "--smf": writeSmf; any other "--word"
 //                 ends the run with a diagnostic on standard error.
 // The reading stops at the first argument that sets `end`.
-Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& probe);
+Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& probe,
+                          NameCharacters characters = NameCharacters::kShiftJis);
 
 // The usage text written as a line (followed by one more line end).
 Message usageText();

@@ -27,7 +27,10 @@ Result<Done> runNamingSong(Console& console, int argc, char** argv, std::string&
     StandardErrorSink warnings(console);
     const ConversionSinks sinks{out, warnings};
 
-    const Invocation invocation = parseArguments(args, host);
+    // Under the C locale and a Shift-JIS one the console shows the original bytes: names are Shift-JIS.
+    const Invocation invocation = parseArguments(
+        args, host,
+        console.renderer().form().codeset.empty() ? NameCharacters::kShiftJis : NameCharacters::kLocale);
     song = songNameOf(invocation);
     for (const Message& warning : invocation.warnings) warnings.write(warning);
     if (invocation.end) return *invocation.end;

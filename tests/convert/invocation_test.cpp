@@ -153,11 +153,19 @@ TEST(Invocation, SettingsFollowTheArguments) {
   }
 }
 
+// Only the letters a..z that stand as single-byte characters are upper-cased: a double-byte
+// Shift-JIS character stays whole (デモ is 83 66 83 82, not ェモ), a byte that leads no valid pair is
+// a character of its own. Names held in the locale's character set (UTF-8) have every byte a..z
+// upper-cased.
 TEST(Invocation, OnlyLettersAToZAreUpperCased) {
-  // Bytes above 0x7F and the second byte of a double-byte character get no special treatment.
-  const Invocation parsed = parse({"\x83\x61z\xE0\xFF\x82\xA0.rcp"});
-  ASSERT_FALSE(parsed.end.has_value());
-  EXPECT_EQ(parsed.names.inputName, "\x83\x41Z\xE0\xFF\x82\xA0.RCP");
+  const std::string typed = "\x83\x61z\xE0\xFF\x82\xA0\x83\x66\x83\x82.rcp";
+  TwoDirectories probe;
+  const Invocation shiftJis = parseArguments({typed, "/f\x83\x66x"}, probe, NameCharacters::kShiftJis);
+  ASSERT_FALSE(shiftJis.end.has_value());
+  EXPECT_EQ(shiftJis.names.inputName, "\x83\x61Z\xE0\xFF\x82\xA0\x83\x66\x83\x82.RCP");
+  EXPECT_EQ(shiftJis.names.tableFileName, "\x83\x66X");
+  const Invocation locale = parseArguments({typed}, probe, NameCharacters::kLocale);
+  EXPECT_EQ(locale.names.inputName, "\x83\x41Z\xE0\xFF\x82\xA0\x83\x46\x83\x82.RCP");
 }
 
 TEST(Invocation, LongNamesAreKeptWhole) {

@@ -71,6 +71,19 @@ TEST(OutputNames, ANameWithoutAFilePartIsRefused) {
   }
 }
 
+// Under the C locale a typed デモ (83 66 83 82) stays デモ: the song is found by its own name on a
+// file system that compares names exactly, and the output keeps it (not ェモ, 83 46 83 82).
+TEST(OutputNames, ADoubleByteCharacterIsNotUpperCased) {
+  Workspace ws;
+  const std::string demo = "\x83\x66\x83\x82";
+  ws.write(demo + ".RCP", fixture::Song{}.bytes());
+  RunResult result = ws.run({"--yes", "/E", demo, demo + "x"});
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find(demo + ".RCP"), std::string::npos);
+  EXPECT_TRUE(ws.exists(demo + "X.RCP"));
+  EXPECT_FALSE(ws.exists("\x83\x46\x83\x82X.RCP"));
+}
+
 // "/tmp" is /T with the setup MP, as it always was, but now it says so and how to name the folder.
 TEST(OutputNames, AnOptionThatNamesAnExistingPathSaysHowItWasRead) {
   Workspace ws;

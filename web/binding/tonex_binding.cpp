@@ -415,7 +415,7 @@ val run(const val& request) {
   const auto count = list["length"].as<unsigned>();
   for (unsigned i = 0; i < count; ++i) args.push_back(list[i].as<std::string>());
   NoDirectories probe;
-  return resultOf(runInFolder(parseArguments(args, probe), folder, renderer));
+  return resultOf(runInFolder(parseArguments(args, probe, NameCharacters::kLocale), folder, renderer));
 }
 
 }  // namespace
