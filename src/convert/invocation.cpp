@@ -175,7 +175,9 @@ Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& 
     }
     // An empty argument is a file name too: it takes its place in the order, and an empty input or
     // output name then means the same as none.
-    (fileNameCount++ == 0 ? run.names.inputName : run.names.outputName) = argument;
+    const bool input = fileNameCount++ == 0;
+    (input ? run.names.inputName : run.names.outputName) = argument;
+    (input ? run.inputAsTyped : run.outputAsTyped) = given;
   }
   if (fileNameCount > 2) {
     run.warnings.push_back(message(TextId::kOutputNameReplaced, asName(run.names.outputName)));

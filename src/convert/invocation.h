@@ -32,6 +32,9 @@ struct Invocation {
   // The input and output names (upper-cased, as given; the output empty: only the LOG is made) and
   // /F, /I and /T as given. The other names are settled by the run (convert/run.h).
   FileNames names;
+  // The input and output names as typed (not upper-cased), for the file that matches one exactly.
+  std::string inputAsTyped;
+  std::string outputAsTyped;
   // The standard-error lines of the reading, in order: options passed over, a third file name.
   std::vector<Message> warnings;
   // What the run shows in place of converting, after the warnings: the usage text (no arguments, /H,

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/file_name.h"
 #include "base/format.h"
 #include "base/program_exit.h"
@@ -30,6 +31,25 @@ void ask(const RunOptions& options, RunHost& host, MessageSink& console, const M
   if (!host.confirm(question)) failSilently();
 }
 
+// The song name `held` (upper-cased and completed to .RCP) as the user typed it, when the typed name
+// (with its own extension when that is .RCP in any case, else completed) names a regular file exactly: in a
+// folder with both gslam.rcp and GSLAM.RCP, "gslam.rcp" takes gslam.rcp, and is shown so. Otherwise,
+// and where `held` leads to that same file anyway, `held`, found without regard to case.
+std::string asTypedWhereItExists(const std::string& held, const std::string& typed, RunHost& host) {
+  if (typed.empty()) return held;
+  const std::string extension = splitFileName(typed).extension;
+  std::string upperExtension = extension;
+  for (char& c : upperExtension) c = toUpperAscii(c);
+  for (const std::string& candidate :
+       {upperExtension == kSongExtension ? typed : std::string(), withExtension(typed, kSongExtension)}) {
+    if (!candidate.empty() && candidate != held && host.existsAsTyped(candidate) &&
+        host.isRegularFile(candidate) && !host.sameFile(candidate, held)) {
+      return candidate;
+    }
+  }
+  return held;
+}
+
 // A name whose final component has nothing before its extension (".RCP", "SONGS/.RCP") would make a
 // hidden file: refused.
 void refuseNameWithoutFile(const std::string& name) {
@@ -46,8 +66,12 @@ std::string outputInFolder(const std::string& output, const std::string& input, 
 
 // Completes the output name, asks before overwriting an existing song and refuses to write a song
 // onto its own input, then asks before overwriting the MIDI file.
-void settleOutput(const RunOptions& options, FileNames& names, RunHost& host, MessageSink& console) {
-  names.outputName = withExtension(outputInFolder(names.outputName, names.inputName, host), kSongExtension);
+void settleOutput(const RunOptions& options, FileNames& names, const std::string& typed, RunHost& host,
+                  MessageSink& console) {
+  const std::string named = outputInFolder(names.outputName, names.inputName, host);
+  names.outputName = named == names.outputName
+                         ? asTypedWhereItExists(withExtension(named, kSongExtension), typed, host)
+                         : withExtension(named, kSongExtension);
   refuseNameWithoutFile(names.outputName);
   if (host.isRegularFile(names.outputName)) {
     ask(options, host, console, message(TextId::kAskOverwrite, asName(names.outputName)));
@@ -104,12 +128,14 @@ Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, 
     names.dataDirectory = place.dataDirectory;
 
     // Whatever extension the user wrote, the song is an .RCP file.
-    names.inputName = withExtension(names.inputName, kSongExtension);
+    names.inputName =
+        asTypedWhereItExists(withExtension(names.inputName, kSongExtension), invocation.inputAsTyped, host);
     refuseNameWithoutFile(names.inputName);
     if (!host.isRegularFile(names.inputName)) fail(TextId::kInputNotFound, asName(names.inputName));
     names.inputDirectory = driveAndDirectoryOf(names.inputName);
     names.inputFullPath = host.fullPath(names.inputName);
-    if (!names.outputName.empty()) settleOutput(options, names, host, sinks.console);
+    if (!names.outputName.empty())
+      settleOutput(options, names, invocation.outputAsTyped, host, sinks.console);
 
     ConversionRequest request{options, names, host.nameForLog(names.inputName),
                               host.nameForLog(names.outputName), std::nullopt};

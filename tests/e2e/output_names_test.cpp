@@ -51,6 +51,7 @@ TEST(OutputNames, ANameWithoutAFilePartIsRefused) {
   };
   const Case cases[] = {
       {{"song", ".rcp"}, ".RCP"},
+      {{"song", ".Rcp"}, ".RCP"},
       {{"song", "songs/.RCP"}, "SONGS/.RCP"},
       {{".rcp", "out"}, ".RCP"},
   };
@@ -82,6 +83,41 @@ TEST(OutputNames, ADoubleByteCharacterIsNotUpperCased) {
   EXPECT_NE(result.out.find(demo + ".RCP"), std::string::npos);
   EXPECT_TRUE(ws.exists(demo + "X.RCP"));
   EXPECT_FALSE(ws.exists("\x83\x46\x83\x82X.RCP"));
+}
+
+// Two songs whose names differ only in case: the one that the name as typed matches exactly is
+// taken, and shown as typed; a name that matches neither exactly takes the rule of today, and so does
+// one whose upper-cased name leads to the same file.
+TEST(OutputNames, ANameAsTypedTakesTheFileItMatchesExactly) {
+  struct Case {
+    std::string typed;
+    std::string title;  // of the song taken
+    std::string shown;  // the input name in the summary
+  };
+  const Case cases[] =
+      {
+          {"gslam.rcp", "lower", "gslam.rcp"}, {"gslam", "lower", "gslam.RCP"},
+          {"GSLAM", "upper", "GSLAM.RCP"},     {"Gslam", "upper", "GSLAM.RCP"},
+          {"Solo", "solo", "SOLO.RCP"},  // the only song of its name: shown upper-cased as always
+      };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Workspace ws;
+    fixture::Song lower;
+    lower.title = "lower";
+    fixture::Song upper;
+    upper.title = "upper";
+    ws.write("gslam.rcp", lower.bytes());
+    ws.write("gslam.RCP", lower.bytes());
+    ws.write("GSLAM.RCP", upper.bytes());
+    fixture::Song solo;
+    solo.title = "solo";
+    ws.write("Solo.RCP", solo.bytes());
+    RunResult result = ws.run({"--yes", "/E", c.typed, "o1"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find(e2e::summaryConsole(c.shown, "O1.RCP", "", c.title)), std::string::npos)
+        << result.out;
+  }
 }
 
 // "/tmp" is /T with the setup MP, as it always was, but now it says so and how to name the folder.
