@@ -134,8 +134,9 @@ Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, 
     if (!host.isRegularFile(names.inputName)) fail(TextId::kInputNotFound, asName(names.inputName));
     names.inputDirectory = driveAndDirectoryOf(names.inputName);
     names.inputFullPath = host.fullPath(names.inputName);
-    if (!names.outputName.empty())
+    if (!names.outputName.empty()) {
       settleOutput(options, names, invocation.outputAsTyped, host, sinks.console);
+    }
 
     ConversionRequest request{options, names, host.nameForLog(names.inputName),
                               host.nameForLog(names.outputName), std::nullopt};
