@@ -114,7 +114,8 @@ Result<Conversion> Conversion::begin(const ConversionRequest& request, FileReade
     s.read.table = tableFile.name;
     const TableSource source{tableFile.name, s.options.cardNumber, s.options.tableChannelShift, s.setup,
                              s.setupChannels};
-    s.table = loadTableFile(source, tableFile.content, startingTable(s.options), sinks.console);
+    s.table =
+        loadTableFile(source, tableFile.content, startingTable(s.options), sinks.console, sinks.warnings);
     // Without a setup the sections know no part's channels: say why the table may change nothing.
     if (!source.fileName.empty() && !s.setup.loaded) {
       sinks.warnings.write(message(TextId::kTableWithoutSetup));
