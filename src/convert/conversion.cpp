@@ -109,7 +109,7 @@ Result<Conversion> Conversion::begin(const ConversionRequest& request, FileReade
     }
     showRunSummary(names, s.song->header(), sinks.console);
 
-    TableFile tableFile = readTableFile(files, names.tableFileName, names.dataDirectory, sinks.warnings);
+    TableFile tableFile = readTableFile(files, names.tableFileName, names.dataDirectory);
     names.tableFileName = tableFile.name;
     s.read.table = tableFile.name;
     const TableSource source{tableFile.name, s.options.cardNumber, s.options.tableChannelShift, s.setup,

@@ -99,7 +99,15 @@ ConsoleForm Console::environmentForm() {
     const char* codeset = ::nl_langinfo(CODESET);
     if (codeset != nullptr && *codeset != '\0' && !isCodePage932(codeset)) form.codeset = codeset;
   }
-  form.clearScreen = form.codeset.empty() || terminalClearsScreen(STDOUT_FILENO);
+  if (::isatty(STDOUT_FILENO) != 0) {
+    // On a terminal the screen is cleared for a user at its keyboard only (not for a script or xargs,
+    // run after run), and the cursor goes home with it, so that the banner starts at the top.
+    form.clearScreen =
+        ::isatty(STDIN_FILENO) != 0 && (form.codeset.empty() || terminalClearsScreen(STDOUT_FILENO));
+    form.cursorHome = form.clearScreen;
+  } else {
+    form.clearScreen = form.codeset.empty();  // into a file or pipe the original bytes stay
+  }
   return form;
 }
 

@@ -5,8 +5,9 @@
 // is a terminal: under the C or POSIX locale, with no locale set, or under a code page 932 locale the
 // bytes are exactly the original ones, the clear-screen sequence included; under any other locale the
 // texts are converted to its character set, and the clear-screen sequence is written only to a
-// terminal whose TERM is set and is not "dumb". Order is kept; flush() before a key is read and before
-// the program ends.
+// terminal whose TERM is set and is not "dumb". On a terminal the clear-screen is followed by the
+// cursor home, and left out when standard input is not a terminal (a script, xargs). Order is kept; flush()
+// before a key is read and before the program ends.
 #pragma once
 
 #include <string>

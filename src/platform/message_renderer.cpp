@@ -9,6 +9,7 @@ namespace tonex {
 namespace {
 
 constexpr std::string_view kClearScreen = "\x1b[2J";
+constexpr std::string_view kCursorHome = "\x1b[H";
 constexpr std::string_view kStandardErrorPrefix = "tonex: ";
 
 template <typename Value>
@@ -78,6 +79,12 @@ std::string MessageRenderer::render(const Message& message, bool console) const 
   if (console && !form_.clearScreen) {
     for (std::size_t at; (at = out.find(kClearScreen)) != std::string::npos;) {
       out.erase(at, kClearScreen.size());
+    }
+  } else if (console && form_.cursorHome) {
+    for (std::size_t at = 0; (at = out.find(kClearScreen, at)) != std::string::npos;) {
+      at += kClearScreen.size();
+      out.insert(at, kCursorHome);
+      at += kCursorHome.size();
     }
   }
   return out;

@@ -22,6 +22,7 @@ struct ConsoleForm {
   ConsoleLanguage language = ConsoleLanguage::Original;
   std::string codeset;      // the locale's character set; empty: code page 932, the original bytes
   bool clearScreen = true;  // the summary's clear-screen sequence is written
+  bool cursorHome = false;  // and followed by the cursor home, on a terminal
 };
 
 class MessageRenderer {

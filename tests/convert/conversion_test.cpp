@@ -193,7 +193,11 @@ TEST(ConversionLibrary, LooksForABareTableAmongTheInstalledOnes) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.fault().status, 1);
   EXPECT_EQ(nowhere.consoleText(missing), simpleSummary() + formatText(texts::kTableNotAccessible, "GS.TBL"));
-  EXPECT_EQ(nowhere.warningText(),
+  // The line that names the tables folder adds to the console's message: it is the fault's own
+  // standard-error line, shown after that message.
+  EXPECT_EQ(nowhere.warningText(), "");
+  ASSERT_TRUE(missing.fault().diagnostic.has_value());
+  EXPECT_EQ(MessageRenderer().forStandardError(*missing.fault().diagnostic),
             "tonex: " + formatText(texts::kTableNotInTablesFolder, "GS.TBL", "/DATA/tables/") + "\n");
   EXPECT_EQ(nowhere.log.text(), "");
 }

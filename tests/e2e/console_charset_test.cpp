@@ -147,21 +147,30 @@ TEST(ConsoleCharset, TheEnglishSummaryShowsTheNameAndTheTitleInUtf8) {
       << english.out;
 }
 
+// On a terminal the clear-screen is followed by the cursor home, and left out when standard input is
+// not the terminal (a script, xargs); into a file or pipe the bytes stay as they were (above).
 TEST(ConsoleCharset, ATerminalGetsTheClearScreenUnlessItIsDumb) {
   JapaneseFolder folder;
   const std::vector<std::string> args = {"--yes", "/E", kFolder + "/song", kFolder + "/out"};
   const std::string utf8 = fixture::utf8FromSjis(finishedRun(sjis("あ")));
+  auto withCursorHome = [](std::string text) {
+    return text.insert(text.find(kClearScreen) + kClearScreen.size(), "\x1b[H");
+  };
   struct Case {
     std::vector<std::string> environment;
+    bool inputFromTerminal;
     std::string out;
   } cases[] = {
-      {{"LC_ALL=C.UTF-8", "TERM=xterm"}, utf8},
-      {{"LC_ALL=C.UTF-8", "TERM=dumb"}, withoutClearScreen(utf8)},
-      {{"LC_ALL=C.UTF-8"}, withoutClearScreen(utf8)},
-      {{"LC_ALL=C", "TERM=dumb"}, finishedRun(kFolder)},  // the original bytes, whatever the terminal
+      {{"LC_ALL=C.UTF-8", "TERM=xterm"}, true, withCursorHome(utf8)},
+      {{"LC_ALL=C.UTF-8", "TERM=dumb"}, true, withoutClearScreen(utf8)},
+      {{"LC_ALL=C.UTF-8"}, true, withoutClearScreen(utf8)},
+      {{"LC_ALL=C", "TERM=dumb"}, true, withCursorHome(finishedRun(kFolder))},  // original bytes otherwise
+      {{"LC_ALL=C.UTF-8", "TERM=xterm"}, false, withoutClearScreen(utf8)},
+      {{"LC_ALL=C"}, false, withoutClearScreen(finishedRun(kFolder))},
   };
   for (const Case& c : cases) {
-    RunResult result = folder.ws.runOnTerminal(args, c.environment);
+    SCOPED_TRACE(c.inputFromTerminal ? "input from the terminal" : "input from /dev/null");
+    RunResult result = folder.ws.runOnTerminal(args, c.environment, c.inputFromTerminal);
     EXPECT_EQ(result.status, 0);
     // --yes shows the overwrite question of the second and later runs: the finished run follows it.
     EXPECT_TRUE(result.out.ends_with(c.out)) << ::testing::PrintToString(c.environment) << result.out;

@@ -268,7 +268,8 @@ std::optional<std::string> converted(std::string_view text, const char* to, cons
 std::string utf8FromSjis(std::string_view cp932) { return converted(cp932, "UTF-8", "CP932").value_or(""); }
 
 RunResult Workspace::runOnTerminal(const std::vector<std::string>& args,
-                                   const std::vector<std::string>& environment) const {
+                                   const std::vector<std::string>& environment,
+                                   bool inputFromTerminal) const {
   int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
     throw std::runtime_error("fixture: no pseudo-terminal");
@@ -289,6 +290,11 @@ RunResult Workspace::runOnTerminal(const std::vector<std::string>& args,
     settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     ::tcsetattr(slave, TCSANOW, &settings);
     for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
+    if (!inputFromTerminal) {
+      int none = ::open("/dev/null", O_RDONLY);
+      if (none < 0) ::_exit(126);
+      ::dup2(none, 0);
+    }
     ::close(master);
     ::unsetenv("TERM");
     setEnvironment(environment);

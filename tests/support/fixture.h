@@ -103,9 +103,10 @@ class Workspace {
                        const std::string& input = "", const std::vector<std::string>& environment = {}) const;
   // The same with standard input, output and error on a pseudo-terminal (output post-processing off,
   // so line ends come through as written); `out` holds everything written to it, `err` stays empty.
-  // Nothing is typed: the run must ask no question.
-  RunResult runOnTerminal(const std::vector<std::string>& args,
-                          const std::vector<std::string>& environment) const;
+  // Nothing is typed: the run must ask no question. Without `inputFromTerminal` standard input is
+  // /dev/null instead, as under xargs.
+  RunResult runOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                          bool inputFromTerminal = true) const;
 
  private:
   std::filesystem::path root_;
