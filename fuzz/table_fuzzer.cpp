@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tonex::partChannelsOf(*setup, tonex::TargetModule::kCm300, channelShift);
   const tonex::TableSource source{tonex::tableFileName("T"), cardNumber, channelShift, *setup, channels};
   try {
-    *table = tonex::loadTableFile(source, file, *table, messages);
+    *table = tonex::loadTableFile(source, file, *table, messages, messages);
   } catch (const tonex::ProgramExit&) {  // a table's fault is a normal end
   }
   return 0;

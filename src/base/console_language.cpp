@@ -27,4 +27,16 @@ ConsoleLanguage consoleLanguageOf(const std::function<const char*(const char*)>&
   return ConsoleLanguage::Original;
 }
 
+std::string codesetNamedIn(const std::function<const char*(const char*)>& lookup) {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = lookup(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string_view locale(value);
+    locale = locale.substr(0, locale.find('@'));
+    const std::size_t dot = locale.find('.');
+    return dot == std::string_view::npos ? std::string() : std::string(locale.substr(dot + 1));
+  }
+  return std::string();
+}
+
 }  // namespace tonex

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace tonex {
 
@@ -16,5 +17,11 @@ enum class ConsoleLanguage {
 // POSIX, any other language, a LANGUAGE of colons only) and when none is set. `lookup` gives a variable's
 // value, or nullptr when it is not set.
 ConsoleLanguage consoleLanguageOf(const std::function<const char*(const char*)>& lookup);
+
+// The character set that the locale variables name as written, for a locale that the system does not
+// have: the part after the '.' (up to a '@') of the first of LC_ALL, LC_CTYPE and LANG that is set
+// and not empty ("ja_JP.UTF-8" gives "UTF-8"); empty when that one names none (C, POSIX, "ja_JP")
+// or none is set.
+std::string codesetNamedIn(const std::function<const char*(const char*)>& lookup);
 
 }  // namespace tonex

@@ -107,12 +107,13 @@ Result<Conversion> Conversion::begin(const ConversionRequest& request, FileReade
     }
     showRunSummary(names, s.song->header(), sinks.console);
 
-    TableFile tableFile = readTableFile(files, names.tableFileName, names.dataDirectory, sinks.warnings);
+    TableFile tableFile = readTableFile(files, names.tableFileName, names.dataDirectory);
     names.tableFileName = tableFile.name;
     s.read.table = tableFile.name;
     const TableSource source{tableFile.name, s.options.cardNumber, s.options.tableChannelShift, s.setup,
                              s.setupChannels};
-    s.table = loadTableFile(source, tableFile.content, startingTable(s.options), sinks.console);
+    s.table =
+        loadTableFile(source, tableFile.content, startingTable(s.options), sinks.console, sinks.warnings);
     // Without a setup the sections know no part's channels: say why the table may change nothing.
     if (!source.fileName.empty() && !s.setup.loaded) {
       sinks.warnings.write(message(TextId::kTableWithoutSetup));

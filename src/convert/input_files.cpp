@@ -52,8 +52,7 @@ PartData readPartData(FileReader& files, const std::string& name) {
   return partDataFrom(name, files.read(name, kPartFileReadSize, ReadExtent::kStart));
 }
 
-TableFile readTableFile(FileReader& files, const std::string& given, const std::string& dataDirectory,
-                        MessageSink& warnings) {
+TableFile readTableFile(FileReader& files, const std::string& given, const std::string& dataDirectory) {
   TableFile table{tableFileName(given), {}};
   if (table.name.empty()) return table;
   table.content = files.read(table.name, kLargestTable, ReadExtent::kWhole);
@@ -63,7 +62,8 @@ TableFile readTableFile(FileReader& files, const std::string& given, const std::
     std::string tablesFolder = dataDirectory + "tables/";
     FileContent installed = files.read(tablesFolder + table.name, kLargestTable, ReadExtent::kWhole);
     if (installed.found()) return {tablesFolder + table.name, std::move(installed)};
-    warnings.write(message(TextId::kTableNotInTablesFolder, asName(table.name), asName(tablesFolder)));
+    throw ProgramExit(1, {message(TextId::kTableNotAccessible, asName(table.name))},
+                      message(TextId::kTableNotInTablesFolder, asName(table.name), asName(tablesFolder)));
   }
   return table;
 }

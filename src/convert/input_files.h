@@ -6,7 +6,6 @@
 
 #include "base/file_names.h"
 #include "base/file_reader.h"
-#include "base/text_sinks.h"
 #include "setup/cm6_image.h"
 #include "song/part_data.h"
 #include "song/song.h"
@@ -39,9 +38,8 @@ struct TableFile {
 
 // The table file named by /F (`given`), read whole (at most kLargestTable bytes): its name made
 // ".TBL"; a bare name that is not found as it is, is looked for among the ready-made tables in
-// dataDirectory + "tables/", and found there neither, is read as it is after a warning that names
-// both places.
-TableFile readTableFile(FileReader& files, const std::string& given, const std::string& dataDirectory,
-                        MessageSink& warnings);
+// dataDirectory + "tables/"; found there neither, it ends the run with the access message and, on
+// standard error after it, the line that names the tables folder too.
+TableFile readTableFile(FileReader& files, const std::string& given, const std::string& dataDirectory);
 
 }  // namespace tonex

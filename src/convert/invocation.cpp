@@ -5,6 +5,7 @@
 
 #include "base/ascii_case.h"
 #include "base/channel.h"
+#include "base/file_name.h"
 #include "base/format.h"
 #include "base/texts.h"
 
@@ -15,9 +16,13 @@ constexpr auto kSecondPortShift = static_cast<std::uint16_t>(kPortChannels);
 constexpr int kFirstCard = 1;
 constexpr int kLastCard = 99;
 
-std::string upperCased(std::string_view text) {
+std::string upperCased(std::string_view text, NameCharacters characters) {
   std::string out(text);
-  for (char& c : out) c = toUpperAscii(c);
+  for (std::size_t i = 0; i < out.size();) {
+    const std::size_t length = characters == NameCharacters::kShiftJis ? nameCharacterLength(out, i) : 1;
+    if (length == 1) out[i] = toUpperAscii(out[i]);
+    i += length;
+  }
   return out;
 }
 
@@ -137,7 +142,8 @@ bool takeLongOption(Invocation& run, std::string_view argument) {
 
 }  // namespace
 
-Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& probe) {
+Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& probe,
+                          NameCharacters characters) {
   Invocation run;
   if (args.empty()) {
     run.end = shown(0, {usageText()});
@@ -146,7 +152,7 @@ Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& 
   bool optionsEnded = false;
   int fileNameCount = 0;
   for (const std::string& given : args) {
-    const std::string argument = upperCased(given);
+    const std::string argument = upperCased(given, characters);
     if (!optionsEnded) {
       if (argument == "--") {
         optionsEnded = true;
@@ -162,13 +168,19 @@ Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& 
       }
       if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') &&
           !isAbsolutePath(argument, probe)) {
+        if (argument[0] == '/' && argument.size() >= 2 && probe.existsAsTyped(given)) {
+          run.warnings.push_back(
+              message(TextId::kReadAsOption, asName(given), argument[1], asName(given), asName(given)));
+        }
         if (argument.size() >= 2 && !takeOption(run, argument, given)) return run;
         continue;
       }
     }
     // An empty argument is a file name too: it takes its place in the order, and an empty input or
     // output name then means the same as none.
-    (fileNameCount++ == 0 ? run.names.inputName : run.names.outputName) = argument;
+    const bool input = fileNameCount++ == 0;
+    (input ? run.names.inputName : run.names.outputName) = argument;
+    (input ? run.inputAsTyped : run.outputAsTyped) = given;
   }
   if (fileNameCount > 2) {
     run.warnings.push_back(message(TextId::kOutputNameReplaced, asName(run.names.outputName)));

@@ -21,6 +21,9 @@ class DirectoryProbe {
  public:
   virtual ~DirectoryProbe() = default;
   virtual bool isDirectory(std::string_view name) = 0;
+  // True when `path`, exactly as the user typed it (a path of the system, not upper-cased), names an
+  // existing file or directory.
+  virtual bool existsAsTyped(std::string_view path) = 0;
 };
 
 // What the arguments ask for.
@@ -29,6 +32,9 @@ struct Invocation {
   // The input and output names (upper-cased, as given; the output empty: only the LOG is made) and
   // /F, /I and /T as given. The other names are settled by the run (convert/run.h).
   FileNames names;
+  // The input and output names as typed (not upper-cased), for the file that matches one exactly.
+  std::string inputAsTyped;
+  std::string outputAsTyped;
   // The standard-error lines of the reading, in order: options passed over, a third file name.
   std::vector<Message> warnings;
   // What the run shows in place of converting, after the warnings: the usage text (no arguments, /H,
@@ -40,11 +46,20 @@ struct Invocation {
   bool recover = false;
 };
 
-// Reads `args` (the arguments after the program's own path) in order, each upper-cased (bytes a..z):
+// How the arguments' names are held: as code page 932 bytes (the C locale, a Shift-JIS one), where
+// the second byte of a double-byte character may look like a letter, or in a character set whose
+// every byte a..z is a letter (UTF-8, as the page and a UTF-8 locale hold them).
+enum class NameCharacters { kShiftJis, kLocale };
+
+// Reads `args` (the arguments after the program's own path) in order, each upper-cased (the letters
+// a..z that stand as single-byte characters: a double-byte Shift-JIS character is left whole, so a
+// typed name that holds one names the file it names):
 //   "/x" or "-x": option letter x (3 5 6 E C F I T P R S H ?); any other letter is passed over with
 //                 a warning, an option of a single character without one.
 //   "/DIR/...":   a file name when DIR is an existing directory (the probe), whatever its second
-//                 letter; "-x" always stays an option.
+//                 letter; "-x" always stays an option. A "/x..." read as an option although a file
+//                 or directory of exactly that name exists (/tmp, /home) gets a warning saying how it
+//                 was read and how to name the path instead.
 //   otherwise:    a file name; the first is the input, every later one replaces the output (a third
 //                 or later one with a warning naming the output name that is used).
 //   "--":         every later argument is a file name.
@@ -52,7 +67,8 @@ struct Invocation {
 //                 (without a file name, a diagnostic and status 1); any other "--word" ends the run
 //                 with a diagnostic on standard error.
 // The reading stops at the first argument that sets `end`.
-Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& probe);
+Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& probe,
+                          NameCharacters characters = NameCharacters::kShiftJis);
 
 // The usage text written as a line (followed by one more line end).
 Message usageText();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/file_name.h"
 #include "base/format.h"
 #include "base/program_exit.h"
@@ -31,10 +32,48 @@ void ask(const RunOptions& options, RunHost& host, MessageSink& console, const M
   if (!host.confirm(question)) failSilently();
 }
 
+// The song name `held` (upper-cased and completed to .RCP) as the user typed it, when the typed name
+// (with its own extension when that is .RCP in any case, else completed) names a regular file exactly: in a
+// folder with both gslam.rcp and GSLAM.RCP, "gslam.rcp" takes gslam.rcp, and is shown so. Otherwise,
+// and where `held` leads to that same file anyway, `held`, found without regard to case.
+std::string asTypedWhereItExists(const std::string& held, const std::string& typed, RunHost& host) {
+  if (typed.empty()) return held;
+  const std::string extension = splitFileName(typed).extension;
+  std::string upperExtension = extension;
+  for (char& c : upperExtension) c = toUpperAscii(c);
+  for (const std::string& candidate :
+       {upperExtension == kSongExtension ? typed : std::string(), withExtension(typed, kSongExtension)}) {
+    if (!candidate.empty() && candidate != held && host.existsAsTyped(candidate) &&
+        host.isRegularFile(candidate) && !host.sameFile(candidate, held)) {
+      return candidate;
+    }
+  }
+  return held;
+}
+
+// A name whose final component has nothing before its extension (".RCP", "SONGS/.RCP") would make a
+// hidden file: refused.
+void refuseNameWithoutFile(const std::string& name) {
+  if (splitFileName(name).baseName.empty()) fail(TextId::kNoFileNamePart, asName(name));
+}
+
+// A folder as the output, as cp takes one: a name that ends in a separator or names an existing
+// directory puts the output there under the input song's name.
+std::string outputInFolder(const std::string& output, const std::string& input, RunHost& host) {
+  const bool endsInSeparator = finalComponentStart(output) == output.size();
+  if (!endsInSeparator && !host.isDirectory(output)) return output;
+  return output + (endsInSeparator ? "" : "/") + splitFileName(input).baseName;
+}
+
 // Completes the output name, asks before overwriting an existing song and refuses to write a song
 // onto its own input, then asks before overwriting the MIDI file.
-void settleOutput(const RunOptions& options, FileNames& names, RunHost& host, MessageSink& console) {
-  names.outputName = withExtension(names.outputName, kSongExtension);
+void settleOutput(const RunOptions& options, FileNames& names, const std::string& typed, RunHost& host,
+                  MessageSink& console) {
+  const std::string named = outputInFolder(names.outputName, names.inputName, host);
+  names.outputName = named == names.outputName
+                         ? asTypedWhereItExists(withExtension(named, kSongExtension), typed, host)
+                         : withExtension(named, kSongExtension);
+  refuseNameWithoutFile(names.outputName);
   if (host.isRegularFile(names.outputName)) {
     ask(options, host, console, message(TextId::kAskOverwrite, asName(names.outputName)));
   }
@@ -75,10 +114,18 @@ void refuseWritingReadFiles(const FilesRead& filesRead, const RunOutputs& output
 
 // The outputs in the order the shell makes them ready: each that cannot be written ends the run.
 void refuseUnwritableOutputs(const RunOutputs& outputs, RunHost& host) {
+  auto refuseUnwritable = [&host](const std::string& name, TextId failure) {
+    const std::optional<std::string> refusal = host.refusalToWrite(name);
+    if (!refusal) return;
+    if (refusal->empty()) fail(failure, asName(name));
+    // The system's reason goes to standard error.
+    throw ProgramExit(1, {message(failure, asName(name))},
+                      message(TextId::kOutputRefused, asName(name), asName(*refusal)));
+  };
   for (const std::optional<std::string>* output : {&outputs.song, &outputs.smf}) {
-    if (*output && !host.mayWrite(**output)) fail(TextId::kOpenFailed, asName(**output));
+    if (*output) refuseUnwritable(**output, TextId::kOpenFailed);
   }
-  if (!host.mayWrite(outputs.log)) fail(TextId::kLogNotCreated, asName(outputs.log));
+  refuseUnwritable(outputs.log, TextId::kLogNotCreated);
 }
 
 }  // namespace
@@ -98,11 +145,15 @@ Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, 
     names.dataDirectory = place.dataDirectory;
 
     // Whatever extension the user wrote, the song is an .RCP file.
-    names.inputName = withExtension(names.inputName, kSongExtension);
+    names.inputName =
+        asTypedWhereItExists(withExtension(names.inputName, kSongExtension), invocation.inputAsTyped, host);
+    refuseNameWithoutFile(names.inputName);
     if (!host.isRegularFile(names.inputName)) fail(TextId::kInputNotFound, asName(names.inputName));
     names.inputDirectory = driveAndDirectoryOf(names.inputName);
     names.inputFullPath = host.fullPath(names.inputName);
-    if (!names.outputName.empty()) settleOutput(options, names, host, sinks.console);
+    if (!names.outputName.empty()) {
+      settleOutput(options, names, invocation.outputAsTyped, host, sinks.console);
+    }
 
     ConversionRequest request{options, names, host.nameForLog(names.inputName),
                               host.nameForLog(names.outputName), std::nullopt};
@@ -120,5 +171,15 @@ Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, 
 }
 
 Message finalLine() { return asLine(TextId::kLineEnd); }
+
+std::string songNameOf(const Invocation& invocation) {
+  const std::string& input = invocation.names.inputName;
+  return input.empty() ? std::string() : withExtension(input, kSongExtension);
+}
+
+std::optional<Message> faultReason(const Fault& fault) {
+  if (fault.status == 0 || fault.console.empty()) return std::nullopt;
+  return fault.console.front();
+}
 
 }  // namespace tonex

@@ -47,10 +47,11 @@ class RunHost : public DirectoryProbe {
   virtual bool sameFullPath(const std::string& fullPathA, const std::string& fullPathB) = 0;
   // True when two names lead to the same file, existing or about to be created.
   virtual bool sameFile(const std::string& nameA, const std::string& nameB) = 0;
-  // True when the output `name` may be written (opened for writing, or created): false for a
+  // Nothing when the output `name` may be written (opened for writing, or created); else why not: a
   // read-only file (no write permission, for anyone or for this user, or on a read-only file system),
-  // one that is not a regular file, a new name where no file can be created.
-  virtual bool mayWrite(const std::string& name) = 0;
+  // one that is not a regular file, a new name where no file can be created. The text is the
+  // system's reason ("Permission denied"), empty where the refusal has none.
+  virtual std::optional<std::string> refusalToWrite(const std::string& name) = 0;
   // Shows `question` and takes the user's answer: true for Y; false ends the run with status 1 and
   // nothing more shown. Not called with --yes: the run then shows the question answered itself.
   virtual bool confirm(const Message& question) = 0;
@@ -100,5 +101,13 @@ class Run {
 
 // What a run shows last, once its outputs are in place: an empty line.
 Message finalLine();
+
+// The song a run converts, as the line that repeats a fault on standard error names it: the input
+// name completed to .RCP, empty when none is given.
+std::string songNameOf(const Invocation& invocation);
+
+// What a shell repeats of a fault on standard error when the console's text is not seen there: the
+// first of its console messages; none for an end with status 0 and for a silent one.
+std::optional<Message> faultReason(const Fault& fault);
 
 }  // namespace tonex

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,14 +86,28 @@ int Console::standardErrorFd() { return STDERR_FILENO; }
 
 ConsoleForm Console::environmentForm() {
   ConsoleForm form;
-  form.language = consoleLanguageOf([](const char* name) { return std::getenv(name); });
-  std::setlocale(LC_ALL, "");
+  auto lookup = [](const char* name) { return std::getenv(name); };
+  form.language = consoleLanguageOf(lookup);
+  const bool installed = std::setlocale(LC_ALL, "") != nullptr;
   std::setlocale(LC_NUMERIC, "C");  // numbers are formatted as the texts show them
-  if (!isCLocale(std::setlocale(LC_CTYPE, nullptr))) {
+  if (!installed) {
+    // A locale the system lacks (an ssh session passes on a LANG the server does not have): the
+    // character set is still the one its name gives, so a UTF-8 terminal gets UTF-8.
+    std::string codeset = codesetNamedIn(lookup);
+    if (!isCodePage932(codeset)) form.codeset = codeset;
+  } else if (!isCLocale(std::setlocale(LC_CTYPE, nullptr))) {
     const char* codeset = ::nl_langinfo(CODESET);
     if (codeset != nullptr && *codeset != '\0' && !isCodePage932(codeset)) form.codeset = codeset;
   }
-  form.clearScreen = form.codeset.empty() || terminalClearsScreen(STDOUT_FILENO);
+  if (::isatty(STDOUT_FILENO) != 0) {
+    // On a terminal the screen is cleared for a user at its keyboard only (not for a script or xargs,
+    // run after run), and the cursor goes home with it, so that the banner starts at the top.
+    form.clearScreen =
+        ::isatty(STDIN_FILENO) != 0 && (form.codeset.empty() || terminalClearsScreen(STDOUT_FILENO));
+    form.cursorHome = form.clearScreen;
+  } else {
+    form.clearScreen = form.codeset.empty();  // into a file or pipe the original bytes stay
+  }
   return form;
 }
 
@@ -104,6 +119,18 @@ void Console::write(const Message& message) {
 void Console::warn(const Message& message) {
   flush();
   writeToFd(errorFd_, renderer_.forStandardError(message));
+}
+
+void Console::warnAbout(const std::string& subject, const Message& message) {
+  flush();
+  writeToFd(errorFd_, renderer_.forStandardErrorAbout(subject, message));
+}
+
+bool Console::errorsShownApart() const {
+  struct stat out {};
+  struct stat err {};
+  if (errorFd_ < 0 || ::fstat(errorFd_, &err) != 0) return false;
+  return ::fstat(fd_, &out) != 0 || out.st_dev != err.st_dev || out.st_ino != err.st_ino;
 }
 
 void Console::flush() {

@@ -5,8 +5,9 @@
 // is a terminal: under the C or POSIX locale, with no locale set, or under a code page 932 locale the
 // bytes are exactly the original ones, the clear-screen sequence included; under any other locale the
 // texts are converted to its character set, and the clear-screen sequence is written only to a
-// terminal whose TERM is set and is not "dumb". Order is kept; flush() before a key is read and before
-// the program ends.
+// terminal whose TERM is set and is not "dumb". On a terminal the clear-screen is followed by the
+// cursor home, and left out when standard input is not a terminal (a script, xargs). Order is kept; flush()
+// before a key is read and before the program ends.
 #pragma once
 
 #include <string>
@@ -30,7 +31,8 @@ class Console {
   // would be written into the LOG. Called first thing at the program's start.
   static void openClosedStandardStreams();
   // Sets the program's locale from the environment (setlocale(LC_ALL, "")) and says how standard
-  // output shows its texts: the language of consoleLanguageOf and the character set of the locale.
+  // output shows its texts: the language of consoleLanguageOf and the character set of the locale,
+  // or, when the system lacks that locale, the one its name gives (codesetNamedIn).
   static ConsoleForm environmentForm();
   static int standardOutputFd();
   static int standardErrorFd();
@@ -39,6 +41,12 @@ class Console {
   void write(const Message& message);
   // Writes one diagnostic line on standard error at once, after what waits for standard output.
   void warn(const Message& message);
+  // The same for a console message about `subject` (a file name as held): "tonex: SUBJECT: " and the
+  // message as one line; "tonex: " and the message when `subject` is empty.
+  void warnAbout(const std::string& subject, const Message& message);
+  // True when standard error is not the file or terminal that standard output writes to, so that
+  // what the console shows there is not seen on standard error.
+  bool errorsShownApart() const;
   // Writes every queued byte.
   void flush();
 

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/dos_names.h"
 
@@ -121,6 +123,11 @@ bool isRealDirectory(const std::string& path) {
          !isPseudoFileSystem(system);
 }
 
+bool pathExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
 bool isReadOnlyFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
@@ -137,10 +144,28 @@ bool mayWriteOutput(const std::string& path, const std::string& target) {
   return errno == ENOENT && canCreateIn(directoryOf(target));
 }
 
-bool mayWriteOutputName(std::string_view name) {
+int outputRefusalReason(const std::string& path, const std::string& target) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) return EISDIR;
+    if (!isRealRegularFile(target)) return 0;
+    if (isReadOnlyFile(target)) return EACCES;
+    int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+  }
+  if (errno != ENOENT) return errno;
+  const char* directory = directoryPath(directoryOf(target));
+  return ::access(directory, W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+std::optional<int> outputRefusalOfName(std::string_view name) {
   std::string path = resolveDosPath(name);
   std::string target;
-  return !path.empty() && followSymbolicLinks(path, target) && mayWriteOutput(path, target);
+  if (path.empty() || !followSymbolicLinks(path, target)) return 0;
+  if (mayWriteOutput(path, target)) return std::nullopt;
+  return outputRefusalReason(path, target);
 }
 
 bool namesSameFile(std::string_view nameA, std::string_view nameB) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ bool isRealRegularFile(const std::string& path);
 // True when `path` (a path on this system, every link followed) is a directory of a real file
 // system: one where a new regular file can be made.
 bool isRealDirectory(const std::string& path);
+// True when `path`, a path on this system taken exactly as written, names an existing file or
+// directory (a link counts as what it leads to).
+bool pathExists(const std::string& path);
 
 // True when the open file `fd` is a regular file of a real file system of at most `sizeLimit` bytes.
 bool isRealRegularFile(int fd, std::uint64_t sizeLimit);
@@ -31,8 +35,12 @@ bool isReadOnlyFile(const std::string& path);
 // at as opening it follows its links: the kernel's own links (/proc/self/ns/net) lead where no link
 // text says.
 bool mayWriteOutput(const std::string& path, const std::string& target);
-// The same for the output that the DOS-style name `name` names; false when the name leads nowhere.
-bool mayWriteOutputName(std::string_view name);
+// The system's reason (an errno value) why mayWriteOutput refused the output `path` leading to
+// `target`; 0 when the refusal has none (not a regular file of a real file system).
+int outputRefusalReason(const std::string& path, const std::string& target);
+// Whether the output that the DOS-style name `name` names may be written: nothing when it may, else
+// the refusal's reason as outputRefusalReason gives it (0 also when the name leads nowhere).
+std::optional<int> outputRefusalOfName(std::string_view name);
 
 // The target of the symbolic link `path` as written in the link, or empty when it cannot be read.
 std::string readLinkTarget(const std::string& path);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -166,6 +167,14 @@ int openSpool(const std::string& directory) {
   return fd;
 }
 
+// Ends the run with `openFailure` naming the output, and the system's reason `error` on standard
+// error when there is one.
+[[noreturn]] void refuse(TextId openFailure, const std::string& name, int error) {
+  if (error == 0) fail(openFailure, asName(name));
+  throw ProgramExit(1, {message(openFailure, asName(name))},
+                    message(TextId::kOutputRefused, asName(name), asName(std::strerror(error))));
+}
+
 // A stream that writes to a spool file (openSpool) for `directory`, the spool's own descriptor put in
 // `spoolFd`; null when either cannot be opened.
 std::FILE* openSpoolStream(const std::string& directory, int& spoolFd) {
@@ -184,9 +193,8 @@ ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage 
   std::string path = resolveDosPath(name);
   // The run's core has asked this of every output already (RunHost::mayWrite); asked again here as
   // the file is opened, it guards an output changed since and a caller that writes without a run.
-  if (path.empty() || !followSymbolicLinks(path, target_) || !mayWriteOutput(path, target_)) {
-    fail(openFailure, asName(name_));
-  }
+  if (path.empty() || !followSymbolicLinks(path, target_)) fail(openFailure, asName(name_));
+  if (!mayWriteOutput(path, target_)) refuse(openFailure, name_, outputRefusalReason(path, target_));
   path_ = path;
   key_ = outputKeyOfPath(path);
   std::FILE* stream = nullptr;
@@ -197,7 +205,7 @@ ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage 
     appendOnly.write = appendToContent;
     stream = ::fopencookie(&content_, "wb", appendOnly);
   }
-  if (stream == nullptr) fail(openFailure, asName(name_));
+  if (stream == nullptr) refuse(openFailure, name_, errno);
   memory_ = DataFile(stream);
 }
 

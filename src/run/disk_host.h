@@ -3,6 +3,8 @@
 // what a killed run left for the outputs is finished once they are named.
 #pragma once
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,7 @@ class DiskHost final : public RunHost {
   explicit DiskHost(Console& console) : console_(console) {}
 
   bool isDirectory(std::string_view name) override { return findDirectory(name); }
+  bool existsAsTyped(std::string_view path) override { return pathExists(std::string(path)); }
   bool isRegularFile(const std::string& name) override { return findRegularFile(name); }
   std::string fullPath(const std::string& name) override { return makeFullPath(name); }
   bool sameFullPath(const std::string& fullPathA, const std::string& fullPathB) override {
@@ -28,7 +31,11 @@ class DiskHost final : public RunHost {
   bool sameFile(const std::string& nameA, const std::string& nameB) override {
     return namesSameFile(nameA, nameB);
   }
-  bool mayWrite(const std::string& name) override { return mayWriteOutputName(name); }
+  std::optional<std::string> refusalToWrite(const std::string& name) override {
+    const std::optional<int> refusal = outputRefusalOfName(name);
+    if (!refusal) return std::nullopt;
+    return *refusal == 0 ? std::string() : std::string(std::strerror(*refusal));
+  }
   bool confirm(const Message& question) override { return askOnConsole(console_, question); }
   std::string nameForLog(const std::string& name) override { return console_.renderer().nameForLog(name); }
   void outputsNamed(const RunOutputs& outputs) override { finishKilledRunOf(outputs, console_); }

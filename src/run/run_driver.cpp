@@ -1,5 +1,7 @@
 #include "run/run_driver.h"
 
+#include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +29,10 @@ void recoverKilledRuns(const std::string& given, Console& console) {
 
 }  // namespace
 
-Result<Done> runProgram(Console& console, int argc, char** argv) {
+namespace {
+
+// The run, with the song it converts put in `song` once the arguments are read.
+Result<Done> runNamingSong(Console& console, int argc, char** argv, std::string& song) {
   return guarded<Done>([&]() -> Result<Done> {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     DiskHost host(console);
@@ -35,7 +40,11 @@ Result<Done> runProgram(Console& console, int argc, char** argv) {
     StandardErrorSink warnings(console);
     const ConversionSinks sinks{out, warnings};
 
-    const Invocation invocation = parseArguments(args, host);
+    // Under the C locale and a Shift-JIS one the console shows the original bytes: names are Shift-JIS.
+    const Invocation invocation = parseArguments(
+        args, host,
+        console.renderer().form().codeset.empty() ? NameCharacters::kShiftJis : NameCharacters::kLocale);
+    song = songNameOf(invocation);
     for (const Message& warning : invocation.warnings) warnings.write(warning);
     if (invocation.end) return *invocation.end;
     if (invocation.recover) {
@@ -50,6 +59,34 @@ Result<Done> runProgram(Console& console, int argc, char** argv) {
     if (!run) return run.fault();
     return runConversionJob(std::move(*run), files, sinks, console);
   });
+}
+
+}  // namespace
+
+Result<Done> runProgram(Console& console, int argc, char** argv) {
+  std::string song;
+  return runNamingSong(console, argc, argv, song);
+}
+
+int runAndShowProgram(Console& console, int argc, char** argv) {
+  std::string song;
+  const Result<Done> ran = runNamingSong(console, argc, argv, song);
+  if (ran) {
+    console.flush();
+    return 0;
+  }
+  try {
+    const Fault& end = ran.fault();
+    for (const Message& shown : end.console) console.write(shown);
+    if (end.diagnostic) console.warn(*end.diagnostic);
+    if (std::optional<Message> reason = faultReason(end); reason && console.errorsShownApart()) {
+      console.warnAbout(song, *reason);
+    }
+    console.flush();
+    return end.status;
+  } catch (const std::exception&) {  // no memory left to show the fault
+    return 1;
+  }
 }
 
 }  // namespace tonex

@@ -12,4 +12,9 @@ namespace tonex {
 // fault or a "no" answer (status 1). A finished run has written its final empty line.
 Result<Done> runProgram(Console& console, int argc, char** argv);
 
+// Runs the program as runProgram does and shows the way it ended: the fault's console messages, its
+// diagnostic, and when standard error is not where standard output is seen, the fault once more as
+// a "tonex: SONG: reason" line there. Gives the exit status.
+int runAndShowProgram(Console& console, int argc, char** argv);
+
 }  // namespace tonex

@@ -5,7 +5,8 @@
 
 namespace tonex {
 
-// Only the line dispatcher turns a malformed line into the content error.
-enum class LineResult : std::uint8_t { kAccepted, kMalformed };
+// Only the line dispatcher turns a malformed line into the content error. kUnselected: a P, N or T
+// entry accepted while no channel is selected, so that it changes nothing (the dispatcher warns).
+enum class LineResult : std::uint8_t { kAccepted, kMalformed, kUnselected };
 
 }  // namespace tonex

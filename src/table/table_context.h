@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/channel.h"
+#include "base/text_sinks.h"
 #include "setup/cm6_image.h"
 #include "setup/part_channels.h"
 #include "table/conversion_table.h"
@@ -31,6 +32,7 @@ struct TableContext {
   std::uint16_t channelShift;         // 0, or 16 with /R
   const PartChannels& setupChannels;  // what CM6SEL selects
   const Cm6Image& setup;              // the patch lists that "T" searches
+  MessageSink& warnings;              // standard error: an entry that applies to no channel
 };
 
 }  // namespace tonex

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/ascii_case.h"
 #include "base/clean_text.h"
@@ -46,12 +48,28 @@ LineResult carryOut(TableContext& context, const TakenWord& first) {
     TakenWord section = takeWord(rest);
     return selectSetupSection(context, section.fits ? section.word : std::string_view());
   }
-  if (!context.selection.active) return LineResult::kAccepted;
+  if (!context.selection.active) {
+    const bool entry = keyword == "P" || keyword == "N" || keyword == "T";
+    return entry ? LineResult::kUnselected : LineResult::kAccepted;
+  }
   if (keyword == "NOSEL") return deselectChannel(context, rest);
   if (keyword == "P") return mapProgram(context, rest);
   if (keyword == "N") return mapNote(context, rest);
   if (keyword == "T") return mapTimbre(context, rest);
   return LineResult::kMalformed;
+}
+
+// The timbre of a faulty T line written as the listing pads it, a blank between its letter and its
+// number ("T A 5 4"): the letter and the number together ("A5"); empty for any other line.
+std::string timbreWithoutBlank(const TakenWord& first) {
+  if (first.word != "T") return std::string();
+  const TakenWord letter = takeWord(first.rest);
+  if (letter.word.size() != 1 || letter.word[0] < 'A' || letter.word[0] > 'Z') return std::string();
+  const TakenWord number = takeWord(letter.rest);
+  if (number.word.empty() || number.word.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::string();
+  }
+  return std::string(letter.word) + std::string(number.word);
 }
 
 }  // namespace
@@ -82,8 +100,20 @@ void cleanTableLine(const RawLine& raw, CleanedLine& cleaned) {
 
 void processTableLine(TableContext& context, std::string_view fileName, std::string_view line,
                       int lineNumber) {
-  if (carryOut(context, takeWord(line)) == LineResult::kAccepted) return;
-  fail(TextId::kTableContentBad, asName(std::string(fileName)), lineNumber, asSongText(std::string(line)));
+  const TakenWord first = takeWord(line);
+  const LineResult result = carryOut(context, first);
+  if (result == LineResult::kAccepted) return;
+  if (result == LineResult::kUnselected) {
+    context.warnings.write(message(TextId::kTableEntryUnselected, asName(std::string(fileName)), lineNumber,
+                                   asSongText(std::string(line))));
+    return;
+  }
+  std::vector<Message> shown = {message(TextId::kTableContentBad, asName(std::string(fileName)), lineNumber,
+                                        asSongText(std::string(line)))};
+  if (const std::string timbre = timbreWithoutBlank(first); !timbre.empty()) {
+    shown.push_back(message(TextId::kTimbreWithoutBlank, asSongText(timbre)));
+  }
+  throw ProgramExit(1, std::move(shown));
 }
 
 }  // namespace tonex

@@ -37,7 +37,9 @@ void cleanTableLine(const RawLine& raw, CleanedLine& cleaned);
 //   NOSEL, P, N, T
 //   anything else is malformed.
 // A malformed line, or a word of 80 or more characters that the line needs, ends the run with the
-// content error naming `fileName`, `lineNumber` and the line.
+// content error naming `fileName`, `lineNumber` and the line (for a T line whose timbre has a blank
+// between letter and number, "T A 5 4", followed by a hint that shows it without one). A P, N or T
+// entry while no channel is selected changes nothing and gets one warning naming the line.
 void processTableLine(TableContext& context, std::string_view fileName, std::string_view line,
                       int lineNumber);
 

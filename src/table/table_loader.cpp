@@ -1,6 +1,9 @@
 #include "table/table_loader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/file_name.h"
@@ -14,6 +17,9 @@
 
 namespace tonex {
 namespace {
+
+// What a UTF-8 editor may put before the first line.
+constexpr std::array<std::uint8_t, 3> kByteOrderMark = {0xEF, 0xBB, 0xBF};
 
 [[noreturn]] void failNotAccessible(const std::string& fileName) {
   fail(TextId::kTableNotAccessible, asName(fileName));
@@ -33,7 +39,13 @@ ChannelFlags setupPartChannels(const PartChannels& parts) {
 // line longer than 254 characters takes more than one number. A read error ends the run with the
 // open message: a table is used whole or not at all.
 void readTableLines(TableContext& context, const std::string& fileName, const FileContent& file) {
-  DosTextReader reader(file.bytes, file.fault == FileFault::kReadError);
+  std::span<const std::uint8_t> text(file.bytes);
+  if (text.size() >= kByteOrderMark.size() &&
+      std::equal(kByteOrderMark.begin(), kByteOrderMark.end(), text.begin())) {
+    context.warnings.write(message(TextId::kTableByteOrderMark, asName(fileName)));
+    text = text.subspan(kByteOrderMark.size());
+  }
+  DosTextReader reader(text, file.fault == FileFault::kReadError);
   RawLine raw;
   CleanedLine cleaned;
   int lineNumber = 0;
@@ -56,7 +68,7 @@ std::string tableFileName(const std::string& given) {
 }
 
 ConversionTable loadTableFile(const TableSource& source, const FileContent& file,
-                              const ConversionTable& start, MessageSink& console) {
+                              const ConversionTable& start, MessageSink& console, MessageSink& warnings) {
   ConversionTable table = start;
   const std::string& fileName = source.fileName;
   if (fileName.empty()) return table;
@@ -68,8 +80,8 @@ ConversionTable loadTableFile(const TableSource& source, const FileContent& file
   }
   if (!file.opened()) failNotAccessible(fileName);
   console.write(message(TextId::kTableReading));
-  TableContext context{table,       preprocessor, selection, source.channelShift, source.setupChannels,
-                       source.setup};
+  TableContext context{table,        preprocessor, selection, source.channelShift, source.setupChannels,
+                       source.setup, warnings};
   readTableLines(context, fileName, file);
   table.panChannels = setupPartChannels(source.setupChannels);
   return table;

@@ -32,8 +32,10 @@ struct TableSource {
 // unchanged. A file that was not found, could not be opened or was too large ends the run with the
 // access message before anything is shown; a malformed line with its message; a failed read, after
 // the lines before it, with the access message too.
+// An entry that applies to no channel, and a UTF-8 byte order mark at the start of the file (skipped:
+// tables are read as Shift-JIS), each get one line on `warnings`.
 ConversionTable loadTableFile(const TableSource& source, const FileContent& file,
-                              const ConversionTable& start, MessageSink& console);
+                              const ConversionTable& start, MessageSink& console, MessageSink& warnings);
 
 // No table comes near 16 MB; a larger file is not one (and could take minutes to read).
 inline constexpr std::size_t kLargestTable = std::size_t{16} << 20;

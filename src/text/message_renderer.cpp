@@ -9,6 +9,7 @@ namespace tonex {
 namespace {
 
 constexpr std::string_view kClearScreen = "\x1b[2J";
+constexpr std::string_view kCursorHome = "\x1b[H";
 constexpr std::string_view kStandardErrorPrefix = "tonex: ";
 
 template <typename Value>
@@ -79,6 +80,12 @@ std::string MessageRenderer::render(const Message& message, bool console) const 
     for (std::size_t at; (at = out.find(kClearScreen)) != std::string::npos;) {
       out.erase(at, kClearScreen.size());
     }
+  } else if (console && form_.cursorHome) {
+    for (std::size_t at = 0; (at = out.find(kClearScreen, at)) != std::string::npos;) {
+      at += kClearScreen.size();
+      out.insert(at, kCursorHome);
+      at += kCursorHome.size();
+    }
   }
   return out;
 }
@@ -90,6 +97,19 @@ std::string MessageRenderer::forStandardError(const Message& message) const {
   while (!text.empty() && text.front() == '\n') text.erase(0, 1);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return std::string(kStandardErrorPrefix) + text + "\n";
+}
+
+std::string MessageRenderer::forStandardErrorAbout(const std::string& subject, const Message& message) const {
+  std::string line;
+  for (char c : render(message, true)) {
+    if (c != '\n') {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return std::string(kStandardErrorPrefix) + (subject.empty() ? "" : subject + ": ") + line + "\n";
 }
 
 std::string MessageRenderer::forLog(const Message& message) const { return render(message, false); }

@@ -22,6 +22,7 @@ struct ConsoleForm {
   ConsoleLanguage language = ConsoleLanguage::Original;
   std::string codeset;      // the locale's character set; empty: code page 932, the original bytes
   bool clearScreen = true;  // the summary's clear-screen sequence is written
+  bool cursorHome = false;  // and followed by the cursor home, on a terminal
 };
 
 class MessageRenderer {
@@ -32,6 +33,10 @@ class MessageRenderer {
   std::string forConsole(const Message& message) const;
   // The message as one line of standard error: "tonex: ", the text as the console shows it, a line end.
   std::string forStandardError(const Message& message) const;
+  // The message as one line of standard error about `subject` (a file name as held): "tonex: ",
+  // the subject and ": " unless it is empty, then the text as the console shows it with its line
+  // ends made blanks, a line end.
+  std::string forStandardErrorAbout(const std::string& subject, const Message& message) const;
   // The message as the LOG holds it.
   std::string forLog(const Message& message) const;
   // A file name as the LOG holds it (as forLog writes a name value).

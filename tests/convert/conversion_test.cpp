@@ -195,7 +195,11 @@ TEST(ConversionLibrary, LooksForABareTableAmongTheInstalledOnes) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.fault().status, 1);
   EXPECT_EQ(nowhere.consoleText(missing), simpleSummary() + formatText(texts::kTableNotAccessible, "GS.TBL"));
-  EXPECT_EQ(nowhere.warningText(),
+  // The line that names the tables folder adds to the console's message: it is the fault's own
+  // standard-error line, shown after that message.
+  EXPECT_EQ(nowhere.warningText(), "");
+  ASSERT_TRUE(missing.fault().diagnostic.has_value());
+  EXPECT_EQ(MessageRenderer().forStandardError(*missing.fault().diagnostic),
             "tonex: " + formatText(texts::kTableNotInTablesFolder, "GS.TBL", "/DATA/tables/") + "\n");
   EXPECT_EQ(nowhere.log.text(), "");
 }
@@ -387,14 +391,16 @@ class MemoryHost final : public RunHost {
   MemoryHost(MemoryFileReader& files, std::vector<std::string> unwritable)
       : files_(files), unwritable_(std::move(unwritable)) {}
   bool isDirectory(std::string_view) override { return false; }
+  bool existsAsTyped(std::string_view) override { return false; }
   bool isRegularFile(const std::string& name) override {
     return files_.read(name, 1, ReadExtent::kStart).fault != FileFault::kNotFound;
   }
   std::string fullPath(const std::string& name) override { return name; }
   bool sameFullPath(const std::string& a, const std::string& b) override { return a == b; }
   bool sameFile(const std::string& a, const std::string& b) override { return a == b; }
-  bool mayWrite(const std::string& name) override {
-    return std::find(unwritable_.begin(), unwritable_.end(), name) == unwritable_.end();
+  std::optional<std::string> refusalToWrite(const std::string& name) override {
+    if (std::find(unwritable_.begin(), unwritable_.end(), name) == unwritable_.end()) return std::nullopt;
+    return std::string();
   }
   bool confirm(const Message&) override { return true; }
   std::string nameForLog(const std::string& name) override { return name; }

@@ -15,10 +15,14 @@
 namespace tonex {
 namespace {
 
-// A disk whose only directories are / and /TMP, as the program holds names (upper-cased).
+// A disk whose only directories are / and /TMP, as the program holds names (upper-cased), and
+// whose only paths as typed are /, /tmp and the file /help.
 class TwoDirectories final : public DirectoryProbe {
  public:
   bool isDirectory(std::string_view name) override { return name == "/" || name == "/TMP"; }
+  bool existsAsTyped(std::string_view path) override {
+    return path == "/" || path == "/tmp" || path == "/help";
+  }
 };
 
 Invocation parse(const std::vector<std::string>& args) {
@@ -149,11 +153,19 @@ TEST(Invocation, SettingsFollowTheArguments) {
   }
 }
 
+// Only the letters a..z that stand as single-byte characters are upper-cased: a double-byte
+// Shift-JIS character stays whole (デモ is 83 66 83 82, not ェモ), a byte that leads no valid pair is
+// a character of its own. Names held in the locale's character set (UTF-8) have every byte a..z
+// upper-cased.
 TEST(Invocation, OnlyLettersAToZAreUpperCased) {
-  // Bytes above 0x7F and the second byte of a double-byte character get no special treatment.
-  const Invocation parsed = parse({"\x83\x61z\xE0\xFF\x82\xA0.rcp"});
-  ASSERT_FALSE(parsed.end.has_value());
-  EXPECT_EQ(parsed.names.inputName, "\x83\x41Z\xE0\xFF\x82\xA0.RCP");
+  const std::string typed = "\x83\x61z\xE0\xFF\x82\xA0\x83\x66\x83\x82.rcp";
+  TwoDirectories probe;
+  const Invocation shiftJis = parseArguments({typed, "/f\x83\x66x"}, probe, NameCharacters::kShiftJis);
+  ASSERT_FALSE(shiftJis.end.has_value());
+  EXPECT_EQ(shiftJis.names.inputName, "\x83\x61Z\xE0\xFF\x82\xA0\x83\x66\x83\x82.RCP");
+  EXPECT_EQ(shiftJis.names.tableFileName, "\x83\x66X");
+  const Invocation locale = parseArguments({typed}, probe, NameCharacters::kLocale);
+  EXPECT_EQ(locale.names.inputName, "\x83\x41Z\xE0\xFF\x82\xA0\x83\x46\x83\x82.RCP");
 }
 
 TEST(Invocation, LongNamesAreKeptWhole) {
@@ -248,6 +260,23 @@ TEST(Invocation, WarningsComeInOrder) {
   ASSERT_TRUE(unknown.end.has_value());
   EXPECT_EQ(unknown.end->status, 1);
   ASSERT_TRUE(unknown.end->diagnostic.has_value());
+}
+
+// An option whose text, exactly as typed, is an existing path says how it was read and how to name
+// the path; a path as typed with another case, "-x" and a name after "--" say nothing.
+TEST(Invocation, AnOptionThatIsAlsoAPathSaysHowItWasRead) {
+  const std::string tmp = "tonex: " + formatText(texts::kReadAsOption, "/tmp", 'T', "/tmp", "/tmp") + "\n";
+  const Invocation read = parse({"/tmp", "SONG"});
+  EXPECT_EQ(warningText(read), tmp);
+  EXPECT_EQ(read.names.setupFileName, "MP");
+  const Invocation help = parse({"/help"});
+  EXPECT_EQ(warningText(help),
+            "tonex: " + formatText(texts::kReadAsOption, "/help", 'H', "/help", "/help") + "\n");
+  ASSERT_TRUE(help.end.has_value());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/TMP", "SONG"}, {"-tmp", "SONG"}, {"--", "/tmp"}, {"/tmp/", "OUT"}}) {
+    EXPECT_EQ(warningText(parse(args)), "") << ::testing::PrintToString(args);
+  }
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(CommandLineValues, AnAbsolutePathWithAMissingFolderIsAName) {
   RunResult input = ws.run({"/tmp/no-such-dir/SONG", "OUT"});
   EXPECT_EQ(input.status, 1);
   EXPECT_EQ(input.out, formatText(texts::kInputNotFound, "/TMP/NO-SUCH-DIR/SONG.RCP"));
-  EXPECT_EQ(input.err, "");
+  EXPECT_EQ(input.err, fixture::faultLine("/TMP/NO-SUCH-DIR/SONG.RCP", input.out));
   RunResult output = ws.run({"--yes", "SONG", "/tmp/no-such-dir/OUT"});
   EXPECT_EQ(output.status, 1);
   EXPECT_EQ(

@@ -98,7 +98,41 @@ TEST(ConsoleCharset, AFaultAQuestionAndTheSummaryInEachLocale) {
     if (!c.english.empty()) {
       EXPECT_EQ(english.out, c.english);
     }
-    for (const RunResult* run : {&original, &utf8, &english}) EXPECT_EQ(run->err, "");
+    // A fault is repeated on standard error, in the console's language and character set.
+    const std::string song = kFolder + "/MISSING.RCP";
+    const bool fault = std::string_view(c.what) == "fault";
+    EXPECT_EQ(original.err, fault ? fixture::faultLine(song, c.original) : "");
+    EXPECT_EQ(utf8.err, fault ? fixture::faultLine(song, c.utf8) : "");
+    EXPECT_EQ(english.err, fault ? fixture::faultLine(song, c.english) : "");
+  }
+}
+
+// A locale the system lacks still gives its character set and its language; only a name without a
+// character set keeps the original bytes. (The names are made up, or the result is the same whether
+// the locale is installed or not.)
+TEST(ConsoleCharset, ALocaleThatIsNotInstalledStillGivesItsCharacterSet) {
+  const std::string japanese = "\n[あ/MISSING.RCP]が見つかりません。\n";
+  const std::string english = "\n[あ/MISSING.RCP] is not found.\n";
+  const std::string original = sjis("\n[") + kFolder + sjis("/MISSING.RCP]が見つかりません。\n");
+  struct Case {
+    std::vector<std::string> environment;
+    std::string out;
+  } cases[] = {
+      {{"LANG=ja_JP.UTF-8"}, japanese},
+      {{"LANG=en_US.UTF-8"}, english},
+      {{"LANG=xx_YY.UTF-8@euro"}, japanese},
+      {{"LC_ALL=xx_YY.utf8", "LANG=C"}, japanese},
+      {{"LC_ALL=en_ZZ.UTF-8", "LANGUAGE=xx"}, japanese},  // LANGUAGE comes first for the language
+      {{"LANG=en_ZZ.UTF-8", "LC_MESSAGES=xx_YY"}, japanese},
+      {{"LANG=xx_YY"}, original},
+      {{"LANG=xx_YY.UTF-8", "LC_CTYPE=C"}, original},
+      {{"LANG=xx_YY.SJIS"}, original},
+  };
+  for (const Case& c : cases) {
+    JapaneseFolder folder;
+    RunResult result = folder.ws.run({"/E", kFolder + "/missing", "OUT"}, "", c.environment);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.out) << ::testing::PrintToString(c.environment);
   }
 }
 
@@ -113,21 +147,30 @@ TEST(ConsoleCharset, TheEnglishSummaryShowsTheNameAndTheTitleInUtf8) {
       << english.out;
 }
 
+// On a terminal the clear-screen is followed by the cursor home, and left out when standard input is
+// not the terminal (a script, xargs); into a file or pipe the bytes stay as they were (above).
 TEST(ConsoleCharset, ATerminalGetsTheClearScreenUnlessItIsDumb) {
   JapaneseFolder folder;
   const std::vector<std::string> args = {"--yes", "/E", kFolder + "/song", kFolder + "/out"};
   const std::string utf8 = fixture::utf8FromSjis(finishedRun(sjis("あ")));
+  auto withCursorHome = [](std::string text) {
+    return text.insert(text.find(kClearScreen) + kClearScreen.size(), "\x1b[H");
+  };
   struct Case {
     std::vector<std::string> environment;
+    bool inputFromTerminal;
     std::string out;
   } cases[] = {
-      {{"LC_ALL=C.UTF-8", "TERM=xterm"}, utf8},
-      {{"LC_ALL=C.UTF-8", "TERM=dumb"}, withoutClearScreen(utf8)},
-      {{"LC_ALL=C.UTF-8"}, withoutClearScreen(utf8)},
-      {{"LC_ALL=C", "TERM=dumb"}, finishedRun(kFolder)},  // the original bytes, whatever the terminal
+      {{"LC_ALL=C.UTF-8", "TERM=xterm"}, true, withCursorHome(utf8)},
+      {{"LC_ALL=C.UTF-8", "TERM=dumb"}, true, withoutClearScreen(utf8)},
+      {{"LC_ALL=C.UTF-8"}, true, withoutClearScreen(utf8)},
+      {{"LC_ALL=C", "TERM=dumb"}, true, withCursorHome(finishedRun(kFolder))},  // original bytes otherwise
+      {{"LC_ALL=C.UTF-8", "TERM=xterm"}, false, withoutClearScreen(utf8)},
+      {{"LC_ALL=C"}, false, withoutClearScreen(finishedRun(kFolder))},
   };
   for (const Case& c : cases) {
-    RunResult result = folder.ws.runOnTerminal(args, c.environment);
+    SCOPED_TRACE(c.inputFromTerminal ? "input from the terminal" : "input from /dev/null");
+    RunResult result = folder.ws.runOnTerminal(args, c.environment, c.inputFromTerminal);
     EXPECT_EQ(result.status, 0);
     // --yes shows the overwrite question of the second and later runs: the finished run follows it.
     EXPECT_TRUE(result.out.ends_with(c.out)) << ::testing::PrintToString(c.environment) << result.out;

@@ -130,6 +130,9 @@ TEST(ConversionFaults, AnOutputThatCannotBeWrittenIsRefusedWhenItWouldBeOpened) 
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, formatText(texts::kAskOverwrite, "OUT.RCP") + "\n" + e2e::songSummary() +
                             formatText(texts::kOpenFailed, "OUT.RCP"));
+  // Standard error gives the system's reason, then the fault once more (standard output is a file).
+  EXPECT_EQ(result.err, "tonex: " + formatText(texts::kOutputRefused, "OUT.RCP", "Permission denied") + "\n" +
+                            fixture::faultLine("SONG.RCP", formatText(texts::kOpenFailed, "OUT.RCP")));
   EXPECT_EQ(ws.read("OUT.RCP"), kOldOutput);
   EXPECT_FALSE(ws.exists("OUT.LOG"));
 }
@@ -151,6 +154,9 @@ TEST(ConversionFaults, ALogThatCannotBeCreatedEndsTheRun) {
     RunResult result = ws.run({"SONG", "OUT"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, e2e::songSummary() + formatText(texts::kLogNotCreated, "OUT.LOG"));
+    const char* reason = readOnlyFile ? "Permission denied" : "Is a directory";
+    EXPECT_EQ(result.err, "tonex: " + formatText(texts::kOutputRefused, "OUT.LOG", reason) + "\n" +
+                              fixture::faultLine("SONG.RCP", formatText(texts::kLogNotCreated, "OUT.LOG")));
     EXPECT_FALSE(ws.exists("OUT.RCP"));
     if (readOnlyFile) {
       EXPECT_EQ(ws.read("OUT.LOG"), "the old LOG");

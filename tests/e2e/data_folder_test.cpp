@@ -147,11 +147,13 @@ TEST(DataFolder, ABareTableNameIsLookedForAmongTheInstalledTables) {
     std::string expectedErr =
         c.warned ? "tonex: " + sjis("[MY.TBL]はテーブルのフォルダ[") + folder + sjis("]にもありません") + "\n"
                  : "";
-    EXPECT_EQ(result.err, expectedErr);
     if (c.status != 0) {
+      const std::size_t fault = result.out.rfind('\n', result.out.size() - 2);
+      EXPECT_EQ(result.err, expectedErr + fixture::faultLine("SONG.RCP", result.out.substr(fault)));
       EXPECT_NE(result.out.find(sjis("がアクセスできません。")), std::string::npos);
       continue;
     }
+    EXPECT_EQ(result.err, expectedErr);
     std::uint8_t channelByte = c.inCurrentDirectory ? 5 : 4;
     EXPECT_EQ(e2e::trackOf(ws.read("OUT.RCP"), 1),
               e2e::trackText(track(channelByte, {fixture::programChange(0), note(60, 48, 40, 100)})));
@@ -178,7 +180,7 @@ TEST(DataFolder, AFileThatCannotBeReadIsNotReplacedByTheInstalledOne) {
     std::string name = table ? "MY.TBL" : fs::canonical(unreadable).string();
     std::string_view text = table ? texts::kTableNotAccessible : texts::kOpenFailed;
     EXPECT_NE(result.out.find(formatText(text, name.c_str())), std::string::npos) << result.out;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, fixture::faultLine("SONG.RCP", formatText(text, name.c_str())));
     EXPECT_FALSE(ws.exists("OUT.RCP"));
   }
 }

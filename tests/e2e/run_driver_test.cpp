@@ -38,8 +38,19 @@ struct EndCase {
   std::vector<std::string> args;
   int status;
   std::string out;
-  std::string err = "";  // standard error
+  std::string err = "";   // standard error, before the line that repeats a fault shown on the console
+  std::string song = "";  // the song that line names: the input name read before the fault
 };
+
+// The line that repeats the fault on standard error (standard output is a file of its own here): the
+// song as the run holds it and the fault's first message, which is `out` without the usage text that
+// may follow it.
+std::string faultLineOf(const EndCase& c) {
+  if (c.status == 0 || c.out.empty()) return "";
+  std::string shown = c.out;
+  if (shown.size() > kUsage.size() && shown.ends_with(kUsage)) shown.resize(shown.size() - kUsage.size());
+  return fixture::faultLine(c.song, shown);
+}
 
 // Runs each case in a workspace that holds SONG.RCP and checks the exact output, the status,
 // standard error and that no file was created or changed.
@@ -51,7 +62,7 @@ void expectEnds(const std::vector<EndCase>& cases) {
     RunResult result = ws.run(c.args);
     EXPECT_EQ(result.status, c.status) << quoted(c.args);
     EXPECT_EQ(result.out, c.out) << quoted(c.args);
-    EXPECT_EQ(result.err, c.err) << quoted(c.args);
+    EXPECT_EQ(result.err, c.err + faultLineOf(c)) << quoted(c.args);
     EXPECT_EQ(entries(ws), before) << quoted(c.args);
     EXPECT_EQ(ws.read("SONG.RCP"), song()) << quoted(c.args);
   }
@@ -74,7 +85,7 @@ TEST(RunDriver, CommandLineFaultsEndTheRunInArgumentOrder) {
   const std::string card(texts::kBadCardNumber);
   expectEnds({
       {{"/C0", "SONG", "OUT"}, 1, card},
-      {{"SONG", "OUT", "/C100"}, 1, card},
+      {{"SONG", "OUT", "/C100"}, 1, card, "", "SONG.RCP"},
       {{"/C-1", "SONG"}, 1, card},
       {{"/F", "SONG"}, 1, asLine(texts::kNoTableFileName)},
       {{"/I", "SONG"}, 1, asLine(texts::kNoPartFileName)},
@@ -87,7 +98,7 @@ TEST(RunDriver, CommandLineFaultsEndTheRunInArgumentOrder) {
 TEST(RunDriver, RunFaultsComeBeforeAnyFileIsLookedAt) {
   const std::string noInput = asLine(texts::kNoInputName) + kUsage;
   expectEnds({
-      {{"/C3", "SONG", "OUT"}, 1, asLine(texts::kCardWithoutTable)},
+      {{"/C3", "SONG", "OUT"}, 1, asLine(texts::kCardWithoutTable), "", "SONG.RCP"},
       {{"/C3"}, 1, asLine(texts::kCardWithoutTable)},
       {{"/FTABLE"}, 1, noInput},
       {{"/C3", "/FTABLE"}, 1, noInput},
@@ -95,14 +106,26 @@ TEST(RunDriver, RunFaultsComeBeforeAnyFileIsLookedAt) {
       {{"-"}, 1, noInput},
       {{""}, 1, noInput},
       {{"", "OUT"}, 1, noInput},
-      {{"--", "/abs/song", "out"}, 1, formatText(texts::kInputNotFound, "/ABS/SONG.RCP")},
-      {{"MISSING", "OUT"}, 1, formatText(texts::kInputNotFound, "MISSING.RCP")},
-      {{"\x82\xa0song", "OUT"}, 1, formatText(texts::kInputNotFound, "\x82\xA0SONG.RCP")},
-      {{"B:SONG", "OUT"}, 1, formatText(texts::kInputNotFound, "B:SONG.RCP")},
+      {{"--", "/abs/song", "out"},
+       1,
+       formatText(texts::kInputNotFound, "/ABS/SONG.RCP"),
+       "",
+       "/ABS/SONG.RCP"},
+      {{"MISSING", "OUT"}, 1, formatText(texts::kInputNotFound, "MISSING.RCP"), "", "MISSING.RCP"},
+      {{"\x82\xa0song", "OUT"},
+       1,
+       formatText(texts::kInputNotFound, "\x82\xA0SONG.RCP"),
+       "",
+       "\x82\xA0SONG.RCP"},
+      {{"B:SONG", "OUT"}, 1, formatText(texts::kInputNotFound, "B:SONG.RCP"), "", "B:SONG.RCP"},
       // The drive test comes with the full path, after the input was found.
-      {{"SONG", "b:out"}, 1, formatText(texts::kDriveUnreachable, "B:")},
-      {{"SONG", "B:\\DIR\\OUT"}, 1, formatText(texts::kDriveUnreachable, "B:")},
-      {{"SONG", "\x83:OUT"}, 1, formatText(texts::kDriveUnreachable, "\x83:")},  // ':' is never a second byte
+      {{"SONG", "b:out"}, 1, formatText(texts::kDriveUnreachable, "B:"), "", "SONG.RCP"},
+      {{"SONG", "B:\\DIR\\OUT"}, 1, formatText(texts::kDriveUnreachable, "B:"), "", "SONG.RCP"},
+      {{"SONG", "\x83:OUT"},
+       1,
+       formatText(texts::kDriveUnreachable, "\x83:"),
+       "",
+       "SONG.RCP"},  // ':' is never a second byte
       // An output in a directory that does not exist: silent on the console, the reason on standard error.
       {{"SONG", "NODIR\\OUT"},
        1,
@@ -133,7 +156,11 @@ TEST(RunDriver, NothingIsFoundOnADrive) {
 
 TEST(RunDriver, NamesOfAnyLengthAreShownWhole) {
   std::string longName(3000, 'L');
-  expectEnds({{{longName, "OUT"}, 1, formatText(texts::kInputNotFound, (longName + ".RCP").c_str())}});
+  expectEnds({{{longName, "OUT"},
+               1,
+               formatText(texts::kInputNotFound, (longName + ".RCP").c_str()),
+               "",
+               longName + ".RCP"}});
 }
 
 TEST(RunDriver, CompletesTheSongNamesToRcp) {

@@ -270,7 +270,8 @@ std::optional<std::string> converted(std::string_view text, const char* to, cons
 std::string utf8FromSjis(std::string_view cp932) { return converted(cp932, "UTF-8", "CP932").value_or(""); }
 
 RunResult Workspace::runOnTerminal(const std::vector<std::string>& args,
-                                   const std::vector<std::string>& environment) const {
+                                   const std::vector<std::string>& environment,
+                                   bool inputFromTerminal) const {
   int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
     throw std::runtime_error("fixture: no pseudo-terminal");
@@ -291,6 +292,11 @@ RunResult Workspace::runOnTerminal(const std::vector<std::string>& args,
     settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     ::tcsetattr(slave, TCSANOW, &settings);
     for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
+    if (!inputFromTerminal) {
+      int none = ::open("/dev/null", O_RDONLY);
+      if (none < 0) ::_exit(126);
+      ::dup2(none, 0);
+    }
     ::close(master);
     ::unsetenv("TERM");
     setEnvironment(environment);
@@ -329,6 +335,19 @@ std::string crlf(const std::string& text) {
 
 std::string asString(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
+}
+
+std::string faultLine(const std::string& song, const std::string& shown) {
+  std::string line;
+  for (char c : shown) {
+    if (c != '\n') {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return "tonex: " + (song.empty() ? "" : song + ": ") + line + "\n";
 }
 
 }  // namespace tonex::fixture

@@ -104,9 +104,10 @@ class Workspace {
                        const std::string& input = "", const std::vector<std::string>& environment = {}) const;
   // The same with standard input, output and error on a pseudo-terminal (output post-processing off,
   // so line ends come through as written); `out` holds everything written to it, `err` stays empty.
-  // Nothing is typed: the run must ask no question.
-  RunResult runOnTerminal(const std::vector<std::string>& args,
-                          const std::vector<std::string>& environment) const;
+  // Nothing is typed: the run must ask no question. Without `inputFromTerminal` standard input is
+  // /dev/null instead, as under xargs.
+  RunResult runOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                          bool inputFromTerminal = true) const;
 
  private:
   std::filesystem::path root_;
@@ -118,6 +119,10 @@ std::string sjis(std::string_view utf8);
 std::string utf8FromSjis(std::string_view cp932);
 // The text with every "\n" written as CR LF, as the LOG writes its line ends.
 std::string crlf(const std::string& text);
+// The line that repeats a fault on standard error when standard output goes elsewhere: "tonex: ",
+// the song and ": " (unless `song` is empty), then `shown` (the fault's console text) with its line
+// ends made blanks.
+std::string faultLine(const std::string& song, const std::string& shown);
 // Bytes of a vector as a string, for comparing with Workspace::read.
 std::string asString(const std::vector<std::uint8_t>& bytes);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/program_exit.h"
+#include "base/text_sinks.h"
 #include "setup/cm6_image.h"
 #include "setup/part_channels.h"
 #include "support/exit_text.h"
@@ -23,13 +24,14 @@ struct TableBench {
   std::unique_ptr<ConversionTable> table = std::make_unique<ConversionTable>();
   TablePreprocessor preprocessor;
   TableSelection selection;
+  MessageList warnings;  // what the lines said on standard error
 
   TableBench() = default;
 
   // Carries out `lines` in order, numbered from 1, each cleaned as the loader cleans a line read from
   // the file. Returns the content error's bytes, or "" when every line was accepted.
   std::string run(const std::vector<std::string>& lines) {
-    TableContext context{*table, preprocessor, selection, channelShift, channels, *setup};
+    TableContext context{*table, preprocessor, selection, channelShift, channels, *setup, warnings};
     int number = 0;
     for (const std::string& text : lines) {
       ++number;

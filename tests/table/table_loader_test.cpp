@@ -44,7 +44,7 @@ class LoaderBench {
     ConsoleSink console(console_);
     try {
       FileContent file = DiskFileReader().read(source.fileName, kLargestTable, ReadExtent::kWhole);
-      table = loadTableFile(source, file, table, console);
+      table = loadTableFile(source, file, table, console, warnings);
     } catch (const ProgramExit& exit) {
       if (status != nullptr) *status = exit.status();
       return fixture::consoleText(exit);
@@ -65,6 +65,7 @@ class LoaderBench {
   PartChannels channels;
   std::unique_ptr<Cm6Image> setup = std::make_unique<Cm6Image>();
   ConversionTable table;
+  MessageList warnings;  // standard error's lines
 
  private:
   fixture::Workspace workspace_;

@@ -119,6 +119,7 @@ class LogBytes final : public LogOutput {
 class NoDirectories final : public DirectoryProbe {
  public:
   bool isDirectory(std::string_view) override { return false; }
+  bool existsAsTyped(std::string_view) override { return false; }
 };
 
 // The run's host in the folder: it holds files and no directory, none of them read-only, a name is its
@@ -129,6 +130,7 @@ class FolderHost final : public RunHost {
       : folder_(folder), console_(console), renderer_(renderer) {}
 
   bool isDirectory(std::string_view) override { return false; }
+  bool existsAsTyped(std::string_view) override { return false; }
   bool isRegularFile(const std::string& name) override { return folder_.has(name); }
   std::string fullPath(const std::string& name) override { return upperCased(name); }
   bool sameFullPath(const std::string& fullPathA, const std::string& fullPathB) override {
@@ -138,7 +140,7 @@ class FolderHost final : public RunHost {
     return upperCased(nameA) == upperCased(nameB);
   }
   // Every file of the folder, and every new name, may be written: it holds no read-only file.
-  bool mayWrite(const std::string&) override { return true; }
+  std::optional<std::string> refusalToWrite(const std::string&) override { return std::nullopt; }
   bool confirm(const Message& question) override {
     console_.write(question);
     console_.write(message(TextId::kLineEnd));
@@ -416,7 +418,7 @@ val run(const val& request) {
   const auto count = list["length"].as<unsigned>();
   for (unsigned i = 0; i < count; ++i) args.push_back(list[i].as<std::string>());
   NoDirectories probe;
-  return resultOf(runInFolder(parseArguments(args, probe), folder, renderer));
+  return resultOf(runInFolder(parseArguments(args, probe, NameCharacters::kLocale), folder, renderer));
 }
 
 }  // namespace
