@@ -122,7 +122,7 @@ class ReplacedFile {
   bool created_ = false;                            // a kCreate file has been created
   int inPlaceFd_ = -1;                  // the target opened for the write in place, its room made sure of
   unsigned inPlaceMode_ = 0;            // its permission bits when it was opened
-  std::timespec inPlaceTimes_[2] = {};  // its times of access and change then
+  struct timespec inPlaceTimes_[2] = {};  // its times of access and change then
 };
 
 // Commits several outputs as described above: all of them or, up to the renames, none of those that
