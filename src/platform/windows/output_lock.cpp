@@ -1,0 +1,181 @@
+// Windows: the lock files lie in the temporary folder (%TEMP%), named as on other systems after the
+// identity of the outputs' folder and of each existing output (the volume serial number and the file
+// index, so hard links meet), and are locked with LockFileEx. A run removes each file while it still
+// holds its lock; one that waited on it then finds a name that leads to another file and takes the
+// lock anew.
+#include "platform/output_lock.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/ascii_case.h"
+#include "base/file_name.h"
+#include "platform/dos_files.h"
+#include "platform/temporary_files.h"
+#include "platform/windows/console_interrupts.h"
+#include "platform/windows/file_identity.h"
+#include "platform/windows/wide_text.h"
+
+namespace tonex {
+namespace {
+
+constexpr ULONGLONG kWaitMilliseconds = 10000;
+constexpr DWORD kPollMilliseconds = 50;
+
+std::string lockDirectory() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0) return std::string();
+  return cp932FromWide(std::wstring_view(folder, length)).value_or(std::string());
+}
+
+std::string identityText(const FileIdentity& identity) {
+  return std::to_string(identity.volumeSerial) + "-" + std::to_string(identity.fileIndex);
+}
+
+// The lock files of the outputs `names`, in the order they are taken.
+std::vector<std::string> lockFilesOf(std::span<const std::string> names, const std::string& folder) {
+  std::vector<std::string> files;
+  if (names.empty()) return files;
+  const std::string first = resolveDosPath(names.front());
+  const std::string directory = directoryOf(first);
+  std::optional<FileIdentity> outputFolder = identityOf(directory.empty() ? std::string(".") : directory);
+  if (outputFolder) {
+    std::string base = splitFileName(names.front()).baseName;
+    for (char& c : base) c = toUpperAscii(c);
+    files.push_back(folder + "tonex-" + identityText(*outputFolder) + "-" + base + ".lock");
+  }
+  for (const std::string& name : names) {
+    if (std::optional<FileIdentity> file = identityOf(resolveDosPath(name))) {
+      files.push_back(folder + "tonex-file-" + identityText(*file) + ".lock");
+    }
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  return files;
+}
+
+enum class Attempt { kLocked, kBusy, kFailed };
+
+Attempt tryLockFile(const std::string& path, int& fd) {
+  if (fd < 0) {
+    ControlEventHold hold;
+    HANDLE handle = ::CreateFileW(wideFromCp932(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      errno = EACCES;
+      return Attempt::kFailed;
+    }
+    fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+    if (fd < 0) {
+      ::CloseHandle(handle);
+      errno = EMFILE;
+      return Attempt::kFailed;
+    }
+  }
+  auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
+  OVERLAPPED whole{};
+  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole) != 0) {
+    ControlEventHold hold;
+    if (!registerForRemoval(path)) {
+      ::_close(fd);
+      fd = -1;
+      errno = EMFILE;
+      return Attempt::kFailed;
+    }
+    return Attempt::kLocked;
+  }
+  if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING) return Attempt::kBusy;
+  ::_close(fd);
+  fd = -1;
+  errno = EACCES;
+  return Attempt::kFailed;
+}
+
+}  // namespace
+
+OutputLock::OutputLock(OutputLock&& other) noexcept
+    : held_(std::move(other.held_)),
+      state_(other.state_),
+      lockDirectory_(std::move(other.lockDirectory_)),
+      error_(other.error_) {
+  other.held_.clear();
+}
+
+OutputLock& OutputLock::operator=(OutputLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    held_ = std::move(other.held_);
+    state_ = other.state_;
+    lockDirectory_ = std::move(other.lockDirectory_);
+    error_ = other.error_;
+    other.held_.clear();
+  }
+  return *this;
+}
+
+OutputLock::~OutputLock() { release(); }
+
+void OutputLock::release() {
+  ControlEventHold hold;
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+    removeRegisteredTemporary(it->path);  // removed while still locked
+    ::_close(it->fd);
+  }
+  held_.clear();
+}
+
+Message OutputLock::refusal(const std::string& shown) const {
+  if (state_ == State::kBusy) return message(TextId::kOutputBusy, asName(shown));
+  return message(TextId::kLockUnavailable, asName(shown), asName(lockDirectory_), asName(std::strerror(error_)));
+}
+
+OutputLock OutputLock::take(std::span<const std::string> names) {
+  OutputLock lock;
+  lock.state_ = State::kHeld;
+  lock.lockDirectory_ = lockDirectory();
+  if (lock.lockDirectory_.empty()) {
+    lock.error_ = EACCES;
+    lock.state_ = State::kUnavailable;
+    return lock;
+  }
+  const ULONGLONG start = ::GetTickCount64();
+  for (;;) {
+    const std::vector<std::string> files = lockFilesOf(names, lock.lockDirectory_);
+    bool busy = false;
+    for (const std::string& file : files) {
+      int fd = -1;
+      Attempt attempt = Attempt::kBusy;
+      while ((attempt = tryLockFile(file, fd)) == Attempt::kBusy) {
+        if (::GetTickCount64() - start >= kWaitMilliseconds) break;
+        ::Sleep(kPollMilliseconds);
+      }
+      if (attempt == Attempt::kFailed) {
+        lock.error_ = errno;
+        lock.release();
+        lock.state_ = State::kUnavailable;
+        return lock;
+      }
+      if (attempt == Attempt::kBusy) {
+        if (fd >= 0) ::_close(fd);
+        busy = true;
+        break;
+      }
+      lock.held_.push_back({fd, file});
+    }
+    if (busy) {
+      lock.release();
+      lock.state_ = State::kBusy;
+      return lock;
+    }
+    if (lockFilesOf(names, lock.lockDirectory_) == files) return lock;
+    lock.release();
+  }
+}
+
+}  // namespace tonex
