@@ -22,7 +22,9 @@ bool isUtf8(std::string_view codeset) {
 
 // The code page that `codeset` names ("CP437" gives 437); 0 when it names none.
 unsigned codePageOf(const std::string& codeset) {
-  if (codeset.size() < 3 || (codeset[0] != 'C' && codeset[0] != 'c') || (codeset[1] != 'P' && codeset[1] != 'p')) return 0;
+  if (codeset.size() < 3 || (codeset[0] != 'C' && codeset[0] != 'c') ||
+      (codeset[1] != 'P' && codeset[1] != 'p'))
+    return 0;
   return static_cast<unsigned>(std::strtoul(codeset.c_str() + 2, nullptr, 10));
 }
 

@@ -21,12 +21,13 @@ namespace {
 // The system's reason for `error` in English, for the standard-error line.
 std::string reasonOf(DWORD error) {
   wchar_t* text = nullptr;
-  ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<LPWSTR>(&text), 0,
-                   nullptr);
+  ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<LPWSTR>(&text), 0, nullptr);
   std::string reason = text != nullptr ? cp932FromWide(text).value_or("error") : "error";
   if (text != nullptr) ::LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
+    reason.pop_back();
   return reason;
 }
 
@@ -69,7 +70,9 @@ std::FILE* streamOf(HANDLE handle, int flags, const char* mode) {
 
 std::string resolveDosPath(std::string_view name) { return std::string(name); }
 
-std::string findEntryIgnoringCase(const std::string& /*directory*/, std::string_view name) { return std::string(name); }
+std::string findEntryIgnoringCase(const std::string& /*directory*/, std::string_view name) {
+  return std::string(name);
+}
 
 bool isRealRegularFile(const std::string& path) {
   std::optional<FileIdentity> identity = identityOf(path);
@@ -91,7 +94,8 @@ std::string makeFullPath(std::string_view name) {
   const std::string directory(name.substr(0, finalStart));
   if (!isRealDirectory(directory)) {
     std::string shown = directory.empty() ? std::string(".") : directory;
-    failOnStandardError(message(TextId::kDirectoryUnusable, asName(shown), asName(reasonOf(ERROR_PATH_NOT_FOUND))));
+    failOnStandardError(
+        message(TextId::kDirectoryUnusable, asName(shown), asName(reasonOf(ERROR_PATH_NOT_FOUND))));
   }
   return fullPathOf(std::string(name));
 }
@@ -112,16 +116,17 @@ bool namesSameFile(std::string_view nameA, std::string_view nameB) {
   if (identityA && identityB) return *identityA == *identityB;
   if (identityA || identityB) return false;
   // Two new files: the same when their full names agree, without regard to case.
-  return ::CompareStringOrdinal(wideFromCp932(fullPathOf(a)).c_str(), -1, wideFromCp932(fullPathOf(b)).c_str(), -1,
-                                TRUE) == CSTR_EQUAL;
+  return ::CompareStringOrdinal(wideFromCp932(fullPathOf(a)).c_str(), -1,
+                                wideFromCp932(fullPathOf(b)).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 std::FILE* openFileForReading(std::string_view name, std::uint64_t sizeLimit) {
   const std::string path = resolveDosPath(name);
   std::optional<FileIdentity> identity = identityOf(path);
   if (!identity || !identity->regular || identity->size > sizeLimit) return nullptr;
-  HANDLE handle = ::CreateFileW(wideFromCp932(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = ::CreateFileW(wideFromCp932(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
     ::CloseHandle(handle);
@@ -135,8 +140,8 @@ std::FILE* openFileForWriting(std::string_view name) {
   if (path.empty() || isReservedDeviceName(path) || isReadOnlyFile(path)) return nullptr;
   std::optional<FileIdentity> identity = identityOf(path);
   if (identity && !identity->regular) return nullptr;
-  HANDLE handle = ::CreateFileW(wideFromCp932(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = ::CreateFileW(wideFromCp932(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return streamOf(handle, _O_WRONLY, "wb");
 }
@@ -150,7 +155,9 @@ std::string readLinkTarget(const std::string& /*path*/) { return std::string(); 
 
 std::string directoryOf(const std::string& path) { return path.substr(0, finalComponentStart(path)); }
 
-const char* directoryPath(const std::string& directory) { return directory.empty() ? "." : directory.c_str(); }
+const char* directoryPath(const std::string& directory) {
+  return directory.empty() ? "." : directory.c_str();
+}
 
 bool followSymbolicLinks(std::string path, std::string& target) {
   target = std::move(path);

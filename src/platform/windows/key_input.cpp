@@ -25,7 +25,8 @@ Key readKeyWithoutEcho(int fd) {
       const wchar_t character = key.uChar.UnicodeChar;
       if (character == 0) {
         // Shift, Ctrl and Alt alone are no key; a function or arrow key is one.
-        if (key.wVirtualKeyCode == VK_SHIFT || key.wVirtualKeyCode == VK_CONTROL || key.wVirtualKeyCode == VK_MENU) {
+        if (key.wVirtualKeyCode == VK_SHIFT || key.wVirtualKeyCode == VK_CONTROL ||
+            key.wVirtualKeyCode == VK_MENU) {
           continue;
         }
         return {KeyKind::Other, 0};

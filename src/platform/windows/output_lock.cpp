@@ -65,8 +65,8 @@ Attempt tryLockFile(const std::string& path, int& fd) {
   if (fd < 0) {
     ControlEventHold hold;
     HANDLE handle = ::CreateFileW(wideFromCp932(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       errno = EACCES;
       return Attempt::kFailed;
@@ -80,7 +80,8 @@ Attempt tryLockFile(const std::string& path, int& fd) {
   }
   auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
   OVERLAPPED whole{};
-  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole) != 0) {
+  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                   &whole) != 0) {
     ControlEventHold hold;
     if (!registerForRemoval(path)) {
       ::_close(fd);
@@ -132,7 +133,8 @@ void OutputLock::release() {
 
 Message OutputLock::refusal(const std::string& shown) const {
   if (state_ == State::kBusy) return message(TextId::kOutputBusy, asName(shown));
-  return message(TextId::kLockUnavailable, asName(shown), asName(lockDirectory_), asName(std::strerror(error_)));
+  return message(TextId::kLockUnavailable, asName(shown), asName(lockDirectory_),
+                 asName(std::strerror(error_)));
 }
 
 OutputLock OutputLock::take(std::span<const std::string> names) {

@@ -4,9 +4,12 @@
 // bytes, as the DOS program held them; a character that code page 932 cannot write is named on
 // standard error as U+XXXX and stands as '?', which no Windows file name holds, so such a name is
 // found nowhere and gets the message of a file that is not found. Then the shell's main runs on them.
-#include <windows.h>
 
+// shellapi.h needs the definitions of windows.h before it.
+// clang-format off
+#include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <cstdio>
 #include <string>

@@ -28,7 +28,8 @@ namespace {
 std::FILE* openContentStream() {
   wchar_t folder[MAX_PATH + 1] = {};
   wchar_t path[MAX_PATH + 1] = {};
-  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 || ::GetTempFileNameW(folder, L"tnx", 0, path) == 0) return nullptr;
+  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 || ::GetTempFileNameW(folder, L"tnx", 0, path) == 0)
+    return nullptr;
   HANDLE handle = ::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -48,8 +49,8 @@ std::FILE* openContentStream() {
 // True when another program holds `path` open in a way that keeps it from being written or replaced.
 bool heldByAnotherProgram(const std::string& path) {
   HANDLE handle = ::CreateFileW(wideFromCp932(path).c_str(), GENERIC_WRITE | DELETE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     ::CloseHandle(handle);
     return false;
@@ -68,8 +69,8 @@ bool writable(const std::string& target) {
 
 std::string temporaryNameFor(const std::string& target) {
   static unsigned counter = 0;
-  return directoryOf(target) + ".tonex-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter) +
-         ".tmp";
+  return directoryOf(target) + ".tonex-" + std::to_string(::GetCurrentProcessId()) + "-" +
+         std::to_string(++counter) + ".tmp";
 }
 
 }  // namespace
@@ -125,7 +126,8 @@ void ReplacedFile::stage() {
   std::size_t done = 0;
   bool written = true;
   while (written && done < content_.size()) {
-    const int n = ::_write(fd, content_.data() + done, static_cast<unsigned>(std::min<std::size_t>(content_.size() - done, 1U << 20)));
+    const int n = ::_write(fd, content_.data() + done,
+                           static_cast<unsigned>(std::min<std::size_t>(content_.size() - done, 1U << 20)));
     written = n > 0;
     if (written) done += static_cast<std::size_t>(n);
   }

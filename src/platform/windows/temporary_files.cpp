@@ -52,7 +52,8 @@ void forget(const std::wstring& path) {
 int createRegisteredTemporary(const std::string& path) {
   ControlEventHold hold;
   const std::wstring wide = wideFromCp932(path);
-  const int fd = ::_wopen(wide.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  const int fd =
+      ::_wopen(wide.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (fd < 0) return -1;
   if (!add(wide)) {
     ::_close(fd);
@@ -79,7 +80,8 @@ bool renameRegisteredTemporary(const std::string& path, const std::string& targe
   ControlEventHold hold;
   const std::wstring wide = wideFromCp932(path);
   const std::wstring wideTarget = wideFromCp932(target);
-  if (::MoveFileExW(wide.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+  if (::MoveFileExW(wide.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+      0) {
     return false;
   }
   forget(wide);

@@ -31,7 +31,8 @@ std::optional<std::string> cp932FromWide(std::wstring_view wide, char32_t* unwri
   for (std::size_t i = 0; i < wide.size(); ++i) {
     char32_t code = wide[i];
     std::size_t units = 1;
-    if (code >= 0xD800 && code < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000) {
+    if (code >= 0xD800 && code < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] < 0xE000) {
       code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<char32_t>(wide[i + 1]) - 0xDC00);
       units = 2;
     }
