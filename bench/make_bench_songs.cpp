@@ -19,9 +19,9 @@
 //               bank (IB) and program (IP).
 //   BENCH.PRT   two measures of part data for /I.
 //   TEMPO.RCP   18 tracks without a channel, each of 128 gradual tempo changes a tick apart inside
-//               two loops of 255 passes, timebase 4800 (11,782 bytes): each track plays until the
-//               bound on the units a track may visit stops it, about a million tempo changes each,
-//               and none of them reaches the MIDI file (each is replaced before its first step).
+//               loops of 255 and 32 passes, timebase 4800 (11,782 bytes): about a million tempo
+//               changes a track, and none of them reaches the MIDI file (each is replaced before
+//               its first step).
 //   MEASURES.RCP  18 tracks without a channel, each of five nested loops of 255 passes around two
 //               rests of 1 and 2 ticks, each closing a measure, timebase 4800: about 350,000
 //               measures a track, of lengths no time signature counts, so none reaches the MIDI file.
@@ -119,7 +119,7 @@ std::string tempoSong() {
           Event{0xE7, 1, static_cast<std::uint8_t>(32 + i % 64), static_cast<std::uint8_t>(1 + i)});
     }
     track.events.push_back(Event{0xF8, 255, 0, 0});
-    track.events.push_back(Event{0xF8, 255, 0, 0});
+    track.events.push_back(Event{0xF8, 32, 0, 0});
   }
   return songBytes(song, 4800);
 }

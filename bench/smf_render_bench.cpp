@@ -9,7 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "song/smf/smf_renderer.h"
+#include "player/event_expander.h"
+#include "player/smf_renderer.h"
 
 namespace tonex {
 namespace {
@@ -62,7 +63,7 @@ std::vector<std::uint8_t> fullSong() {
   return songOf(tracks);
 }
 
-// Five nested loops of 255 passes around a few notes: they play until the bounds stop them.
+// Five nested loops of 255 passes around a few notes: they play as long as the loop rules let them.
 std::vector<std::uint8_t> loopSong() {
   std::vector<std::vector<std::uint8_t>> tracks(kTrackCount);
   for (auto& track : tracks) {
@@ -74,7 +75,8 @@ std::vector<std::uint8_t> loopSong() {
   return songOf(tracks);
 }
 
-// A chain of references longer than is followed, met again on every pass of five nested loops.
+// A chain of references longer than is followed, met again on every pass of two nested loops of
+// 255 and 16 passes, a tick each.
 std::vector<std::uint8_t> referenceChainSong() {
   std::vector<std::vector<std::uint8_t>> tracks(kTrackCount);
   auto reference = [](std::vector<std::uint8_t>& track, std::size_t index) {
@@ -84,10 +86,12 @@ std::vector<std::uint8_t> referenceChainSong() {
   for (auto& track : tracks) {
     for (std::size_t i = 0; i < 102; ++i) reference(track, i + 1);
     put(track, 0xFD, 0, 0, 0);
-    for (int level = 0; level < 5; ++level) put(track, 0xF9, 0, 0, 0);
+    put(track, 0xF9, 0, 0, 0);
+    put(track, 0xF9, 0, 0, 0);
     reference(track, 0);
-    put(track, 0x3C, 0, 1, 100);
-    for (int level = 0; level < 5; ++level) put(track, 0xF8, 255, 0, 0);
+    put(track, 0x3C, 1, 1, 100);
+    put(track, 0xF8, 255, 0, 0);
+    put(track, 0xF8, 16, 0, 0);
     put(track, 0xFE, 0, 0, 0);
   }
   return songOf(tracks);
@@ -108,11 +112,17 @@ std::vector<std::uint8_t> tempoFloodSong() {
 
 void render(benchmark::State& state, const std::vector<std::uint8_t>& song) {
   std::size_t bytes = 0;
+  bool refused = false;
   for (auto _ : state) {
-    auto smf = smf::renderSmf(song, {});
-    bytes = smf ? smf->size() : 0;
-    benchmark::DoNotOptimize(smf);
+    try {
+      auto smf = smf::renderSmf(song, {});
+      bytes = smf ? smf->size() : 0;
+      benchmark::DoNotOptimize(smf);
+    } catch (const smf::PlaysTooLong&) {
+      refused = true;  // the time is what it takes to reach the bound
+    }
   }
+  state.counters["too_long"] = refused ? 1 : 0;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["smf_bytes"] = static_cast<double>(bytes);

@@ -91,7 +91,7 @@ Bytes song() {
   putText(bytes, kTitle, std::string(64, ' '));
   putText(bytes, kTitle, "TONEX DEMO \x83\x66\x83\x82\x8B\xC8");  // "デモ曲" in code page 932
   bytes[kTimebase] = 48, bytes[kTempo] = 120, bytes[kBeatNumerator] = 4, bytes[kBeatDenominator] = 4;
-  putText(bytes, kSetupName, "DEMO    .CM6");
+  putText(bytes, kSetupName, "DEMO.CM6");
   std::vector<std::vector<Event>> events(18);
   // Piano (LA part 1, channel 2): two measures, then measure 0 again through a same-measure event.
   events[0] = {program(0), control(10, 30)};
@@ -123,6 +123,15 @@ void putProgramPatches(Bytes& bytes) {
   }
 }
 
+// A CM6 file with nothing set: its signature (the maker, "R " and the module it was made on, a
+// CM-64), every other byte zero.
+Bytes emptySetup() {
+  Bytes bytes(kSetupSize, 0);
+  putText(bytes, 0, "COME ON MUSIC");
+  putText(bytes, 0x10, "R CM-64");
+  return bytes;
+}
+
 // Each key's rhythm sound, as pairs of note and sound number.
 void putKitKeys(Bytes& bytes, std::span<const int[2]> kitKeys) {
   for (const auto& [note, sound] : kitKeys) {
@@ -132,7 +141,7 @@ void putKitKeys(Bytes& bytes, std::span<const int[2]> kitKeys) {
 
 // LA parts 1..8 on channels 2..9, the rhythm part on 10, PCM parts 1..6 on 11..16.
 Bytes setup() {
-  Bytes bytes(kSetupSize, 0);
+  Bytes bytes = emptySetup();
   bytes[kLaMasterTune] = 64, bytes[kLaReverbMode] = 1, bytes[kLaReverbTime] = 4, bytes[kLaReverbLevel] = 3;
   bytes[kLaMasterVolume] = 100;
   const char* timbres[8] = {"Acou Piano", "Str Sect1", "Saw Lead", "Fretless",
@@ -199,7 +208,7 @@ Bytes setup() {
 //   key shift or detune, bender range 12 and no change to the envelope; the PCM system area (tune
 //   440.0 Hz, volume 100, reverb Room 5 3, partial reserve 5 each) mirrors the LA one.
 Bytes defaultSetup() {
-  Bytes bytes(kSetupSize, 0);
+  Bytes bytes = emptySetup();
   bytes[kLaMasterTune] = 64;  // 440.0 Hz
   bytes[kLaReverbMode] = 0, bytes[kLaReverbTime] = 4, bytes[kLaReverbLevel] = 3;
   bytes[kLaMasterVolume] = 100;

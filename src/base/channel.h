@@ -11,6 +11,7 @@ namespace tonex {
 inline constexpr int kChannelCount = 34;
 inline constexpr int kFirstChannel = 1;
 inline constexpr int kLastChannel = 32;
+inline constexpr int kPortChannels = 16;  // the channels of one port: channel c of the RS port is c + 16
 using ChannelFlags = std::array<std::uint8_t, kChannelCount>;
 
 // Only 1..32 name a channel. Every other number names none: 0 (a track that is off, a channel change

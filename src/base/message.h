@@ -1,7 +1,7 @@
 // A message: one text of the catalog, named by its identifier, with the values of its %-conversions.
 //
 // A message is data until it is shown: the console renders it once in the user's language and
-// character set, the LOG in the original texts and code page 932 (platform/message_renderer.h). Each
+// character set, the LOG in the original texts and code page 932 (text/message_renderer.h). Each
 // value keeps its kind, so a file name is never mistaken for a text:
 //   int         for %i                          message(TextId::kTrackNumber, track)
 //   char        for %c

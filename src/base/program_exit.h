@@ -1,7 +1,7 @@
 // The one way a run ends early.
 //
 // A fault is raised where it is found, as a ProgramExit carrying the messages to show and the exit
-// status; main() renders them once (platform/message_renderer.h) and returns the status. Nothing
+// status; main() renders them once (text/message_renderer.h) and returns the status. Nothing
 // below main() calls exit(). The usage text (status 0) and a "no" answer to a question (status 1)
 // end the run the same way.
 //

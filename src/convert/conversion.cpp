@@ -13,11 +13,11 @@
 #include "base/texts.h"
 #include "convert/input_files.h"
 #include "convert/midi_file.h"
-#include "convert/report_builder.h"
 #include "convert/setup_name.h"
-#include "report/log_header.h"
-#include "report/mapping_listing.h"
-#include "report/run_summary.h"
+#include "page/report_builder.h"
+#include "printout/log_header.h"
+#include "printout/mapping_listing.h"
+#include "printout/run_summary.h"
 #include "setup/cm6_reader.h"
 #include "song/part_data.h"
 #include "song/prescan.h"
@@ -26,8 +26,6 @@
 
 namespace tonex {
 namespace {
-
-constexpr int kPortChannels = 16;
 
 // The caller's LOG output as the stages write it: a piece it cannot take raises its fault.
 class CheckedLog final : public LogSink {

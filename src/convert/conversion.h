@@ -46,7 +46,7 @@
 #include "base/message.h"
 #include "base/run_options.h"
 #include "base/text_sinks.h"
-#include "convert/conversion_report.h"
+#include "page/conversion_report.h"
 
 namespace tonex {
 

@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "base/ascii_case.h"
+#include "base/channel.h"
 #include "base/format.h"
 #include "base/texts.h"
 
 namespace tonex {
 namespace {
 
-constexpr std::uint16_t kSecondPortShift = 16;
+constexpr auto kSecondPortShift = static_cast<std::uint16_t>(kPortChannels);
 constexpr int kFirstCard = 1;
 constexpr int kLastCard = 99;
 
@@ -126,6 +127,8 @@ bool takeLongOption(Invocation& run, std::string_view argument) {
     run.options.answerYes = 1;
   } else if (argument == "--SMF") {
     run.options.writeSmf = 1;
+  } else if (argument == "--RECOVER") {  // the folder follows as the first file name
+    run.recover = true;
   } else {
     return false;
   }
@@ -169,6 +172,9 @@ Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& 
   }
   if (fileNameCount > 2) {
     run.warnings.push_back(message(TextId::kOutputNameReplaced, asName(run.names.outputName)));
+  }
+  if (run.recover && run.names.inputName.empty()) {
+    run.end = Fault{1, {}, message(TextId::kRecoverWithoutFolder)};
   }
   return run;
 }

@@ -35,6 +35,9 @@ struct Invocation {
   // /?), --help and --version (status 0), an unknown long option or a faulty /C, /F, /I or /T
   // (status 1). Empty: the run goes on.
   std::optional<Fault> end;
+  // --recover: the input name is a folder whose killed runs' writing the shell finishes; nothing is
+  // converted.
+  bool recover = false;
 };
 
 // Reads `args` (the arguments after the program's own path) in order, each upper-cased (bytes a..z):
@@ -45,8 +48,9 @@ struct Invocation {
 //   otherwise:    a file name; the first is the input, every later one replaces the output (a third
 //                 or later one with a warning naming the output name that is used).
 //   "--":         every later argument is a file name.
-//   "--help", "--version": their texts; "--yes": answerYes; "--smf": writeSmf; any other "--word"
-//                 ends the run with a diagnostic on standard error.
+//   "--help", "--version": their texts; "--yes": answerYes; "--smf": writeSmf; "--recover": recover
+//                 (without a file name, a diagnostic and status 1); any other "--word" ends the run
+//                 with a diagnostic on standard error.
 // The reading stops at the first argument that sets `end`.
 Invocation parseArguments(const std::vector<std::string>& args, DirectoryProbe& probe);
 

@@ -8,19 +8,45 @@
 #include "base/program_exit.h"
 #include "base/texts.h"
 #include "convert/setup_name.h"
+#include "player/event_expander.h"
+#include "player/setup_block.h"
+#include "player/smf_renderer.h"
 #include "setup/cm6_image.h"
-#include "song/smf/setup_block.h"
-#include "song/smf/smf_renderer.h"
 
 namespace tonex {
 namespace {
 
-// The file that the name field at `offset` of the song's header names, in the input song's
-// directory (the name's final component, found as the CM6 of the conversion is found); empty when
-// the field names none.
-std::string namedSetupPath(const FileNames& names, const RcpHeader& header, std::size_t offset) {
-  std::string name = finalNameComponent(headerFieldName(header, offset));
-  return name.empty() ? name : names.inputDirectory + name;
+// What the MIDI file needs of one kind of setup file: how much of it is read, and how one that can
+// be sent is told from any other file.
+struct SetupKind {
+  std::size_t offset;  // of its name in the song's header
+  std::size_t readSize;
+  bool (*accepts)(std::span<const std::uint8_t> file);
+  TextId refused;  // the warning for a file that `accepts` refuses
+};
+
+constexpr SetupKind kCm6Setup = {kSetupNameOffset, kCm6ImageSize, smf::isCm6Setup, TextId::kSmfNotCm6Setup};
+constexpr SetupKind kGsSetup = {kGsSetupNameOffset, smf::kGsSetupNeeded, smf::isGsSetup,
+                                TextId::kSmfNotGsSetup};
+
+// The setup file of `kind` that the song's header names, from the input song's directory (the
+// name's final component, found without regard to case); empty when the header names none, or
+// when the file cannot be read or is not of its kind (with a warning).
+std::vector<std::uint8_t> namedSetup(const SetupKind& kind, const RcpHeader& header, const FileNames& names,
+                                     FileReader& files, MessageSink& warnings) {
+  std::string name = finalNameComponent(controlFileName(header, kind.offset));
+  if (name.empty()) return {};
+  std::string path = names.inputDirectory + name;
+  FileContent file = files.read(path, kind.readSize, ReadExtent::kStart);
+  if (file.fault != FileFault::kNone) {
+    warnings.write(message(TextId::kSmfSetupUnreadable, asName(path)));
+    return {};
+  }
+  if (!kind.accepts(file.bytes)) {
+    warnings.write(message(kind.refused, asName(path)));
+    return {};
+  }
+  return std::move(file.bytes);
 }
 
 }  // namespace
@@ -30,27 +56,14 @@ std::vector<std::uint8_t> renderMidiFile(std::span<const std::uint8_t> song, con
                                          smf::RenderedLayout* layout) {
   RcpHeader header{};
   std::copy_n(song.begin(), std::min(song.size(), header.size()), header.begin());
-  std::vector<std::uint8_t> setupImage;
-  if (std::string path = namedSetupPath(names, header, kSetupNameOffset); !path.empty()) {
-    FileContent file = files.read(path, kCm6ImageSize, ReadExtent::kStart);
-    if (file.fault == FileFault::kNone && file.bytes.size() >= smf::kSetupImageNeeded) {
-      setupImage = std::move(file.bytes);
-    } else {
-      warnings.write(message(TextId::kSmfSetupUnreadable, asName(path)));
-    }
+  std::vector<std::uint8_t> setupImage = namedSetup(kCm6Setup, header, names, files, warnings);
+  std::vector<std::uint8_t> gsSetup = namedSetup(kGsSetup, header, names, files, warnings);
+  std::optional<std::vector<std::uint8_t>> smf;
+  try {
+    smf = smf::renderSmf(song, setupImage, gsSetup, layout);
+  } catch (const smf::PlaysTooLong&) {
+    fail(TextId::kSmfTooLong, asName(names.inputName));
   }
-  std::vector<std::uint8_t> gsSetup;
-  if (std::string path = namedSetupPath(names, header, kGsSetupNameOffset); !path.empty()) {
-    FileContent file = files.read(path, smf::kGsSetupNeeded, ReadExtent::kStart);
-    if (file.fault != FileFault::kNone) {
-      warnings.write(message(TextId::kSmfSetupUnreadable, asName(path)));
-    } else if (!smf::isGsSetup(file.bytes)) {
-      warnings.write(message(TextId::kSmfNotGsSetup, asName(path)));
-    } else {
-      gsSetup = std::move(file.bytes);
-    }
-  }
-  auto smf = smf::renderSmf(song, setupImage, gsSetup, layout);
   if (!smf) fail(TextId::kSmfTimingUnknown, asName(names.inputName));
   return std::move(*smf);
 }

@@ -8,7 +8,7 @@
 #include "base/file_names.h"
 #include "base/file_reader.h"
 #include "base/text_sinks.h"
-#include "song/smf/smf_renderer.h"
+#include "player/smf_renderer.h"
 
 namespace tonex {
 

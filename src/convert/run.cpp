@@ -100,9 +100,10 @@ Result<Run> Run::begin(const Invocation& invocation, const ProgramPlace& place, 
     if (!names.setupFileName.empty()) {
       request.setupOptionNameForLog = host.nameForLog(withExtension(names.setupFileName, ".CM6"));
     }
+    RunOutputs outputs = outputsOf(options, names);
+    host.outputsNamed(outputs);
     Result<Conversion> conversion = Conversion::begin(request, files, sinks);
     if (!conversion) raise(conversion.fault());
-    RunOutputs outputs = outputsOf(options, names);
     refuseWritingReadFiles(conversion->filesRead(), outputs, host);
     return Run(std::move(*conversion), std::move(outputs));
   });

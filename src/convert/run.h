@@ -25,6 +25,15 @@
 
 namespace tonex {
 
+// The files a run writes, by name: the LOG always (beside the output song, or beside the input song
+// when only the LOG is made), the output song and the MIDI file when they are made. None of them is
+// one of the files the conversion read, nor another of them.
+struct RunOutputs {
+  std::string log;
+  std::optional<std::string> song;
+  std::optional<std::string> smf;
+};
+
 // The disk and the user as a run sees them. Names are as the program holds them (upper-cased,
 // DOS-style). A method may raise its fault (base/fault.h) as the library's stages do.
 class RunHost : public DirectoryProbe {
@@ -43,6 +52,9 @@ class RunHost : public DirectoryProbe {
   virtual bool confirm(const Message& question) = 0;
   // A name the user gave as the LOG's header writes it: code page 932 bytes.
   virtual std::string nameForLog(const std::string& name) = 0;
+  // Called once the outputs are named, before the conversion begins: a shell that writes files
+  // finishes there what a run killed while it replaced these outputs left behind. Nothing by default.
+  virtual void outputsNamed(const RunOutputs& outputs) { (void)outputs; }
 };
 
 // Where the program lies: its directory and the installed data folder beside it (each with a
@@ -52,23 +64,15 @@ struct ProgramPlace {
   std::string dataDirectory;
 };
 
-// The files a run writes, by name: the LOG always (beside the output song, or beside the input song
-// when only the LOG is made), the output song and the MIDI file when they are made. None of them is
-// one of the files the conversion read, nor another of them.
-struct RunOutputs {
-  std::string log;
-  std::optional<std::string> song;
-  std::optional<std::string> smf;
-};
-
 class Run {
  public:
   // Settles the run as the program does, in this order: a card number needs a table; an input name
   // is needed (else that message and the usage text); without an output name the question whether
   // to make only the LOG (and a warning that --smf then makes nothing); the input completed to .RCP
   // and found; the output completed, the question before overwriting it, the refusal to write the
-  // song onto its input, the question before overwriting the MIDI file. Then begins the conversion
-  // and refuses outputs that are files it read. REQUIRES: !invocation.end.
+  // song onto its input, the question before overwriting the MIDI file. Then tells the host the
+  // outputs' names, begins the conversion and refuses outputs that are files it read.
+  // REQUIRES: !invocation.end.
   static Result<Run> begin(const Invocation& invocation, const ProgramPlace& place, RunHost& host,
                            FileReader& files, const ConversionSinks& sinks);
 

@@ -1,6 +1,7 @@
 #include "convert/setup_name.h"
 
 #include <array>
+#include <string_view>
 
 #include "base/ascii_case.h"
 #include "base/clean_text.h"
@@ -21,11 +22,9 @@ bool hasSetupExtension(const std::string& name) {
 
 }  // namespace
 
-std::string setupFieldName(const RcpHeader& header) { return headerFieldName(header, kSetupNameOffset); }
-
-std::string headerFieldName(const RcpHeader& header, std::size_t offset) {
+std::string setupFieldName(const RcpHeader& header) {
   std::array<unsigned char, kSetupNameSize + 2> field{};  // two zero bytes more: always terminated
-  for (std::size_t i = 0; i < kSetupNameSize; ++i) field[i] = header[offset + i];
+  for (std::size_t i = 0; i < kSetupNameSize; ++i) field[i] = header[kSetupNameOffset + i];
   cleanText(field);
   // All 14 bytes are looked at, also those after the cleaned text's end: the pieces of a name that
   // blanks or zero bytes split are joined.
@@ -34,6 +33,14 @@ std::string headerFieldName(const RcpHeader& header, std::size_t offset) {
     if (b > 0x20) name += static_cast<char>(b);
   }
   return name;
+}
+
+std::string controlFileName(const RcpHeader& header, std::size_t offset) {
+  auto field = std::string_view(reinterpret_cast<const char*>(header.data() + offset), kSetupNameSize);
+  field = field.substr(0, field.find('\0'));
+  std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(field.substr(first, field.find_last_not_of(' ') + 1 - first));
 }
 
 std::string finalNameComponent(const std::string& name) {

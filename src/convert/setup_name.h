@@ -25,9 +25,11 @@ SetupChoice chooseSetupName(const std::string& setupFileName, const RcpHeader& h
 // 0x20 of the field, in order (a field of SONG, four blanks and .CM6 gives SONG.CM6).
 std::string setupFieldName(const RcpHeader& header);
 
-// The 12-byte file name field at `offset` of a song header, taken as setupFieldName takes the
-// setup field.
-std::string headerFieldName(const RcpHeader& header, std::size_t offset);
+// The 12-byte file name field at `offset` of a song header (the CM6 or the GS setup field) as a
+// player of the song reads it: up to its first zero byte, without the blanks at either end (a field
+// of SETUP.CM6, a zero byte and M6 left over from a longer name gives SETUP.CM6; blanks inside
+// stay). Empty: the field names no file.
+std::string controlFileName(const RcpHeader& header, std::size_t offset);
 
 // The text after the last '\', '/' or ':' of `name` that is not the second byte of a double-byte
 // character (a lead byte followed by a valid second byte, as file names are split); all of `name`

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/message.h"
-#include "platform/message_renderer.h"
+#include "text/message_renderer.h"
 
 namespace tonex {
 

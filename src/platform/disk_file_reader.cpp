@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/file_access.h"
+#include "platform/file_opening.h"
 
 namespace tonex {
 

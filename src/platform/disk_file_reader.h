@@ -1,4 +1,4 @@
-// The file seam over the disk: names found as the platform layer finds them (platform/dos_files.h),
+// The file seam over the disk: names found as the platform layer finds them (platform/dos_names.h),
 // only regular files of real file systems opened, and never a wait at the open.
 #pragma once
 

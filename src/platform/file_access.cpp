@@ -3,7 +3,7 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
-#include "platform/dos_files.h"
+#include "platform/file_opening.h"
 
 namespace tonex {
 

@@ -36,14 +36,14 @@ enum class FileMode { Read, Write };
 // Opens `name` (a DOS-style name, found as the platform layer finds names) without line-end
 // translation: Read "rb" (a regular file); Write "wb" (an existing file is emptied; one without any
 // write permission is read-only and refused). On failure:
-// "\n[%s]がオープンできません。\n" with `name`, status 1.
+// TextId::kOpenFailed with `name`, status 1.
 DataFile openDataFile(FileMode mode, const std::string& name);
 
 // Reads exactly `count` bytes (at least one) from the current position into `destination`; else
-// "\n[%s]が読み込めません\n" with `name`, status 1. No partial result is ever handed back.
+// TextId::kReadFailed with `name`, status 1. No partial result is ever handed back.
 void readBlock(std::size_t count, const std::string& name, std::uint8_t* destination, DataFile& file);
 
-// Writes `count` bytes at the current position; else "\n[%s]が書き込めません\n" with `name`, status 1.
+// Writes `count` bytes at the current position; else TextId::kWriteFailed with `name`, status 1.
 void writeBlock(std::size_t count, const std::string& name, const std::uint8_t* source, DataFile& file);
 
 }  // namespace tonex

@@ -18,7 +18,7 @@ namespace tonex {
 class LogFile {
  public:
   // Starts the LOG `name`, a DOS-style name. A LOG that cannot be created (also an existing
-  // read-only one: no write permission) ends the run with "\n%sが作れませんでした。\n" naming it,
+  // read-only one: no write permission) ends the run with TextId::kLogNotCreated naming it,
   // status 1.
   static LogFile create(const std::string& name);
 

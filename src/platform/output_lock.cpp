@@ -1,5 +1,6 @@
 #include "platform/output_lock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,19 +8,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "base/ascii_case.h"
-#include "base/file_name.h"
 #include "base/texts.h"
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/interrupt_hold.h"
+#include "platform/output_key.h"
 #include "platform/temporary_files.h"
 
 namespace tonex {
@@ -27,7 +26,6 @@ namespace {
 
 constexpr long kWaitMilliseconds = 10000;
 constexpr long kPollMilliseconds = 20;
-constexpr std::size_t kLongestKeptName = 64;
 
 bool usableDirectory(const char* path) {
   struct stat info {};
@@ -41,32 +39,6 @@ std::string lockDirectory() {
     if (usableDirectory(value)) return value;
   }
   return usableDirectory("/tmp") ? "/tmp" : std::string();
-}
-
-// The base name in upper case, as the lock file's name can hold it: letters, digits, '-' and '_' as
-// they are, every other byte as %XX; a long one as a hash of its bytes.
-std::string keyOf(std::string_view baseName) {
-  std::string key;
-  for (std::size_t i = 0; i < baseName.size();) {
-    std::size_t length = nameCharacterLength(baseName, i);
-    for (std::size_t j = i; j < i + length; ++j) {
-      auto byte = static_cast<unsigned char>(length == 1 ? toUpperAscii(baseName[j]) : baseName[j]);
-      if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_') {
-        key += static_cast<char>(byte);
-      } else {
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-        key += escaped;
-      }
-    }
-    i += length;
-  }
-  if (key.size() <= kLongestKeptName) return key;
-  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-  for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  char hashed[20];
-  std::snprintf(hashed, sizeof hashed, "#%016llx", static_cast<unsigned long long>(hash));
-  return hashed;
 }
 
 // Opens the lock file `path`, creating it when it is new (readable by everyone, so that another
@@ -94,9 +66,7 @@ long millisecondsSince(const timespec& start) {
   return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
 
-std::string identityName(const struct stat& info) {
-  return std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino);
-}
+std::string identityName(const struct stat& info) { return fileIdentityOf(info.st_dev, info.st_ino); }
 
 // The lock files of the outputs `names` in `directory`, in the order they are taken: the folder and
 // base name of the first, and the identity of every output that exists (every link followed). Empty
@@ -106,8 +76,8 @@ std::vector<std::string> lockFilesOf(std::span<const std::string> names, const s
   std::string folder = directoryOf(path);
   struct stat info {};
   if (path.empty() || ::stat(directoryPath(folder), &info) != 0) return {};
-  std::vector<std::string> files = {directory + "/tonex-" + identityName(info) + "-" +
-                                    keyOf(splitFileName(path.substr(folder.size())).baseName) + ".lock"};
+  std::vector<std::string> files = {directory + "/tonex-" + identityName(info) + "-" + outputKeyOfPath(path) +
+                                    ".lock"};
   for (const std::string& name : names) {
     std::string output = resolveDosPath(name);
     if (!output.empty() && ::stat(output.c_str(), &info) == 0) {
@@ -157,7 +127,50 @@ Attempt tryLockFile(const std::string& path, int& fd) {
   return Attempt::kFailed;
 }
 
+// Removes the lock file `path` when no run holds it: one left by a killed run. A run that has it
+// open meanwhile finds, once it holds it, that its name leads nowhere, and takes a new one.
+void removeIfUnheld(const std::string& path) {
+  InterruptHold hold;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat locked {};
+  struct stat named {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) &&
+      ::lstat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+    ::unlink(path.c_str());
+  }
+  ::close(fd);
+}
+
 }  // namespace
+
+void OutputLock::removeUnheldIdentityLocks(std::span<const std::string> identities) {
+  std::string directory = lockDirectory();
+  if (directory.empty()) return;
+  for (const std::string& identity : identities) {
+    if (identity.empty()) continue;
+    std::string path = directory;
+    path.append("/tonex-file-").append(identity).append(".lock");
+    removeIfUnheld(path);
+  }
+}
+
+void OutputLock::removeEveryUnheldLockFile() {
+  std::string directory = lockDirectory();
+  DIR* folder = directory.empty() ? nullptr : ::opendir(directory.c_str());
+  if (folder == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(folder)) {
+    std::string_view name(entry->d_name);
+    if (name.starts_with("tonex-") && name.ends_with(".lock")) names.emplace_back(name);
+  }
+  ::closedir(folder);
+  for (const std::string& name : names) {
+    std::string path = directory;
+    path.append("/").append(name);
+    removeIfUnheld(path);
+  }
+}
 
 OutputLock::OutputLock(OutputLock&& other) noexcept
     : held_(std::move(other.held_)),

@@ -38,6 +38,11 @@ class OutputLock {
   // is kept for refusal().
   static OutputLock take(std::span<const std::string> names);
 
+  // Remove the lock files that no run holds (left by killed runs): those of the file identities
+  // `identities` (as fileIdentityOf gives them), or every one of the lock folder.
+  static void removeUnheldIdentityLocks(std::span<const std::string> identities);
+  static void removeEveryUnheldLockFile();
+
   // True when every lock is held (also when the outputs' folder cannot be looked at: such outputs
   // cannot be written either, and their commit says so).
   bool held() const { return state_ == State::kHeld; }

@@ -18,8 +18,11 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
-#include "platform/dos_files.h"
+#include "platform/commit_record.h"
+#include "platform/dos_names.h"
+#include "platform/file_identity.h"
 #include "platform/interrupt_hold.h"
+#include "platform/output_key.h"
 #include "platform/temporary_files.h"
 
 namespace tonex {
@@ -55,8 +58,10 @@ bool opensForWriting(const std::string& path) {
 
 // A new file beside `path` that no one else has, registered for removal on an interrupt; -1 when
 // none can be made.
-int createTemporaryBeside(const std::string& path, std::string& temporary) {
-  std::string stem = directoryOf(path) + ".tonex-" + std::to_string(::getpid()) + "-";
+// Its name holds the key of the output (".tonex-KEY-PID-N.tmp"), so that a later run on the same
+// outputs knows it for theirs.
+int createTemporaryBeside(const std::string& path, const std::string& key, std::string& temporary) {
+  std::string stem = directoryOf(path) + ".tonex-" + key + "-" + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary = stem + std::to_string(attempt) + ".tmp";
     int fd = createRegisteredTemporary(temporary);
@@ -211,6 +216,8 @@ ReplacedFile::ReplacedFile(const std::string& name, TextId openFailure, Storage 
   if (path.empty() || !followSymbolicLinks(path, target_) || !mayWrite(path, target_)) {
     fail(openFailure, asName(name_));
   }
+  path_ = path;
+  key_ = outputKeyOfPath(path);
   std::FILE* stream = nullptr;
   if (storage == Storage::kSpooled) {
     stream = openSpoolStream(directoryOf(target_), spoolFd_);
@@ -289,7 +296,7 @@ ReplacedFile::Replacement ReplacedFile::chooseReplacement(const struct stat* old
   }
   if (old != nullptr && (old->st_nlink > 1 || hasExtendedAttributes(target_))) return Replacement::kOverwrite;
   std::string temporary;
-  int fd = createTemporaryBeside(target_, temporary);
+  int fd = createTemporaryBeside(target_, key_, temporary);
   if (fd < 0) {
     if (old == nullptr) failOnWrite();
     return Replacement::kOverwrite;
@@ -418,6 +425,30 @@ void ReplacedFile::commitIfNew() {
   }
 }
 
+// Writes the commit record of `files` (staged) when a kill between two of their replacements could
+// leave some new and the others old, and one of them can be finished by a rename; a record that
+// cannot be written ends the run with the write-failure message, before anything is replaced.
+void recordCommit(std::initializer_list<ReplacedFile*> files, CommitRecord& record) {
+  using Replacement = ReplacedFile::Replacement;
+  CommitRecordContent content;
+  ReplacedFile* first = nullptr;
+  int replaced = 0;
+  for (ReplacedFile* file : files) {
+    if (file == nullptr) continue;
+    if (first == nullptr) first = file;
+    content.outputs.push_back(absolutePathOf(file->path_));
+    ++replaced;
+    if (file->replacement_ != Replacement::kRename || file->temporary_.empty()) continue;
+    content.renames.push_back({absolutePathOf(file->temporary_), absolutePathOf(file->target_),
+                               fileVersionOf(file->temporary_), fileVersionOf(file->target_)});
+  }
+  if (replaced < 2 || content.renames.empty()) return;
+  std::string recordPath = commitRecordPathOf(content.outputs.front());
+  // A record in a folder that keeps every name could not be removed again: none is made there.
+  if (keepsItsEntries(directoryOf(recordPath))) return;
+  if (!record.write(recordPath, content)) first->failOnWrite();
+}
+
 void commitTogether(std::initializer_list<ReplacedFile*> files) {
   for (ReplacedFile* file : files) {
     if (file != nullptr) file->stage();
@@ -433,6 +464,8 @@ void commitTogether(std::initializer_list<ReplacedFile*> files) {
   for (ReplacedFile* file : files) {
     if (file != nullptr && file->replacement_ == Replacement::kCreate) file->openInPlace();
   }
+  CommitRecord record;  // removed after the last rename, with the signals still held
+  recordCommit(files, record);
   for (ReplacedFile* file : files) {
     if (file != nullptr && file->replacement_ != Replacement::kRename) file->writeInPlace();
   }

@@ -32,7 +32,9 @@
 // writes leaves every file as it was (a new file of an append-only folder whose room then cannot be
 // reserved stays there, empty, as the folder keeps every name); an interrupt takes effect only once all are
 // done. Only a write in place or a rename that the system refuses after the checks can leave some outputs new
-// and the others old.
+// and the others old. Where more than one file is replaced and one of them by a rename, a commit record
+// (platform/commit_record.h) is written before the first replacement and removed after the last:
+// a run killed meanwhile is finished by the next run on those outputs.
 #pragma once
 
 #include <cstddef>
@@ -51,9 +53,11 @@ struct stat;  // the system's description of a file
 
 namespace tonex {
 
+class CommitRecord;
+
 class ReplacedFile {
  public:
-  // Starts the output `name` (a DOS-style name). The run ends with "\n[%s]がオープンできません。\n"
+  // Starts the output `name` (a DOS-style name). The run ends with TextId::kOpenFailed
   // naming `name` when a plain open for writing would fail or the file is read-only: an existing file
   // without write permission (for anyone, or for this user), one that the system does not let be
   // opened for writing (append-only, immutable), one that is not a regular file, a directory where
@@ -83,7 +87,7 @@ class ReplacedFile {
   // through file() before, nor after.
   void adopt(std::vector<std::uint8_t>&& content) { content_ = std::move(content); }
 
-  // Writes the output as described above. Any failure ends the run with "\n[%s]が書き込めません\n"
+  // Writes the output as described above. Any failure ends the run with TextId::kWriteFailed
   // naming `name`.
   void commit();
   // Writes the output as commit() does, but only when its name holds no file at all; what was
@@ -99,6 +103,7 @@ class ReplacedFile {
   };
 
   friend void commitTogether(std::initializer_list<ReplacedFile*> files);
+  friend void recordCommit(std::initializer_list<ReplacedFile*> files, CommitRecord& record);
   // Ends the run with the write-failure message naming the output: every failed step of its writing
   // ends here.
   [[noreturn]] void failOnWrite() const;
@@ -113,6 +118,8 @@ class ReplacedFile {
   void moveIntoPlace();
 
   std::string name_;                   // as the user named it, for messages
+  std::string path_;                   // the name as found on this system (its links not followed)
+  std::string key_;                    // the key of the output (platform/output_key.h)
   std::string target_;                 // the file that gets the bytes, every symbolic link followed
   std::vector<std::uint8_t> content_;  // the content, filled through memory_ (or adopted)
   DataFile memory_;                    // the stream that writes the content

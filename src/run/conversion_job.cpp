@@ -7,15 +7,14 @@
 #include "base/format.h"
 #include "base/program_exit.h"
 #include "base/texts.h"
+#include "platform/commit_recovery.h"
 #include "platform/log_file.h"
 #include "platform/output_lock.h"
 #include "platform/replaced_file.h"
 #include "run/shell_sinks.h"
 
 namespace tonex {
-namespace {
 
-// Every output of the run, the LOG last: what its lock covers.
 std::vector<std::string> outputNamesOf(const RunOutputs& outputs) {
   std::vector<std::string> names;
   if (outputs.song) names.push_back(*outputs.song);
@@ -24,7 +23,11 @@ std::vector<std::string> outputNamesOf(const RunOutputs& outputs) {
   return names;
 }
 
-}  // namespace
+void finishKilledRunOf(const RunOutputs& outputs, Console& console) {
+  if (finishKilledCommit(outputNamesOf(outputs))) {
+    console.warn(message(TextId::kKilledCommitFinished, asName(outputs.song.value_or(outputs.log))));
+  }
+}
 
 // The library has refused to write what the run read. The output song and the MIDI file are built
 // in memory, the LOG to the side, so that their faults come before the LOG's header. The conversion
@@ -60,6 +63,7 @@ Result<Done> runConversionJob(Run run, FileReader& files, const ConversionSinks&
         // Nothing is written when another run held the outputs for the whole wait, or when no lock
         // could be made.
         if (!lock.held()) failOnStandardError(lock.refusal(outputs.song.value_or(outputs.log)));
+        removeLeftTemporaries(outputNamesOf(outputs));
         // All three files or, up to the final renames, none.
         commitTogether({output ? &*output : nullptr, smf ? &*smf : nullptr, &log.file()});
       }

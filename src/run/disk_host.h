@@ -1,5 +1,6 @@
 // The command line's host of a run (convert/run.h): the disk's answers through the platform's DOS
-// names, the user's through the keyboard, the LOG's names through the console's renderer.
+// names, the user's through the keyboard, the LOG's names through the console's renderer;
+// what a killed run left for the outputs is finished once they are named.
 #pragma once
 
 #include <string>
@@ -7,7 +8,9 @@
 
 #include "convert/run.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/file_identity.h"
+#include "run/conversion_job.h"
 #include "run/questions.h"
 
 namespace tonex {
@@ -27,6 +30,7 @@ class DiskHost final : public RunHost {
   }
   bool confirm(const Message& question) override { return askOnConsole(console_, question); }
   std::string nameForLog(const std::string& name) override { return console_.renderer().nameForLog(name); }
+  void outputsNamed(const RunOutputs& outputs) override { finishKilledRunOf(outputs, console_); }
 
  private:
   Console& console_;

@@ -11,6 +11,17 @@ namespace tonex {
 
 inline constexpr std::size_t kCm6ImageSize = 22601;
 
+// The signature a CM6 file opens with: the maker at 0, kKind at kKindOffset and the module it was
+// made on (kModules) at kModuleOffset. The conversion reads a setup by its offsets alone; the MIDI
+// file sends one only with this signature.
+namespace cm6 {
+inline constexpr std::string_view kMaker = "COME ON MUSIC";  // at offset 0
+inline constexpr std::size_t kKindOffset = 0x10;
+inline constexpr std::string_view kKind = "R ";
+inline constexpr std::size_t kModuleOffset = 0x12;
+inline constexpr std::array<std::string_view, 2> kModules = {"MT-32", "CM-64"};
+}  // namespace cm6
+
 // Offsets of the fields the program reads (all bytes unsigned).
 namespace cm6 {
 // The parts: LA parts 1..8, then the rhythm part as the ninth entry of the LA part arrays; PCM

@@ -19,7 +19,7 @@ class ConvertedEvents {
   // REQUIRES: the buffer holds kTrackBufferSize bytes.
   explicit ConvertedEvents(std::vector<std::uint8_t>& buffer) : buffer_(buffer) {}
 
-  // Ends the run with "\n\nデータが大きくなりすぎました。変更できません。\n" (as a line), status 1,
+  // Ends the run with TextId::kTrackTooLarge (as a line), status 1,
   // unless one more event fits.
   void requireRoom() const;
 

@@ -36,8 +36,8 @@ inline constexpr std::size_t kPartFileReadSize = kPartHeaderSize + 0xFFFF;
 // a file that was not found or cannot be opened, a header of fewer than 8 bytes or fewer event bytes than its
 // length (a length of 0 included): the open or read message; other magic, a length that is no multiple of 4
 // (no whole events) or a same-measure event that leads nowhere (see buildPartFiller):
-// "\n[%s]はＰＲＴファイルではありません\n"; a length above 65484 or a filler
-// that grows beyond it: "\n\nデータが大きくなりすぎました。変更できません。\n" as a line.
+// TextId::kNotPrtFile; a length above 65484 or a filler
+// that grows beyond it: TextId::kTrackTooLarge as a line.
 PartData partDataFrom(const std::string& fileName, const FileContent& file);
 
 // Builds part.filler, part.fillerLength and part.measures from part.events (which end with four 0xFE

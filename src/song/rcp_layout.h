@@ -45,6 +45,12 @@ inline constexpr std::array<std::uint8_t, kSignatureSize> kRcpSignature = {
 
 using RcpHeader = std::array<std::uint8_t, kRcpHeaderSize>;
 
+// The ticks per quarter note of the header at `header` (its first kRcpHeaderSize bytes): the low byte
+// and the high byte that old files leave 0.
+inline constexpr int songTimebase(const std::uint8_t* header) {
+  return header[kTimebaseLowOffset] | (header[kTimebaseHighOffset] << 8);
+}
+
 // The number of tracks that the header's track count byte declares: 18 for a count of 0 (the
 // sequencers that wrote no count) or 18, 36 for 36; 0 for any other count, a song of a layout that
 // is not converted.

@@ -33,7 +33,7 @@ class SameMeasureShifter {
 
   // Adds `measures` to the measure number of every same-measure event (embedded part data puts its
   // measures in front of the song's). A number that would no longer fit its 10 bits ends the run
-  // with "\n\nデータが大きくなりすぎました。変更できません。\n" as a line, before any number changes:
+  // with TextId::kTrackTooLarge as a line, before any number changes:
   // a wrapped number would name the wrong measure. Afterwards pending() tells whether any
   // same-measure event exists at all. REQUIRES: no shift recorded yet.
   void shiftNumbers(int measures);

@@ -25,7 +25,7 @@ class Song {
  public:
   // Takes the song's bytes (at least the first kMaxSongSize of the file, or all of it) and checks the
   // header; `name` is the song's name for messages. Faults, each ending the run with status 1: fewer
-  // bytes than a header, the read-failure message; another signature, "[%s]はRCPファイルではありません";
+  // bytes than a header, the read-failure message; another signature, TextId::kNotRcpFile;
   // a track count other than 0, 18 or 36, the unsupported-count message.
   static Song fromBytes(std::string name, std::vector<std::uint8_t> bytes);
 

@@ -20,8 +20,8 @@
 #include "convert/library_harness.h"
 #include "convert/run.h"
 #include "e2e/conversion_support.h"
-#include "platform/message_renderer.h"
 #include "support/fixture.h"
+#include "text/message_renderer.h"
 
 namespace tonex {
 namespace {

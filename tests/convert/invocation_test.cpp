@@ -10,7 +10,7 @@
 
 #include "base/format.h"
 #include "base/texts.h"
-#include "platform/message_renderer.h"
+#include "text/message_renderer.h"
 
 namespace tonex {
 namespace {
@@ -209,6 +209,8 @@ TEST(Invocation, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
       {{"/F", "--quiet"}, 1, asLine(texts::kNoTableFileName)},
       {{"SONG", "/I", "/C0"}, 1, asLine(texts::kNoPartFileName)},
       {{"/C0", "/I"}, 1, card},
+      // --recover needs its folder (the line saying so is on standard error).
+      {{"--recover"}, 1, ""},
   };
   for (const EndCase& c : cases) {
     std::string label = ::testing::PrintToString(c.args);
@@ -217,6 +219,17 @@ TEST(Invocation, FaultsAndTheUsageTextEndTheRunInArgumentOrder) {
     EXPECT_EQ(parsed.end->status, c.status) << label;
     EXPECT_EQ(shownText(*parsed.end), c.message) << label;
   }
+}
+
+// --recover takes the first file name as its folder and converts nothing; after "--" it is a name.
+TEST(Invocation, RecoverTakesItsFolderAsTheFirstFileName) {
+  const Invocation recover = parse({"--recover", "songs/"});
+  EXPECT_TRUE(recover.recover);
+  EXPECT_FALSE(recover.end.has_value());
+  EXPECT_EQ(recover.names.inputName, "SONGS/");
+  const Invocation named = parse({"--", "--recover"});
+  EXPECT_FALSE(named.recover);
+  EXPECT_EQ(named.names.inputName, "--RECOVER");
 }
 
 // The warnings come in argument order, and a third file name is named only once the reading is done.

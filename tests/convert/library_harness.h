@@ -11,8 +11,8 @@
 #include "base/file_reader.h"
 #include "base/text_sinks.h"
 #include "convert/conversion.h"
-#include "platform/message_renderer.h"
 #include "support/fixture.h"
+#include "text/message_renderer.h"
 
 namespace tonex::testing {
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -50,6 +51,24 @@ TEST(SetupName, IsChosenFromTheCommandLineOrTheSongHeader) {
     SetupChoice choice = chooseSetupName(c.option, header, target);
     EXPECT_EQ(choice.setupName, c.setupName) << "/T" << c.option << " field " << c.field;
     EXPECT_EQ(choice.sourceIsCm64 ? 0 : 1, c.notCm64After) << "/T" << c.option << " field " << c.field;
+  }
+}
+
+TEST(SetupName, AControlFileNameEndsAtItsFirstZeroByteWithoutTheBlanksAroundIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("SETUP.CM6\0M6", 12), "SETUP.CM6"},  // bytes left over from a longer name
+      {"  SETUP.CM6  ", "SETUP.CM6"},
+      {"SONG    .CM6", "SONG    .CM6"},  // blanks inside stay
+      {std::string("\0SETUP.CM6", 10), ""},
+      {std::string(12, ' '), ""},
+      {"AB\tCD.GSD", "AB\tCD.GSD"},
+      {"ABCDEFGH.CM6", "ABCDEFGH.CM6"},  // all twelve bytes, no zero byte after them
+  };
+  for (const auto& [field, name] : cases) {
+    RcpHeader header{};
+    std::copy(field.begin(), field.end(), header.begin() + kGsSetupNameOffset);
+    header[kGsSetupNameOffset + kSetupNameSize] = 'X';  // the next field
+    EXPECT_EQ(controlFileName(header, kGsSetupNameOffset), name) << field;
   }
 }
 

@@ -28,7 +28,8 @@ using Options = std::set<std::string>;
 // What the manual page and the README list beyond the usage text's options: the forms the usage text
 // leaves out and the long options. A new long option goes here, into the manual page's OPTIONS and
 // into the README's option table.
-const Options kBeyondTheUsageText = {"/P2", "/H", "/?", "--help", "--version", "--yes", "--smf", "--"};
+const Options kBeyondTheUsageText = {"/P2",   "/H",    "/?",        "--help", "--version",
+                                     "--yes", "--smf", "--recover", "--"};
 
 // The options of a usage text: each line that begins with a slash, full-width (81 5E in code page
 // 932, then a full-width letter or digit) or plain.
@@ -129,7 +130,8 @@ TEST(ManualPage, OptionListsAgree) {
       std::string word = line.substr(0, line.find(' '));
       if (word.starts_with("/") || word.starts_with("--")) listed.insert(word);
     }
-    EXPECT_EQ(listed, (Options{"/P2", "--smf", "--yes", "--version", "--help", "--"})) << result.out;
+    EXPECT_EQ(listed, (Options{"/P2", "--smf", "--yes", "--version", "--recover", "--help", "--"}))
+        << result.out;
     for (const std::string& option : listed) EXPECT_TRUE(kBeyondTheUsageText.contains(option)) << option;
     EXPECT_NE(result.out.find("man tonex"), std::string::npos);
   }

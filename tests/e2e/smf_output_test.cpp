@@ -10,8 +10,8 @@
 #include "base/texts.h"
 #include "e2e/conversion_support.h"
 #include "e2e/file_safety_support.h"
-#include "song/smf/playback_fixture.h"
-#include "song/smf/smf_renderer.h"
+#include "player/playback_fixture.h"
+#include "player/smf_renderer.h"
 #include "support/fixture.h"
 #include "support/smf_reader.h"
 
@@ -76,6 +76,20 @@ TEST(SmfOutput, NoneWithoutAnOutputSong) {
   EXPECT_EQ(filesIn(workspace), (std::vector<std::string>{"SONG.LOG", "SONG.RCP"}));
 }
 
+// A song whose MIDI file would hold more than 64 MiB: 255 x 255 passes of 20 user exclusives that take
+// no time, each a text and a SysEx of some fifty bytes in all.
+std::vector<std::uint8_t> tooLongSong() {
+  fixture::Song song = noteSong();
+  std::vector<fixture::Event> events = {{0xF9, 0, 0, 0}, {0xF9, 0, 0, 0}};
+  events.insert(events.end(), 20, fixture::Event{0x90, 0, 1, 2});
+  events.insert(events.end(), 2, fixture::Event{0xF8, 255, 0, 0});
+  song.tracks[1] = e2e::track(0, events);
+  std::vector<std::uint8_t> bytes = playable(song);
+  std::string exclusive = std::string(24, 'x') + std::string(23, '\x01') + "\xF7";
+  std::copy(exclusive.begin(), exclusive.end(), bytes.begin() + 0x406);
+  return bytes;
+}
+
 TEST(SmfOutput, UnknownTimingEndsTheRunAndLeavesBothFilesAsTheyWere) {
   fixture::Song outside = noteSong();
   outside.tracks[1] = e2e::track(0, {fixture::note(0x3C, 10, 5, 100), fixture::sameMeasure(0, 0x400)});
@@ -83,9 +97,17 @@ TEST(SmfOutput, UnknownTimingEndsTheRunAndLeavesBothFilesAsTheyWere) {
   std::vector<std::uint8_t> smpte = playable(noteSong());
   smpte[0x1C0] = 0x00;
   smpte[0x1E7] = 0x80;
-  const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
-      {"a same-measure event outside its track", playable(outside)}, {"a timebase of 0x8000", smpte}};
-  for (const auto& [name, song] : cases) {
+  const std::string unknown = formatText(texts::kSmfTimingUnknown, "SONG.RCP");
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> song;
+    std::string message;
+  } cases[] = {
+      {"a same-measure event outside its track", playable(outside), unknown},
+      {"a timebase of 0x8000", smpte, unknown},
+      // Never a file cut short: the run ends as for unknown timing.
+      {"a MIDI file of more than 64 MiB", tooLongSong(), formatText(texts::kSmfTooLong, "SONG.RCP")}};
+  for (const auto& [name, song, message] : cases) {
     SCOPED_TRACE(name);
     Workspace workspace;
     workspace.write("SONG.RCP", song);
@@ -93,7 +115,6 @@ TEST(SmfOutput, UnknownTimingEndsTheRunAndLeavesBothFilesAsTheyWere) {
     workspace.write("OUT.MID", std::string("old midi"));
     fixture::RunResult run = workspace.run({"--smf", "/E", "SONG", "OUT"}, "YY");
     EXPECT_EQ(run.status, 1);
-    std::string message = formatText(texts::kSmfTimingUnknown, "SONG.RCP");
     ASSERT_GE(run.out.size(), message.size());
     EXPECT_EQ(run.out.substr(run.out.size() - message.size()), message);
     EXPECT_EQ(workspace.read("OUT.RCP"), "old song");
@@ -161,9 +182,9 @@ TEST(SmfOutput, HostileSongsGiveAWellFormedFileOrTheirMessage) {
           fixture::sameMeasure(0, 44), fixture::channelChange(19), note(64, 48, 40, 100)});
   rich.tracks[1] = e2e::track(9, {note(36, 24, 20, 90), fixture::measureEnd(), fixture::sameMeasure(0, 44)});
   rich.tracks[2] = e2e::track(255, {Event{0xF6, 0, 'h', 'i'}, Event{0xF7, 0, ' ', ' '}, note(60, 1, 1, 1)});
-  std::vector<Event> timeless(5, Event{0xF9, 0, 0, 0});
+  std::vector<Event> timeless(2, Event{0xF9, 0, 0, 0});
   timeless.push_back(note(60, 0, 1, 100));
-  timeless.insert(timeless.end(), 5, Event{0xF8, 255, 0, 0});
+  timeless.insert(timeless.end(), 2, Event{0xF8, 255, 0, 0});
   rich.tracks[3] = e2e::track(1, timeless);
   std::vector<fixture::Song> songs;
   for (int size : {0, 43, 44, 45, 47, 60, 64, 4000, 65535}) {
@@ -245,6 +266,10 @@ TEST(SmfOutput, SetupsTheOutputSongNamesAreFoundBesideTheInputSong) {
   const std::string gsd = fixture::asString(fixture::gsSetupFile());
   std::string notGs = gsd;
   notGs[0x0E] = 'X';
+  std::string mt32 = cm6;
+  mt32.replace(0x12, 5, "MT-32");
+  std::string notCm6 = cm6;
+  notCm6[0x10] = 'X';
   const std::string mtReset = "0: F0 41 10 16 12 7F 00 00 00 01 F7";
   const std::string gsReset = "0: F0 41 10 42 12 40 00 7F 00 41 F7";
   struct Case {
@@ -263,13 +288,38 @@ TEST(SmfOutput, SetupsTheOutputSongNamesAreFoundBesideTheInputSong) {
        {},
        "",
        "tonex: [GONE.CM6] cannot be read, so the MIDI file goes without its setup\n"},
+      // A name ends at its first zero byte (what follows is left over from a longer one), and the
+      // blanks around it do not count.
+      {"CM6 name with bytes after its end",
+       {"/E"},
+       std::string("SONG.CM6\0M6", 11),
+       "",
+       {{"SONG.CM6", cm6}},
+       mtReset,
+       ""},
+      {"CM6 name between blanks", {"/E"}, "  SONG.CM6  ", "", {{"SONG.CM6", cm6}}, mtReset, ""},
+      {"CM6 made on an MT-32", {"/E"}, "SONG.CM6", "", {{"SONG.CM6", mt32}}, mtReset, ""},
       {"CM6 too short",
        {"/E"},
        "SONG.CM6",
        "",
        {{"SONG.CM6", cm6.substr(0, 0x5842)}},
        "",
-       "tonex: [SONG.CM6] cannot be read, so the MIDI file goes without its setup\n"},
+       "tonex: [SONG.CM6] is not a CM6 setup file, so the MIDI file goes without it\n"},
+      {"CM6 of zero bytes",
+       {"/E"},
+       "SONG.CM6",
+       "",
+       {{"SONG.CM6", std::string(cm6.size(), '\0')}},
+       "",
+       "tonex: [SONG.CM6] is not a CM6 setup file, so the MIDI file goes without it\n"},
+      {"CM6 without its signature",
+       {"/5"},
+       "SONG.CM6",
+       "",
+       {{"SONG.CM6", notCm6}},
+       "",
+       "tonex: [SONG.CM6] is not a CM6 setup file, so the MIDI file goes without it\n"},
       {"CM6 named, another read with /T",
        {"/5", "/TOTHER"},
        "SONG.CM6",

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "e2e/conversion_support.h"
-#include "song/smf/smf_renderer.h"
+#include "player/smf_renderer.h"
 #include "support/smf_reader.h"
 
 namespace tonex {

@@ -1,5 +1,3 @@
-#include "platform/dos_files.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,9 @@
 #include <string>
 
 #include "base/program_exit.h"
+#include "platform/dos_names.h"
+#include "platform/file_identity.h"
+#include "platform/install_layout.h"
 #include "platform/temp_directory.h"
 #include "support/exit_text.h"
 

@@ -12,11 +12,11 @@
 #include "base/format.h"
 #include "base/text_sinks.h"
 #include "base/texts.h"
-#include "platform/message_renderer.h"
 #include "song/prescan.h"
 #include "song/track_conversion.h"
 #include "support/exit_text.h"
 #include "support/fixture.h"
+#include "text/message_renderer.h"
 
 namespace tonex {
 namespace {

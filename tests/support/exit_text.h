@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/program_exit.h"
-#include "platform/message_renderer.h"
+#include "text/message_renderer.h"
 
 namespace tonex::fixture {
 

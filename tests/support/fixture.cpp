@@ -82,6 +82,8 @@ std::size_t trackOffset(const std::vector<std::uint8_t>& song, int number) {
 }
 
 SetupImage::SetupImage() : bytes(kSetupSize, 0) {
+  set(0, "COME ON MUSIC");
+  set(0x10, "R CM-64");
   for (int part = 1; part <= 9; ++part) setLaChannel(part, 16);
   for (int part = 1; part <= 6; ++part) setPcmChannel(part, 16);
 }

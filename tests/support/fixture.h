@@ -53,7 +53,8 @@ std::vector<std::uint8_t> trackBytes(const Track& track);
 // Four bytes of each event, back to back.
 std::vector<std::uint8_t> eventBytes(const std::vector<Event>& events);
 
-// A CM6 setup image (22601 bytes). By default every part listens on channel value 16: nothing.
+// A CM6 setup file (22601 bytes) with the signature of one made on a CM-64. By default every part
+// listens on channel value 16: nothing.
 struct SetupImage {
   SetupImage();
   std::vector<std::uint8_t> bytes;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <span>
+
+#include "player/midi_coding.h"
 
 namespace tonex::fixture {
 namespace {
@@ -32,14 +36,9 @@ class Cursor {
   }
   std::uint8_t peek() const { return at_ < end_ ? bytes_[at_] : 0; }
   std::uint64_t variable() {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) {
-      std::uint8_t b = byte();
-      value = (value << 7) | (b & 0x7F);
-      if ((b & 0x80) == 0) return value;
-    }
-    ok_ = false;
-    return value;
+    std::optional<std::uint64_t> value = smf::readVariableLength(std::span(bytes_).first(end_), at_, 8);
+    if (!value) ok_ = false;
+    return value.value_or(0);
   }
   std::vector<std::uint8_t> take(std::uint64_t count) {
     std::vector<std::uint8_t> out;
@@ -55,9 +54,7 @@ class Cursor {
 };
 
 std::uint32_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
-  return value;
+  return smf::readBigEndian(bytes, at, static_cast<std::size_t>(count));
 }
 
 bool readTrack(Cursor& cursor, std::vector<std::string>& events) {
@@ -69,30 +66,28 @@ bool readTrack(Cursor& cursor, std::vector<std::string>& events) {
     tick += cursor.variable();
     std::vector<std::uint8_t> event;
     std::uint8_t status = cursor.peek();
-    if (status == 0xFF) {
+    if (status == smf::kMeta) {
       cursor.byte();
       std::uint8_t type = cursor.byte();
       std::vector<std::uint8_t> data = cursor.take(cursor.variable());
-      event = {0xFF, type};
+      event = {smf::kMeta, type};
       event.insert(event.end(), data.begin(), data.end());
       running = 0;
-      ended = type == 0x2F;
-    } else if (status == 0xF0) {
+      ended = type == smf::kMetaEndOfTrack;
+    } else if (status == smf::kExclusiveStart) {
       cursor.byte();
       std::vector<std::uint8_t> data = cursor.take(cursor.variable());
-      event = {0xF0};
+      event = {smf::kExclusiveStart};
       event.insert(event.end(), data.begin(), data.end());
       running = 0;
     } else {
-      if (status & 0x80) {
+      if ((status & smf::kStatusBit) != 0) {
         running = cursor.byte();
       } else if (running == 0) {
         return false;
       }
       event = {running};
-      int kind = running & 0xF0;
-      int length = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-      for (int i = 0; i < length; ++i) event.push_back(cursor.byte());
+      for (std::size_t i = 0; i < smf::dataBytesOf(running); ++i) event.push_back(cursor.byte());
     }
     events.push_back(std::to_string(tick) + ": " + hex(event));
   }
@@ -128,7 +123,7 @@ SmfListing readSmf(const std::string& file) {
 
 std::string textMeta(std::int64_t tick, int type, const std::string& text) {
   std::vector<std::uint8_t> bytes(2 + text.size());
-  bytes[0] = 0xFF;
+  bytes[0] = smf::kMeta;
   bytes[1] = static_cast<std::uint8_t>(type);
   std::copy(text.begin(), text.end(), bytes.begin() + 2);
   return std::to_string(tick) + ": " + hex(bytes);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/ascii_case.h"
+#include "base/channel.h"
 #include "base/cp932.h"
 #include "base/fault.h"
 #include "base/file_name.h"
@@ -24,8 +25,8 @@
 #include "convert/invocation.h"
 #include "convert/run.h"
 #include "convert/setup_name.h"
-#include "platform/message_renderer.h"
 #include "song/rcp_layout.h"
+#include "text/message_renderer.h"
 
 namespace tonex {
 namespace {
@@ -376,7 +377,7 @@ val convert(const val& request) {
   const std::string pan = options["pan"].as<std::string>();
   o.panMode = pan == "off" ? PanMode::kPass : pan == "all" ? PanMode::kAllChannels : PanMode::kSetupChannels;
   o.swapPorts = options["swapPorts"].as<bool>() ? 1 : 0;
-  o.tableChannelShift = options["rsChannels"].as<bool>() ? 16 : 0;
+  o.tableChannelShift = options["rsChannels"].as<bool>() ? kPortChannels : 0;
   o.writeSmf = options["smf"].as<bool>() ? 1 : 0;
   o.cardNumber = static_cast<std::int16_t>(options["card"].as<int>());
   o.answerYes = 1;

@@ -12,12 +12,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/ascii_case.h"
-#include "base/file_name.h"
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/output_key.h"
 #include "platform/temporary_files.h"
 #include "platform/windows/console_interrupts.h"
-#include "platform/windows/file_identity.h"
+#include "platform/windows/volume_identity.h"
 #include "platform/windows/wide_text.h"
 
 namespace tonex {
@@ -45,9 +44,7 @@ std::vector<std::string> lockFilesOf(std::span<const std::string> names, const s
   const std::string directory = directoryOf(first);
   std::optional<FileIdentity> outputFolder = identityOf(directory.empty() ? std::string(".") : directory);
   if (outputFolder) {
-    std::string base = splitFileName(names.front()).baseName;
-    for (char& c : base) c = toUpperAscii(c);
-    files.push_back(folder + "tonex-" + identityText(*outputFolder) + "-" + base + ".lock");
+    files.push_back(folder + "tonex-" + identityText(*outputFolder) + "-" + outputKeyOfPath(first) + ".lock");
   }
   for (const std::string& name : names) {
     if (std::optional<FileIdentity> file = identityOf(resolveDosPath(name))) {
@@ -98,7 +95,45 @@ Attempt tryLockFile(const std::string& path, int& fd) {
   return Attempt::kFailed;
 }
 
+// Removes the lock file `path` when no run holds it: one left by a run that was ended from outside.
+void removeIfUnheld(const std::string& path) {
+  ControlEventHold hold;
+  const std::wstring wide = wideFromCp932(path);
+  HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED whole{};
+  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                   &whole) != 0) {
+    ::DeleteFileW(wide.c_str());  // removed while still locked, as a release removes its files
+  }
+  ::CloseHandle(handle);
+}
+
 }  // namespace
+
+void OutputLock::removeUnheldIdentityLocks(std::span<const std::string> identities) {
+  const std::string directory = lockDirectory();
+  if (directory.empty()) return;
+  for (const std::string& identity : identities) {
+    if (!identity.empty()) removeIfUnheld(directory + "tonex-file-" + identity + ".lock");
+  }
+}
+
+void OutputLock::removeEveryUnheldLockFile() {
+  const std::string directory = lockDirectory();
+  if (directory.empty()) return;
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW entry{};
+  HANDLE search = ::FindFirstFileW(wideFromCp932(directory + "tonex-*.lock").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (std::optional<std::string> name = cp932FromWide(entry.cFileName)) names.push_back(*name);
+  } while (::FindNextFileW(search, &entry) != 0);
+  ::FindClose(search);
+  for (const std::string& name : names) removeIfUnheld(directory + name);
+}
 
 OutputLock::OutputLock(OutputLock&& other) noexcept
     : held_(std::move(other.held_)),

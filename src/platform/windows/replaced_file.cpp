@@ -15,10 +15,12 @@
 #include <cstdio>
 
 #include "base/program_exit.h"
-#include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/file_identity.h"
+#include "platform/output_key.h"
 #include "platform/temporary_files.h"
 #include "platform/windows/console_interrupts.h"
-#include "platform/windows/file_identity.h"
+#include "platform/windows/volume_identity.h"
 #include "platform/windows/wide_text.h"
 
 namespace tonex {
@@ -69,8 +71,8 @@ bool writable(const std::string& target) {
 
 std::string temporaryNameFor(const std::string& target) {
   static unsigned counter = 0;
-  return directoryOf(target) + ".tonex-" + std::to_string(::GetCurrentProcessId()) + "-" +
-         std::to_string(++counter) + ".tmp";
+  return directoryOf(target) + ".tonex-" + outputKeyOfPath(target) + "-" +
+         std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp";
 }
 
 }  // namespace
