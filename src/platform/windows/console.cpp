@@ -13,12 +13,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/console_bytes.h"
 #include "platform/windows/wide_text.h"
 
 namespace tonex {
 namespace {
-
-constexpr std::size_t kFlushThreshold = 4096;
 
 // The console behind `fd`, or null when it leads to a file, a pipe or nothing.
 HANDLE consoleOf(int fd) {
@@ -39,8 +38,11 @@ std::string withCrLf(std::string_view bytes) {
   return out;
 }
 
-// Console results are not examined: a write that fails for good drops the rest.
-void writeToFd(int fd, std::string_view cp932) {
+bool userInterfaceIsJapanese() { return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
+}  // namespace
+
+void writeConsoleBytes(int fd, std::string_view cp932) {
   if (fd < 0 || cp932.empty()) return;
   const std::string bytes = withCrLf(cp932);
   if (HANDLE console = consoleOf(fd); console != nullptr && ::GetConsoleOutputCP() != 932) {
@@ -56,15 +58,6 @@ void writeToFd(int fd, std::string_view cp932) {
     done += static_cast<std::size_t>(n);
   }
 }
-
-bool userInterfaceIsJapanese() { return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE; }
-
-}  // namespace
-
-Console::Console(int fd, ConsoleForm form, int errorFd)
-    : fd_(fd), errorFd_(errorFd), renderer_(std::move(form)) {}
-
-Console::~Console() { flush(); }
 
 void Console::openClosedStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -105,22 +98,6 @@ ConsoleForm Console::environmentForm() {
   form.codeset.clear();
   form.clearScreen = true;
   return form;
-}
-
-void Console::write(const Message& message) {
-  pending_ += renderer_.forConsole(message);
-  if (pending_.size() >= kFlushThreshold) flush();
-}
-
-void Console::warn(const Message& message) {
-  flush();
-  writeToFd(errorFd_, renderer_.forStandardError(message));
-}
-
-void Console::flush() {
-  if (pending_.empty()) return;
-  writeToFd(fd_, pending_);
-  pending_.clear();
 }
 
 }  // namespace tonex

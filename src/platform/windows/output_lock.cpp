@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/dos_names.h"
+#include "platform/lock_files.h"
 #include "platform/output_key.h"
 #include "platform/temporary_files.h"
 #include "platform/windows/console_interrupts.h"
@@ -20,12 +21,10 @@
 #include "platform/windows/wide_text.h"
 
 namespace tonex {
+namespace lock_files {
 namespace {
 
-constexpr ULONGLONG kWaitMilliseconds = 10000;
-constexpr DWORD kPollMilliseconds = 50;
-
-std::string lockDirectory() {
+std::string lockDirectoryOf() {
   wchar_t folder[MAX_PATH + 1] = {};
   const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0) return std::string();
@@ -35,6 +34,8 @@ std::string lockDirectory() {
 std::string identityText(const FileIdentity& identity) {
   return std::to_string(identity.volumeSerial) + "-" + std::to_string(identity.fileIndex);
 }
+
+}  // namespace
 
 // The lock files of the outputs `names`, in the order they are taken.
 std::vector<std::string> lockFilesOf(std::span<const std::string> names, const std::string& folder) {
@@ -55,8 +56,6 @@ std::vector<std::string> lockFilesOf(std::span<const std::string> names, const s
   files.erase(std::unique(files.begin(), files.end()), files.end());
   return files;
 }
-
-enum class Attempt { kLocked, kBusy, kFailed };
 
 Attempt tryLockFile(const std::string& path, int& fd) {
   if (fd < 0) {
@@ -86,7 +85,7 @@ Attempt tryLockFile(const std::string& path, int& fd) {
       errno = EMFILE;
       return Attempt::kFailed;
     }
-    return Attempt::kLocked;
+    return Attempt::kTaken;
   }
   if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING) return Attempt::kBusy;
   ::_close(fd);
@@ -94,6 +93,8 @@ Attempt tryLockFile(const std::string& path, int& fd) {
   errno = EACCES;
   return Attempt::kFailed;
 }
+
+namespace {
 
 // Removes the lock file `path` when no run holds it: one left by a run that was ended from outside.
 void removeIfUnheld(const std::string& path) {
@@ -113,16 +114,35 @@ void removeIfUnheld(const std::string& path) {
 
 }  // namespace
 
+bool findLockDirectory(std::string& directory) {
+  directory = lockDirectoryOf();
+  if (!directory.empty()) return true;
+  directory = std::string();
+  return false;
+}
+
+void closeLockFile(int fd) { ::_close(fd); }
+
+void releaseLockFiles(std::span<const int> fds, std::span<const std::string> paths) {
+  ControlEventHold hold;
+  for (std::size_t i = fds.size(); i-- > 0;) {
+    removeRegisteredTemporary(paths[i]);  // removed while still locked
+    ::_close(fds[i]);                     // closing the last descriptor releases the lock
+  }
+}
+
+}  // namespace lock_files
+
 void OutputLock::removeUnheldIdentityLocks(std::span<const std::string> identities) {
-  const std::string directory = lockDirectory();
+  const std::string directory = lock_files::lockDirectoryOf();
   if (directory.empty()) return;
   for (const std::string& identity : identities) {
-    if (!identity.empty()) removeIfUnheld(directory + "tonex-file-" + identity + ".lock");
+    if (!identity.empty()) lock_files::removeIfUnheld(directory + "tonex-file-" + identity + ".lock");
   }
 }
 
 void OutputLock::removeEveryUnheldLockFile() {
-  const std::string directory = lockDirectory();
+  const std::string directory = lock_files::lockDirectoryOf();
   if (directory.empty()) return;
   std::vector<std::string> names;
   WIN32_FIND_DATAW entry{};
@@ -132,87 +152,7 @@ void OutputLock::removeEveryUnheldLockFile() {
     if (std::optional<std::string> name = cp932FromWide(entry.cFileName)) names.push_back(*name);
   } while (::FindNextFileW(search, &entry) != 0);
   ::FindClose(search);
-  for (const std::string& name : names) removeIfUnheld(directory + name);
-}
-
-OutputLock::OutputLock(OutputLock&& other) noexcept
-    : held_(std::move(other.held_)),
-      state_(other.state_),
-      lockDirectory_(std::move(other.lockDirectory_)),
-      error_(other.error_) {
-  other.held_.clear();
-}
-
-OutputLock& OutputLock::operator=(OutputLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    held_ = std::move(other.held_);
-    state_ = other.state_;
-    lockDirectory_ = std::move(other.lockDirectory_);
-    error_ = other.error_;
-    other.held_.clear();
-  }
-  return *this;
-}
-
-OutputLock::~OutputLock() { release(); }
-
-void OutputLock::release() {
-  ControlEventHold hold;
-  for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
-    removeRegisteredTemporary(it->path);  // removed while still locked
-    ::_close(it->fd);
-  }
-  held_.clear();
-}
-
-Message OutputLock::refusal(const std::string& shown) const {
-  if (state_ == State::kBusy) return message(TextId::kOutputBusy, asName(shown));
-  return message(TextId::kLockUnavailable, asName(shown), asName(lockDirectory_),
-                 asName(std::strerror(error_)));
-}
-
-OutputLock OutputLock::take(std::span<const std::string> names) {
-  OutputLock lock;
-  lock.state_ = State::kHeld;
-  lock.lockDirectory_ = lockDirectory();
-  if (lock.lockDirectory_.empty()) {
-    lock.error_ = EACCES;
-    lock.state_ = State::kUnavailable;
-    return lock;
-  }
-  const ULONGLONG start = ::GetTickCount64();
-  for (;;) {
-    const std::vector<std::string> files = lockFilesOf(names, lock.lockDirectory_);
-    bool busy = false;
-    for (const std::string& file : files) {
-      int fd = -1;
-      Attempt attempt = Attempt::kBusy;
-      while ((attempt = tryLockFile(file, fd)) == Attempt::kBusy) {
-        if (::GetTickCount64() - start >= kWaitMilliseconds) break;
-        ::Sleep(kPollMilliseconds);
-      }
-      if (attempt == Attempt::kFailed) {
-        lock.error_ = errno;
-        lock.release();
-        lock.state_ = State::kUnavailable;
-        return lock;
-      }
-      if (attempt == Attempt::kBusy) {
-        if (fd >= 0) ::_close(fd);
-        busy = true;
-        break;
-      }
-      lock.held_.push_back({fd, file});
-    }
-    if (busy) {
-      lock.release();
-      lock.state_ = State::kBusy;
-      return lock;
-    }
-    if (lockFilesOf(names, lock.lockDirectory_) == files) return lock;
-    lock.release();
-  }
+  for (const std::string& name : names) lock_files::removeIfUnheld(directory + name);
 }
 
 }  // namespace tonex
