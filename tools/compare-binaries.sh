@@ -17,6 +17,10 @@
 #                   built with the tests: cmake --build build --target tonex_random_cases)
 #   --old-rev REV   build OLD from the git revision REV first (git worktree add in a temporary
 #                   folder, the tonex target only); the folder is removed at the end
+#   --windows       NEW is the Windows program (tonex.exe), run under wine (tools/wine-run.sh) as
+#                   prog/tonex.exe; its standard output is compared with CR LF line ends as LF, and
+#                   the program's own folder, as each program names it, is written <program folder>
+#                   in both outputs; standard error is not compared (the system's reasons differ)
 #
 # Each case (tools/random_cases/) is a folder with the command line in `args` and the files the
 # program starts with in `input/`. Both builds run in the same place, one after the other, so that
@@ -31,7 +35,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '6,19s/^# \{0,1\}//p' "$0" >&2
+  sed -n '6,23s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -42,13 +46,57 @@ run_case() {
   mapfile -t args <"$folder/args"
   rm -rf "$folder/run"
   cp -a "$folder/input" "$folder/run"
-  ln "$binary" "$folder/run/prog/tonex" 2>/dev/null || cp "$binary" "$folder/run/prog/tonex"
-  local status=0
-  (cd "$folder/run" && exec timeout -k 2 "$limit" env -i LC_ALL="$locale" ./prog/tonex "${args[@]}") \
-    </dev/null >"$folder/$label.stdout" 2>"$folder/$label.stderr" || status=$?
+  local program=tonex
+  local -a start=()
+  if [ "$label" = new ] && [ "$WINDOWS" = 1 ]; then
+    # Windows hands a program its command line as Unicode: wine makes it from UTF-8 arguments.
+    program=tonex.exe locale=C.UTF-8
+    start=(HOME="$HOME" WINEPREFIX="$WINEPREFIX" bash "$WINE_RUN")
+    local i
+    for i in "${!args[@]}"; do
+      args[i]=$(printf '%s' "${args[i]}" | iconv -f CP932 -t UTF-8 2>/dev/null) || {
+        echo "untypable" >"$folder/untypable"
+        return 0
+      }
+    done
+    # Files that no Windows folder holds as they stand here: a name of other than ASCII bytes (wine
+    # reads the code page 932 bytes of a Linux name as UTF-8, so it names another file there), or two
+    # names of one folder that differ only in case.
+    local names
+    names=$(cd "$folder/input" && find . -mindepth 1 | LC_ALL=C sort)
+    if printf '%s\n' "$names" | LC_ALL=C grep -q '[^ -~]' ||
+      [ "$(printf '%s\n' "$names" | tr '[:lower:]' '[:upper:]' | LC_ALL=C sort -u | wc -l)" -ne "$(printf '%s\n' "$names" | wc -l)" ]; then
+      echo "untypable" >"$folder/untypable"
+      return 0
+    fi
+  fi
+  ln "$binary" "$folder/run/prog/$program" 2>/dev/null || cp "$binary" "$folder/run/prog/$program"
+  local status=0 attempt
+  for attempt in 1 2; do
+    status=0
+    (cd "$folder/run" && exec timeout -k 2 "$limit" env -i LC_ALL="$locale" "${start[@]}" "./prog/$program" "${args[@]}") \
+      </dev/null >"$folder/$label.stdout" 2>"$folder/$label.stderr" || status=$?
+    # Under load wine now and then fails to start a program (status 1, nothing written); the program
+    # itself never ends with a fault unsaid, so such a start is tried once more.
+    [ "${#start[@]}" -gt 0 ] && [ "$status" -ne 0 ] && [ ! -s "$folder/$label.stdout" ] &&
+      [ ! -s "$folder/$label.stderr" ] || break
+    rm -rf "$folder/run" && cp -a "$folder/input" "$folder/run"
+    ln "$binary" "$folder/run/prog/$program" 2>/dev/null || cp "$binary" "$folder/run/prog/$program"
+  done
   echo "$status" >"$folder/$label.status"
-  rm -f "$folder/run/prog/tonex"
+  rm -f "$folder/run/prog/$program"
+  if [ "$WINDOWS" = 1 ]; then program_folder_aside "$folder" "$label"; fi
   mv "$folder/run" "$folder/$label"
+}
+
+# For --windows: the standard output of a run with LF line ends and its program's folder (the Linux
+# path, or the Windows one on drive Z:, which wine gives the root) written <program folder>.
+program_folder_aside() {
+  local folder=$1 label=$2 linux windows
+  linux="$folder/run/prog/"
+  windows="Z:${linux//\//\\}"
+  LC_ALL=C sed -i -e 's/\r$//' -e "s|$linux|<program folder>/|g" -e "s|${windows//\\/\\\\}|<program folder>/|g" \
+    "$folder/$label.stdout"
 }
 
 # Every path under a folder with its type, mode and link target, one a line: "NAME<tab>(f 644)".
@@ -62,7 +110,7 @@ differences() {
   new_status=$(<"$folder/new.status")
   [ "$old_status" = "$new_status" ] || found+=("status $old_status vs $new_status")
   cmp -s "$folder/old.stdout" "$folder/new.stdout" || found+=("stdout")
-  cmp -s "$folder/old.stderr" "$folder/new.stderr" || found+=("stderr")
+  [ "$WINDOWS" = 1 ] || cmp -s "$folder/old.stderr" "$folder/new.stderr" || found+=("stderr")
   local line name
   while IFS= read -r line; do
     case $line in
@@ -93,6 +141,11 @@ worker() {
     [ -f "$folder/args" ] || { echo "case $number: not made"; continue; }
     run_case "$folder" old "$OLD" "$TIMEOUT" "$LOCALE"
     run_case "$folder" new "$NEW" "$TIMEOUT" "$LOCALE"
+    if [ -f "$folder/untypable" ]; then
+      echo "untypable $number"  # no Windows user can type its arguments or hold its files as they are
+      rm -rf "$folder"
+      continue
+    fi
     what=$(differences "$folder")
     if [ -n "$what" ]; then
       mv "$folder" "$WORK/"
@@ -111,7 +164,7 @@ if [ "${1-}" = --worker ]; then
 fi
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-COUNT=5000 SEED=1 FIRST=1 JOBS=8 TIMEOUT=5 LOCALE=C WORK='' GENERATOR=$here/build/tonex_random_cases
+COUNT=5000 SEED=1 FIRST=1 JOBS=8 TIMEOUT=5 LOCALE=C WORK='' GENERATOR=$here/build/tonex_random_cases WINDOWS=0
 old_rev=
 binaries=()
 while [ $# -gt 0 ]; do
@@ -126,6 +179,7 @@ while [ $# -gt 0 ]; do
     --work) WORK=$2; shift 2 ;;
     --generator) GENERATOR=$2; shift 2 ;;
     --old-rev) old_rev=$2; shift 2 ;;
+    --windows) WINDOWS=1; shift ;;
     -h | --help) usage ;;
     -*) echo "compare-binaries: unknown option $1" >&2; usage ;;
     *) binaries+=("$1"); shift ;;
@@ -169,7 +223,10 @@ NEW=$(realpath "${binaries[1]}")
 
 mkdir -p "${WORK:=${TMPDIR:-/tmp}}"
 WORK=$(realpath "$(mktemp -d "$WORK/tonex-compare.XXXXXX")")
-export OLD NEW WORK SEED TIMEOUT LOCALE GENERATOR
+WINE_RUN=$here/tools/wine-run.sh
+WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tonex-wine}
+if [ "$WINDOWS" = 1 ]; then bash "$WINE_RUN" cmd /c exit 0 >/dev/null 2>&1 || true; fi  # the prefix, made once
+export OLD NEW WORK SEED TIMEOUT LOCALE GENERATOR WINDOWS WINE_RUN WINEPREFIX
 
 # Batches small enough to keep every worker busy to the end.
 batch=$(( COUNT / (JOBS * 8) ))
@@ -184,14 +241,16 @@ done | xargs -P "$JOBS" -L 1 bash "$0" --worker >"$report" || true
 
 differing=$(grep -c '^case ' "$report" || true)
 alike=$(grep -c '^alike ' "$report" || true)
+untypable=$(grep -c '^untypable ' "$report" || true)
 timeouts=$(grep -c '^alike [0-9]* 124$' "$report" || true)
 grep '^case ' "$report" | sort -k2,2n || true
 [ "$timeouts" -eq 0 ] || echo "$timeouts cases ran into the time limit with both builds"
 [ "$differing" -eq 0 ] || echo "the differing cases are kept in $WORK"
+[ "$untypable" -eq 0 ] || echo "$untypable cases were not run on Windows: an argument that is no code page 932 text, or files that no Windows folder holds as they stand (names of other than ASCII bytes, or names that differ only in case)"
 echo "compare-binaries: $((SECONDS - started)) s with -j $JOBS" >&2
 echo "$((alike + differing)) compared, $differing differ"
-if [ $((alike + differing)) -ne "$COUNT" ]; then
-  echo "compare-binaries: $((COUNT - alike - differing)) cases were not compared (see $report)" >&2
+if [ $((alike + differing + untypable)) -ne "$COUNT" ]; then
+  echo "compare-binaries: $((COUNT - alike - differing - untypable)) cases were not compared (see $report)" >&2
   exit 2
 fi
 if [ "$differing" -eq 0 ]; then

@@ -25,24 +25,6 @@
 namespace tonex {
 namespace {
 
-// The key of the temporary file named `name` (".tonex-KEY-PID-N.tmp", made beside an output of the
-// key KEY), or empty when `name` is no such name.
-std::string keyOfTemporary(std::string_view name) {
-  constexpr std::string_view kPrefix = ".tonex-";
-  constexpr std::string_view kSuffix = ".tmp";
-  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return {};
-  std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
-  for (int number = 0; number < 2; ++number) {  // the attempt, then the process id
-    std::size_t dash = rest.rfind('-');
-    if (dash == std::string_view::npos || dash + 1 == rest.size() ||
-        rest.find_first_not_of("0123456789", dash + 1) != std::string_view::npos) {
-      return {};
-    }
-    rest = rest.substr(0, dash);
-  }
-  return std::string(rest);
-}
-
 // The names of the folder `folder` (as directoryOf gives it) that `wanted` picks; empty when it
 // cannot be read.
 template <typename Pick>
@@ -60,7 +42,7 @@ std::vector<std::string> namesIn(const std::string& folder, Pick wanted) {
 
 void removeTemporariesOf(const std::string& folder, const std::string& key) {
   for (const std::string& name :
-       namesIn(folder, [&](const std::string& n) { return keyOfTemporary(n) == key; })) {
+       namesIn(folder, [&](const std::string& n) { return keyOfTemporaryName(n) == key; })) {
     std::string path = folder + name;
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
@@ -154,8 +136,8 @@ std::vector<std::string> recoverFolder(const std::string& folder) {
   }
   std::vector<std::string> keys;
   for (const std::string& name :
-       namesIn(place, [](const std::string& n) { return !keyOfTemporary(n).empty(); })) {
-    keys.push_back(keyOfTemporary(name));
+       namesIn(place, [](const std::string& n) { return !keyOfTemporaryName(n).empty(); })) {
+    keys.push_back(keyOfTemporaryName(name));
   }
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

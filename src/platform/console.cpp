@@ -13,30 +13,10 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "platform/console_bytes.h"
 
 namespace tonex {
 namespace {
-
-// Once this many bytes wait, write() passes them on without waiting for flush().
-constexpr std::size_t kFlushThreshold = 4096;
-
-// Console results are not examined: a write that fails for good drops the rest.
-void writeToFd(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (fd >= 0 && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd wait{fd, POLLOUT, 0};
-      if (::poll(&wait, 1, -1) < 0 && errno != EINTR) return;
-    } else {
-      return;
-    }
-  }
-}
 
 // A character set name that means code page 932 (Shift-JIS and its names), compared without case,
 // '-' or '_'.
@@ -64,10 +44,22 @@ bool terminalClearsScreen(int fd) {
 
 }  // namespace
 
-Console::Console(int fd, ConsoleForm form, int errorFd)
-    : fd_(fd), errorFd_(errorFd), renderer_(std::move(form)) {}
-
-Console::~Console() { flush(); }
+void writeConsoleBytes(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (fd >= 0 && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd wait{fd, POLLOUT, 0};
+      if (::poll(&wait, 1, -1) < 0 && errno != EINTR) return;
+    } else {
+      return;
+    }
+  }
+}
 
 void Console::openClosedStandardStreams() {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -111,32 +103,11 @@ ConsoleForm Console::environmentForm() {
   return form;
 }
 
-void Console::write(const Message& message) {
-  pending_ += renderer_.forConsole(message);
-  if (pending_.size() >= kFlushThreshold) flush();
-}
-
-void Console::warn(const Message& message) {
-  flush();
-  writeToFd(errorFd_, renderer_.forStandardError(message));
-}
-
-void Console::warnAbout(const std::string& subject, const Message& message) {
-  flush();
-  writeToFd(errorFd_, renderer_.forStandardErrorAbout(subject, message));
-}
-
 bool Console::errorsShownApart() const {
   struct stat out {};
   struct stat err {};
   if (errorFd_ < 0 || ::fstat(errorFd_, &err) != 0) return false;
   return ::fstat(fd_, &out) != 0 || out.st_dev != err.st_dev || out.st_ino != err.st_ino;
-}
-
-void Console::flush() {
-  if (pending_.empty()) return;
-  writeToFd(fd_, pending_);
-  pending_.clear();
 }
 
 }  // namespace tonex

@@ -63,6 +63,22 @@ std::string baseNameOfKey(std::string_view key) {
   return name;
 }
 
+std::string keyOfTemporaryName(std::string_view name) {
+  constexpr std::string_view kPrefix = ".tonex-";
+  constexpr std::string_view kSuffix = ".tmp";
+  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return {};
+  std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  for (int number = 0; number < 2; ++number) {  // the attempt, then the process id
+    std::size_t dash = rest.rfind('-');
+    if (dash == std::string_view::npos || dash + 1 == rest.size() ||
+        rest.find_first_not_of("0123456789", dash + 1) != std::string_view::npos) {
+      return {};
+    }
+    rest = rest.substr(0, dash);
+  }
+  return std::string(rest);
+}
+
 std::string fileIdentityOf(dev_t device, ino_t inode) {
   return std::to_string(device) + "-" + std::to_string(inode);
 }

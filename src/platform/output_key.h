@@ -21,6 +21,10 @@ std::string outputKeyOfPath(const std::string& path);
 // The base name that `key` was made of, empty for a hashed key (it cannot be told back).
 std::string baseNameOfKey(std::string_view key);
 
+// The key of the temporary file named `name` (".tonex-KEY-PID-N.tmp", made beside an output of the
+// key KEY), or empty when `name` is no such name.
+std::string keyOfTemporaryName(std::string_view name);
+
 // The identity of a file (its device and inode) as the names of lock files and commit records
 // hold it: "DEVICE-INODE" in decimal.
 std::string fileIdentityOf(dev_t device, ino_t inode);

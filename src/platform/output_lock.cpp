@@ -18,14 +18,13 @@
 #include "base/texts.h"
 #include "platform/dos_names.h"
 #include "platform/interrupt_hold.h"
+#include "platform/lock_files.h"
 #include "platform/output_key.h"
 #include "platform/temporary_files.h"
 
 namespace tonex {
+namespace lock_files {
 namespace {
-
-constexpr long kWaitMilliseconds = 10000;
-constexpr long kPollMilliseconds = 20;
 
 bool usableDirectory(const char* path) {
   struct stat info {};
@@ -33,7 +32,7 @@ bool usableDirectory(const char* path) {
          ::access(path, W_OK | X_OK) == 0;
 }
 
-std::string lockDirectory() {
+std::string lockDirectoryOf() {
   for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
     const char* value = std::getenv(variable);
     if (usableDirectory(value)) return value;
@@ -60,13 +59,9 @@ int openLockFile(const std::string& path, bool& created) {
   return -1;
 }
 
-long millisecondsSince(const timespec& start) {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-}
-
 std::string identityName(const struct stat& info) { return fileIdentityOf(info.st_dev, info.st_ino); }
+
+}  // namespace
 
 // The lock files of the outputs `names` in `directory`, in the order they are taken: the folder and
 // base name of the first, and the identity of every output that exists (every link followed). Empty
@@ -88,8 +83,6 @@ std::vector<std::string> lockFilesOf(std::span<const std::string> names, const s
   files.erase(std::unique(files.begin(), files.end()), files.end());
   return files;
 }
-
-enum class Attempt { kTaken, kBusy, kFailed };
 
 // One try at the lock file `path`: taken (its descriptor in `fd`, the file registered for removal),
 // held by another run (the file kept open in `fd` for the next try, so that a waiting run is seen
@@ -127,6 +120,8 @@ Attempt tryLockFile(const std::string& path, int& fd) {
   return Attempt::kFailed;
 }
 
+namespace {
+
 // Removes the lock file `path` when no run holds it: one left by a killed run. A run that has it
 // open meanwhile finds, once it holds it, that its name leads nowhere, and takes a new one.
 void removeIfUnheld(const std::string& path) {
@@ -144,19 +139,38 @@ void removeIfUnheld(const std::string& path) {
 
 }  // namespace
 
+bool findLockDirectory(std::string& directory) {
+  directory = lockDirectoryOf();
+  if (!directory.empty()) return true;
+  directory = "/tmp";
+  return false;
+}
+
+void closeLockFile(int fd) { ::close(fd); }
+
+void releaseLockFiles(std::span<const int> fds, std::span<const std::string> paths) {
+  InterruptHold hold;
+  for (std::size_t i = fds.size(); i-- > 0;) {
+    removeRegisteredTemporary(paths[i]);  // removed while still locked
+    ::close(fds[i]);                      // closing the last descriptor releases the lock
+  }
+}
+
+}  // namespace lock_files
+
 void OutputLock::removeUnheldIdentityLocks(std::span<const std::string> identities) {
-  std::string directory = lockDirectory();
+  std::string directory = lock_files::lockDirectoryOf();
   if (directory.empty()) return;
   for (const std::string& identity : identities) {
     if (identity.empty()) continue;
     std::string path = directory;
     path.append("/tonex-file-").append(identity).append(".lock");
-    removeIfUnheld(path);
+    lock_files::removeIfUnheld(path);
   }
 }
 
 void OutputLock::removeEveryUnheldLockFile() {
-  std::string directory = lockDirectory();
+  std::string directory = lock_files::lockDirectoryOf();
   DIR* folder = directory.empty() ? nullptr : ::opendir(directory.c_str());
   if (folder == nullptr) return;
   std::vector<std::string> names;
@@ -168,93 +182,7 @@ void OutputLock::removeEveryUnheldLockFile() {
   for (const std::string& name : names) {
     std::string path = directory;
     path.append("/").append(name);
-    removeIfUnheld(path);
-  }
-}
-
-OutputLock::OutputLock(OutputLock&& other) noexcept
-    : held_(std::move(other.held_)),
-      state_(other.state_),
-      lockDirectory_(std::move(other.lockDirectory_)),
-      error_(other.error_) {
-  other.held_.clear();
-}
-
-OutputLock& OutputLock::operator=(OutputLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    held_ = std::move(other.held_);
-    state_ = other.state_;
-    lockDirectory_ = std::move(other.lockDirectory_);
-    error_ = other.error_;
-    other.held_.clear();
-  }
-  return *this;
-}
-
-OutputLock::~OutputLock() { release(); }
-
-// Removes each lock file while it is still locked, then unlocks it: a run that waits on it meanwhile
-// finds, once it has it, that its name leads elsewhere or nowhere, and takes the lock again.
-void OutputLock::release() {
-  InterruptHold hold;
-  for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
-    removeRegisteredTemporary(it->path);  // refused for another user's file in a shared folder: it stays
-    ::close(it->fd);                      // closing the last descriptor releases the lock
-  }
-  held_.clear();
-}
-
-Message OutputLock::refusal(const std::string& shown) const {
-  if (state_ == State::kBusy) return message(TextId::kOutputBusy, asName(shown));
-  return message(TextId::kLockUnavailable, asName(shown), asName(lockDirectory_),
-                 asName(std::strerror(error_)));
-}
-
-OutputLock OutputLock::take(std::span<const std::string> names) {
-  OutputLock lock;
-  lock.state_ = State::kHeld;
-  lock.lockDirectory_ = lockDirectory();
-  if (lock.lockDirectory_.empty()) {
-    lock.lockDirectory_ = "/tmp";
-    lock.error_ = EACCES;
-    lock.state_ = State::kUnavailable;
-    return lock;
-  }
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  for (;;) {
-    const std::vector<std::string> files = lockFilesOf(names, lock.lockDirectory_);
-    bool busy = false;
-    for (const std::string& file : files) {
-      int fd = -1;
-      Attempt attempt = Attempt::kBusy;
-      while ((attempt = tryLockFile(file, fd)) == Attempt::kBusy) {
-        if (millisecondsSince(start) >= kWaitMilliseconds) break;
-        timespec pause{0, kPollMilliseconds * 1000000};
-        ::nanosleep(&pause, nullptr);
-      }
-      if (attempt == Attempt::kFailed) {
-        lock.error_ = errno;
-        lock.release();
-        lock.state_ = State::kUnavailable;
-        return lock;
-      }
-      if (attempt == Attempt::kBusy) {
-        if (fd >= 0) ::close(fd);
-        busy = true;
-        break;
-      }
-      lock.held_.push_back({fd, file});
-    }
-    if (busy) {
-      lock.release();
-      lock.state_ = State::kBusy;
-      return lock;
-    }
-    // An output renamed or made while the run waited is another file now: its own lock is taken.
-    if (lockFilesOf(names, lock.lockDirectory_) == files) return lock;
-    lock.release();
+    lock_files::removeIfUnheld(path);
   }
 }
 

@@ -127,9 +127,9 @@ class ReplacedFile {
   std::string temporary_;              // the staged temporary file; empty when there is none
   Replacement replacement_ = Replacement::kRename;  // chosen by stage()
   bool created_ = false;                            // a kCreate file has been created
-  int inPlaceFd_ = -1;                  // the target opened for the write in place, its room made sure of
-  unsigned inPlaceMode_ = 0;            // its permission bits when it was opened
-  std::timespec inPlaceTimes_[2] = {};  // its times of access and change then
+  int inPlaceFd_ = -1;                    // the target opened for the write in place, its room made sure of
+  unsigned inPlaceMode_ = 0;              // its permission bits when it was opened
+  struct timespec inPlaceTimes_[2] = {};  // its times of access and change then
 };
 
 // Commits several outputs as described above: all of them or, up to the renames, none of those that

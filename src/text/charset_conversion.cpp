@@ -1,6 +1,8 @@
 #include "text/charset_conversion.h"
 
+#ifndef TONEX_WITHOUT_ICONV
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 
@@ -10,6 +12,8 @@ namespace tonex {
 namespace {
 
 constexpr char kReplacement = '?';
+
+#ifndef TONEX_WITHOUT_ICONV
 
 // An open iconv descriptor, closed when it goes away.
 class Converter {
@@ -49,6 +53,18 @@ class Converter {
  private:
   iconv_t cd_;
 };
+#else
+// A system without a converter (Windows' C library has none): no character set but UTF-8 opens.
+class Converter {
+ public:
+  Converter(const char* /*to*/, const char* /*from*/) {}
+  static bool isOpen() { return false; }
+  static std::size_t run(std::string_view /*in*/, std::string& /*out*/, bool& stopped) {
+    stopped = true;
+    return 0;
+  }
+};
+#endif
 
 // Whether `codeset` names UTF-8, which the program's own code page 932 table converts to and from.
 bool isUtf8(std::string_view codeset) {

@@ -1,6 +1,6 @@
 // Conversions between code page 932 and the character set of the user's locale: the program's own code
 // page 932 table (base/cp932.h), and for a locale that is not UTF-8 the system's converter (iconv)
-// between UTF-8 and that character set.
+// between UTF-8 and that character set (a system without one converts UTF-8 alone).
 #pragma once
 
 #include <optional>
