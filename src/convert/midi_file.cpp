@@ -53,14 +53,14 @@ std::vector<std::uint8_t> namedSetup(const SetupKind& kind, const RcpHeader& hea
 
 std::vector<std::uint8_t> renderMidiFile(std::span<const std::uint8_t> song, const FileNames& names,
                                          FileReader& files, MessageSink& warnings,
-                                         smf::RenderedLayout* layout) {
+                                         ConversionObserver* observer) {
   RcpHeader header{};
   std::copy_n(song.begin(), std::min(song.size(), header.size()), header.begin());
   std::vector<std::uint8_t> setupImage = namedSetup(kCm6Setup, header, names, files, warnings);
   std::vector<std::uint8_t> gsSetup = namedSetup(kGsSetup, header, names, files, warnings);
   std::optional<std::vector<std::uint8_t>> smf;
   try {
-    smf = smf::renderSmf(song, setupImage, gsSetup, layout);
+    smf = smf::renderSmf(song, setupImage, gsSetup, observer);
   } catch (const smf::PlaysTooLong&) {
     fail(TextId::kSmfTooLong, asName(names.inputName));
   }

@@ -58,7 +58,7 @@ Bytes setupTrack(const SetupBlock& block) {
 std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> songBytes,
                                                    std::span<const std::uint8_t> setupImage,
                                                    std::span<const std::uint8_t> gsSetup,
-                                                   RenderedLayout* layout) {
+                                                   ConversionObserver* observer) {
   std::optional<PlaybackSong> read = readPlaybackSong(songBytes);
   if (!read || read->timebase == 0 || read->timebase > kLargestTimebase) return std::nullopt;
   const PlaybackSong& song = *read;
@@ -74,7 +74,7 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
     setup = timeSetupBlock(std::move(setupSent), song.timebase, song.header[kBeatsPerMeasureOffset],
                            song.header[kBeatUnitOffset], songTempo);
   }
-  SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0};
+  SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0, observer};
   // The setup fills whole measures of its own (4/4, or n/1); the song's signature starts after it.
   TimeSignature signature =
       headerSignature(song.header[kBeatsPerMeasureOffset], song.header[kBeatUnitOffset]);
@@ -112,8 +112,8 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
           return signatures.nextStart() > songEnd ? std::nullopt : measures[track].next();
         },
         [&](std::uint64_t length) {
-          if (layout != nullptr && signatures.nextStart() < songEnd) {
-            layout->measureStarts.push_back(signatures.nextStart());
+          if (observer != nullptr && signatures.nextStart() < songEnd) {
+            observer->measureWritten({signatures.nextStart()});
           }
           signatures.add(length);
           if (made + kShortestSignatureMeta * signatures.changeCount() > kMaxSmfSize) throw PlaysTooLong();
@@ -160,14 +160,9 @@ std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t>
 
   std::vector<Bytes> chunks = {conductor.finish(songEnd)};
   if (setup) chunks.push_back(setupTrack(*setup));
-  if (layout != nullptr) {
-    layout->firstTrackChunk = chunks.size();
-    layout->songEnd = songEnd;
-  }
-  for (std::size_t track = 0; track < tracks.size(); ++track) {
-    if (!tracks[track].written) continue;
-    chunks.push_back(std::move(tracks[track].chunk));
-    if (layout != nullptr) layout->heardTracks.push_back(track);
+  if (observer != nullptr) observer->renderingEnded({songEnd});
+  for (TrackPerformance& track : tracks) {
+    if (track.written) chunks.push_back(std::move(track.chunk));
   }
   std::size_t size = 14;
   for (const Bytes& chunk : chunks) size += chunk.size();

@@ -9,15 +9,9 @@
 #include <span>
 #include <vector>
 
-namespace tonex::smf {
+#include "base/conversion_events.h"
 
-// Where a rendering put the song, for a caller that draws it.
-struct RenderedLayout {
-  std::size_t firstTrackChunk = 1;  // the chunk of the first heard track (after the conductor and the setup)
-  std::vector<std::size_t> heardTracks;  // the song's tracks (0 first, file order) that got a chunk, in order
-  std::vector<std::int64_t> measureStarts;  // where each of the song's measures begins, before the song's end
-  std::int64_t songEnd = 0;                 // the tick where the file ends
-};
+namespace tonex::smf {
 
 // `song` is the song's bytes (header and tracks); `setupImage` the CM6 setup image and `gsSetup`
 // the GS setup file that the song's header names, as read (empty for none). A CM6 file that
@@ -25,10 +19,12 @@ struct RenderedLayout {
 // setup is sent first. The result is empty when the song's timing cannot be known: a
 // same-measure reference points outside its track, or the timebase is 0 or too large for an SMF.
 // Throws PlaysTooLong for a song whose tracks would play more than kMaxPlayedUnits events or whose
-// file would be larger than kMaxSmfSize. `layout`, when given, is filled in as the rendering goes.
+// file would be larger than kMaxSmfSize. `observer`, when given, is told of the notes and program
+// changes of every track that gets a chunk, of the song's measures and of the file's end, as they
+// are written.
 std::optional<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> song,
                                                    std::span<const std::uint8_t> setupImage,
                                                    std::span<const std::uint8_t> gsSetup = {},
-                                                   RenderedLayout* layout = nullptr);
+                                                   ConversionObserver* observer = nullptr);
 
 }  // namespace tonex::smf

@@ -9,6 +9,7 @@
 
 #include "player/event_expander.h"
 #include "player/playback_song.h"
+#include "base/conversion_events.h"
 #include "player/smf_track_writer.h"
 
 namespace tonex::smf {
@@ -39,6 +40,7 @@ struct SongPlayback {
   const PlaybackSong& song;
   bool mixedPorts = false;      // the track headers name more than one port
   std::int64_t setupTicks = 0;  // every track starts after the setup block
+  ConversionObserver* observer = nullptr;  // told of the notes and program changes written
 };
 
 // Port of a track header's channel byte (a track without a channel counts as the first port).
