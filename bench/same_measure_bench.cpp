@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/text_sinks.h"
-#include "setup/part_channels.h"
 #include "printout/log_writer.h"
+#include "setup/part_channels.h"
 #include "song/event_rewriter.h"
 #include "song/rcp_layout.h"
 #include "song/same_measure_shifter.h"

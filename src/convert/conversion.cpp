@@ -172,7 +172,8 @@ Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSin
     const Cm6Image* setup = s.sourceIsCm64 ? &s.setup : nullptr;
     LogWriter logWriter(log, setup);
     ObserverPair told(logWriter, observer);
-    told.songBegun({songTimebase(s.song->header().data()), s.names.partFileName.empty() ? 0 : s.part.measures});
+    told.songBegun(
+        {songTimebase(s.song->header().data()), s.names.partFileName.empty() ? 0 : s.part.measures});
     writeLogHeader(s.logNames, s.song->header(), setup, log);
     const FirstNotes firstNotes = prescan(*s.song, sinks.console);
     const TrackConversion conversion{s.table, s.setupChannels, firstNotes, s.part, s.options.panMode};
@@ -188,7 +189,8 @@ Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSin
 }
 
 Result<ConvertedFiles> convertSong(const ConversionRequest& request, FileReader& files,
-                                   const ConversionSinks& sinks, LogOutput& log, ConversionObserver* observer) {
+                                   const ConversionSinks& sinks, LogOutput& log,
+                                   ConversionObserver* observer) {
   Result<Conversion> begun = Conversion::begin(request, files, sinks);
   if (!begun) return begun.fault();
   return std::move(*begun).finish(files, sinks, log, observer);

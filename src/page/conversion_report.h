@@ -44,16 +44,16 @@ struct ReportTrack {
   int number = 0;  // 1..36
   int channelBefore = 0;
   int channelAfter = 0;
-  std::string memo;  // code page 932, trailing blanks dropped
+  std::string memo;                   // code page 932, trailing blanks dropped
   std::vector<ReportChange> changes;  // those that change a value
-  std::vector<ReportNote> notes;  // from the MIDI file (empty without one)
+  std::vector<ReportNote> notes;      // from the MIDI file (empty without one)
   std::vector<ReportProgram> programs;
 };
 
 // A line of the LOG's listing of the timbres the song used.
 struct ReportTimbre {
   TimbreKind kind = TimbreKind::kRhythm;
-  int value = 0;  // the rhythm key or the program
+  int value = 0;      // the rhythm key or the program
   char letter = ' ';  // the setup's timbre: its letter, number and name (code page 932, trailing
   int number = 0;     // blanks dropped)
   std::string name;

@@ -152,8 +152,8 @@ class TrackPlayer {
   void advance(int step) {
     if (channel_) {
       for (const auto& [offset, key] : notes_.pass(step)) {
-        channelMessageAt(std::max<std::int64_t>(time_ + offset, 0), static_cast<std::uint8_t>(kNoteOn | *channel_),
-                         key, 0);
+        channelMessageAt(std::max<std::int64_t>(time_ + offset, 0),
+                         static_cast<std::uint8_t>(kNoteOn | *channel_), key, 0);
       }
     }
     time_ += step;

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/conversion_events.h"
 #include "player/event_expander.h"
 #include "player/playback_song.h"
-#include "base/conversion_events.h"
 #include "player/smf_track_writer.h"
 
 namespace tonex::smf {
@@ -38,8 +38,8 @@ struct TrackPerformance {
 
 struct SongPlayback {
   const PlaybackSong& song;
-  bool mixedPorts = false;      // the track headers name more than one port
-  std::int64_t setupTicks = 0;  // every track starts after the setup block
+  bool mixedPorts = false;                 // the track headers name more than one port
+  std::int64_t setupTicks = 0;             // every track starts after the setup block
   ConversionObserver* observer = nullptr;  // told of the notes and program changes written
 };
 

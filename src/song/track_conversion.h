@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/run_options.h"
 #include "base/conversion_events.h"
+#include "base/run_options.h"
 #include "base/text_sinks.h"
 #include "setup/part_channels.h"
 #include "song/song.h"

@@ -14,7 +14,8 @@ namespace tonex {
 
 struct TrackRewrite {
   TrackRewrite(const TrackConversion& conversion, TrackBuffers& buffers, UsedFlags& usedFlags,
-               ConversionObserver& conversionObserver, int trackNumber, int sourceChannel, std::size_t eventLength);
+               ConversionObserver& conversionObserver, int trackNumber, int sourceChannel,
+               std::size_t eventLength);
 
   // True when the current channel names a channel (see namesChannel): only then do its events meet
   // the per-channel tables and flags.

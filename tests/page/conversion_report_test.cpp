@@ -1,8 +1,6 @@
 // The report made from a conversion's events when asked: the same outputs as without it, every track with its
 // channels, memo and the LOG's changes, the timbre listing, and the notes, programs and measures of
 // the MIDI file.
-#include "page/report_builder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "convert/conversion.h"
 #include "convert/library_harness.h"
 #include "e2e/conversion_support.h"
+#include "page/report_builder.h"
 #include "support/fixture.h"
 
 namespace tonex {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "convert/conversion.h"
-#include "page/report_builder.h"
 #include "convert/library_harness.h"
 #include "e2e/conversion_support.h"
+#include "page/report_builder.h"
 #include "support/fixture.h"
 
 namespace tonex {

@@ -223,8 +223,8 @@ std::string reportJson(const ConversionReport& report) {
       const ReportProgram& program = track.programs[i];
       if (i != 0) out += ',';
       out += "{\"tick\":" + std::to_string(program.tick) + ",\"channel\":" + std::to_string(program.channel) +
-             ",\"program\":" + std::to_string(program.program) +
-             ",\"bank\":" + jsonNumber(program.bank) + '}';
+             ",\"program\":" + std::to_string(program.program) + ",\"bank\":" + jsonNumber(program.bank) +
+             '}';
     }
     out += "]}";
   }
@@ -235,8 +235,8 @@ std::string reportJson(const ConversionReport& report) {
     const char* kind = timbre.kind == TimbreKind::kRhythm ? "rhythm"
                        : timbre.kind == TimbreKind::kLa   ? "la"
                                                           : "pcm";
-    out += std::string("{\"kind\":\"") + kind + "\",\"value\":" + std::to_string(timbre.value) +
-           ",\"letter\":";
+    out +=
+        std::string("{\"kind\":\"") + kind + "\",\"value\":" + std::to_string(timbre.value) + ",\"letter\":";
     appendText(out, std::string_view(&timbre.letter, 1));
     out += ",\"number\":" + std::to_string(timbre.number) + ",\"name\":";
     appendText(out, timbre.name);
