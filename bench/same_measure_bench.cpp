@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text_sinks.h"
+#include "printout/log_writer.h"
 #include "setup/part_channels.h"
 #include "song/event_rewriter.h"
 #include "song/rcp_layout.h"
@@ -56,7 +57,8 @@ void BM_RewriteTrackWithBankSelects(benchmark::State& bench) {
   UsedFlags used;
   TrackBuffers buffers;
   std::vector<std::uint8_t> track = worstTrack(kEvents, insertions, kEvents - insertions);
-  DiscardedLog log;
+  DiscardedLog discarded;
+  LogWriter log(discarded, nullptr);
   for (auto _ : bench) {
     bench.PauseTiming();
     std::copy(track.begin(), track.end(), buffers.input.begin());

@@ -14,13 +14,14 @@
 #include "convert/input_files.h"
 #include "convert/midi_file.h"
 #include "convert/setup_name.h"
-#include "page/report_builder.h"
 #include "printout/log_header.h"
+#include "printout/log_writer.h"
 #include "printout/mapping_listing.h"
 #include "printout/run_summary.h"
 #include "setup/cm6_reader.h"
 #include "song/part_data.h"
 #include "song/prescan.h"
+#include "song/rcp_layout.h"
 #include "song/track_conversion.h"
 #include "table/table_loader.h"
 
@@ -37,6 +38,38 @@ class CheckedLog final : public LogSink {
 
  private:
   LogOutput& output_;
+};
+
+// The events told to the LOG's writer, then to the caller's observer when there is one.
+class ObserverPair final : public ConversionObserver {
+ public:
+  ObserverPair(ConversionObserver& first, ConversionObserver* second) : first_(first), second_(second) {}
+  void songBegun(const SongBegun& event) override { tell(&ConversionObserver::songBegun, event); }
+  void trackBegun(const TrackBegun& event) override { tell(&ConversionObserver::trackBegun, event); }
+  void changeMet(const ChangeMet& event) override { tell(&ConversionObserver::changeMet, event); }
+  void changeMade(const ChangeMade& event) override { tell(&ConversionObserver::changeMade, event); }
+  void listingBegun(const ListingBegun& event) override { tell(&ConversionObserver::listingBegun, event); }
+  void timbreListed(const TimbreListed& event) override { tell(&ConversionObserver::timbreListed, event); }
+  void noteWritten(const NoteWritten& event) override { tell(&ConversionObserver::noteWritten, event); }
+  void programWritten(const ProgramWritten& event) override {
+    tell(&ConversionObserver::programWritten, event);
+  }
+  void measureWritten(const MeasureWritten& event) override {
+    tell(&ConversionObserver::measureWritten, event);
+  }
+  void renderingEnded(const RenderingEnded& event) override {
+    tell(&ConversionObserver::renderingEnded, event);
+  }
+
+ private:
+  template <typename Event>
+  void tell(void (ConversionObserver::*take)(const Event&), const Event& event) {
+    (first_.*take)(event);
+    if (second_ != nullptr) (second_->*take)(event);
+  }
+
+  ConversionObserver& first_;
+  ConversionObserver* second_;
 };
 
 // The table that the table file starts from: as made, or with /S the two ports' channels exchanged.
@@ -131,41 +164,37 @@ Result<Conversion> Conversion::begin(const ConversionRequest& request, FileReade
 }
 
 Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSinks& sinks, LogOutput& output,
-                                          ConversionReport* report) && {
+                                          ConversionObserver* observer) && {
   assert(state_ != nullptr && "a conversion is finished once");
   const std::unique_ptr<State> finished = std::move(state_);  // let go on every way out
   return guarded<ConvertedFiles>([&]() {
     State& s = *finished;
     CheckedLog log(output);
-    std::optional<ReportingLog> reporting;
-    if (report != nullptr) {
-      *report = ConversionReport{};
-      report->introMeasures = s.names.partFileName.empty() ? 0 : s.part.measures;
-      reporting.emplace(log, *report);
-    }
-    LogSink& logText = reporting ? static_cast<LogSink&>(*reporting) : log;
-    writeLogHeader(s.logNames, s.song->header(), s.sourceIsCm64 ? &s.setup : nullptr, logText);
+    const Cm6Image* setup = s.sourceIsCm64 ? &s.setup : nullptr;
+    LogWriter logWriter(log, setup);
+    ObserverPair told(logWriter, observer);
+    told.songBegun(
+        {songTimebase(s.song->header().data()), s.names.partFileName.empty() ? 0 : s.part.measures});
+    writeLogHeader(s.logNames, s.song->header(), setup, log);
     const FirstNotes firstNotes = prescan(*s.song, sinks.console);
     const TrackConversion conversion{s.table, s.setupChannels, firstNotes, s.part, s.options.panMode};
-    ConvertedSong converted = convertTracks(*s.song, s.outputHeader, conversion, sinks.console, logText);
-    if (report != nullptr) reportTracks(*s.song, s.table, *report);
+    ConvertedSong converted = convertTracks(*s.song, s.outputHeader, conversion, sinks.console, told);
     s.song.reset();  // read once: its memory goes before the MIDI file is rendered
-    if (s.sourceIsCm64) writeMappingListing(s.setup, s.setupChannels, converted.used, s.table, logText);
+    if (s.sourceIsCm64) listTimbresUsed(s.setup, s.setupChannels, converted.used, s.table, told);
     ConvertedFiles result{std::move(converted.bytes), std::nullopt};
     if (!s.names.outputName.empty() && s.options.writeSmf != 0) {
-      smf::RenderedLayout layout;
-      result.smf = renderMidiFile(result.song, s.names, files, sinks.warnings, report ? &layout : nullptr);
-      if (report != nullptr) reportRendering(*result.smf, layout, *report);
+      result.smf = renderMidiFile(result.song, s.names, files, sinks.warnings, observer);
     }
     return result;
   });
 }
 
 Result<ConvertedFiles> convertSong(const ConversionRequest& request, FileReader& files,
-                                   const ConversionSinks& sinks, LogOutput& log, ConversionReport* report) {
+                                   const ConversionSinks& sinks, LogOutput& log,
+                                   ConversionObserver* observer) {
   Result<Conversion> begun = Conversion::begin(request, files, sinks);
   if (!begun) return begun.fault();
-  return std::move(*begun).finish(files, sinks, log, report);
+  return std::move(*begun).finish(files, sinks, log, observer);
 }
 
 }  // namespace tonex

@@ -40,13 +40,13 @@
 #include <string>
 #include <vector>
 
+#include "base/conversion_events.h"
 #include "base/fault.h"
 #include "base/file_names.h"
 #include "base/file_reader.h"
 #include "base/message.h"
 #include "base/run_options.h"
 #include "base/text_sinks.h"
-#include "page/conversion_report.h"
 
 namespace tonex {
 
@@ -108,11 +108,12 @@ class Conversion {
   // the console, each track's section in the LOG), the listing of the programs and notes used, and
   // renders the MIDI file from the converted song with the setups its header names (read through
   // `files`; one that cannot be used is left out with a warning). It consumes the conversion; the
-  // song read by begin() is let go before the MIDI file is rendered. With `report` the conversion
-  // also fills it in (conversion_report.h); the outputs are the same with it and without.
+  // song read by begin() is let go before the MIDI file is rendered. With `observer` the conversion
+  // also tells it what it did, as the LOG is written (base/conversion_events.h; the page's report is
+  // made so, page/report_builder.h); the outputs are the same with it and without.
   // REQUIRES: the conversion has not been finished (a moved-from one cannot be).
   Result<ConvertedFiles> finish(FileReader& files, const ConversionSinks& sinks, LogOutput& log,
-                                ConversionReport* report = nullptr) &&;
+                                ConversionObserver* observer = nullptr) &&;
 
  private:
   struct State;
@@ -123,6 +124,6 @@ class Conversion {
 // begin() and finish() at once.
 Result<ConvertedFiles> convertSong(const ConversionRequest& request, FileReader& files,
                                    const ConversionSinks& sinks, LogOutput& log,
-                                   ConversionReport* report = nullptr);
+                                   ConversionObserver* observer = nullptr);
 
 }  // namespace tonex

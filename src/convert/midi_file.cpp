@@ -53,12 +53,13 @@ std::vector<std::uint8_t> namedSetup(const SetupKind& kind, const RcpHeader& hea
 
 std::vector<std::uint8_t> renderMidiFile(std::span<const std::uint8_t> song, const FileNames& names,
                                          FileReader& files, MessageSink& warnings,
-                                         smf::RenderedLayout* layout) {
+                                         ConversionObserver* observer) {
   RcpHeader header{};
   std::copy_n(song.begin(), std::min(song.size(), header.size()), header.begin());
   std::vector<std::uint8_t> setupImage = namedSetup(kCm6Setup, header, names, files, warnings);
   std::vector<std::uint8_t> gsSetup = namedSetup(kGsSetup, header, names, files, warnings);
-  Result<std::vector<std::uint8_t>> smf = smf::renderSmf(song, names.inputName, setupImage, gsSetup, layout);
+  Result<std::vector<std::uint8_t>> smf =
+      smf::renderSmf(song, names.inputName, setupImage, gsSetup, observer);
   if (!smf) raise(smf.fault());
   return std::move(*smf);
 }

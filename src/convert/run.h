@@ -87,8 +87,8 @@ class Run {
 
   // Finishes the conversion (Conversion::finish); consumes the run.
   Result<ConvertedFiles> finish(FileReader& files, const ConversionSinks& sinks, LogOutput& log,
-                                ConversionReport* report = nullptr) && {
-    return std::move(conversion_).finish(files, sinks, log, report);
+                                ConversionObserver* observer = nullptr) && {
+    return std::move(conversion_).finish(files, sinks, log, observer);
   }
 
  private:

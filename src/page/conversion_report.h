@@ -1,13 +1,17 @@
-// What a page that draws a converted song needs of a conversion, as data: every track with its
+// What a page that draws a converted song needs of a conversion, as numbers: every track with its
 // channel before and after the table, its memo and the program and pan changes its LOG section lists;
-// the timbres the LOG's listing names; and from the MIDI file, each track's notes and program changes
-// with their ticks and the ticks where the song's measures begin. Filled only when a caller asks for
-// it (Conversion::finish); the command line never does, so its outputs and its work stay as they are.
+// the timbres the LOG's listing names; and from the MIDI file's rendering, each track's notes and
+// program changes with their ticks and the ticks where the song's measures begin. Made from the
+// conversion's events (page/report_builder.h) only when a caller asks for it (Conversion::finish);
+// the command line never does, so its outputs and its work stay as they are.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/conversion_events.h"
 
 namespace tonex {
 
@@ -15,9 +19,10 @@ namespace tonex {
 struct ReportChange {
   int measure = 0;
   int channel = 0;
-  bool program = true;   // a program change; false: a pan
-  std::string oldValue;  // as the LOG writes them ("48", "2: 49")
-  std::string newValue;
+  bool program = true;  // a program change; false: a pan
+  int oldValue = 0;
+  int newValue = 0;
+  std::optional<int> bank;  // a program's bank select put before it
 };
 
 struct ReportNote {
@@ -32,27 +37,28 @@ struct ReportProgram {
   std::int64_t tick = 0;
   int channel = 0;
   int program = 0;
-  int bank = -1;  // the bank select (controller 0) sent before it on its channel; -1: none
+  std::optional<int> bank;  // the bank select (controller 0) sent before it on its channel
 };
 
 struct ReportTrack {
   int number = 0;  // 1..36
   int channelBefore = 0;
   int channelAfter = 0;
-  std::string memo;  // code page 932, trailing blanks dropped
-  std::vector<ReportChange> changes;
-  std::vector<ReportNote> notes;  // from the MIDI file (empty without one)
+  std::string memo;                   // code page 932, trailing blanks dropped
+  std::vector<ReportChange> changes;  // those that change a value
+  std::vector<ReportNote> notes;      // from the MIDI file (empty without one)
   std::vector<ReportProgram> programs;
 };
-
-enum class TimbreKind : std::uint8_t { kRhythm, kLa, kPcm };
 
 // A line of the LOG's listing of the timbres the song used.
 struct ReportTimbre {
   TimbreKind kind = TimbreKind::kRhythm;
-  int value = 0;         // the rhythm key or the program
-  std::string timbre;    // code page 932, as the listing names it
-  std::string newValue;  // as the listing's NEW column writes it
+  int value = 0;      // the rhythm key or the program
+  char letter = ' ';  // the setup's timbre: its letter, number and name (code page 932, trailing
+  int number = 0;     // blanks dropped)
+  std::string name;
+  int newValue = 0;  // what the table makes of it
+  std::optional<int> bank;
 };
 
 struct ConversionReport {

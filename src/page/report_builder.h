@@ -1,45 +1,31 @@
-// The making of a ConversionReport alongside a conversion: the LOG passes through it on its way to
-// the caller's sink (its track sections' change lines and its timbre listing are taken as they
-// go by), the tracks' channels and memos come from the song and the table, and the notes, program
-// changes and measures from the MIDI file as rendered.
+// The making of a ConversionReport from the events of a conversion: the observer a caller hands to
+// Conversion::finish, which stores what the events say as numbers.
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "base/text_sinks.h"
+#include "base/conversion_events.h"
 #include "page/conversion_report.h"
-#include "player/smf_renderer.h"
-#include "song/song.h"
-#include "table/conversion_table.h"
 
 namespace tonex {
 
-// Passes every piece of LOG text on to `log` unchanged and reads its lines into `report`.
-class ReportingLog final : public LogSink {
+class ReportBuilder final : public ConversionObserver {
  public:
-  ReportingLog(LogSink& log, ConversionReport& report) : log_(log), report_(report) {}
-  void write(std::string_view cp932) override;
+  const ConversionReport& report() const { return report_; }
+
+  void songBegun(const SongBegun& event) override;
+  void trackBegun(const TrackBegun& event) override;
+  void changeMet(const ChangeMet& event) override;
+  void changeMade(const ChangeMade& event) override;
+  void timbreListed(const TimbreListed& event) override;
+  void noteWritten(const NoteWritten& event) override;
+  void programWritten(const ProgramWritten& event) override;
+  void measureWritten(const MeasureWritten& event) override;
+  void renderingEnded(const RenderingEnded& event) override;
 
  private:
-  void takeLine(std::string_view line);
+  ReportTrack* renderedTrack(std::size_t track);
 
-  LogSink& log_;
-  ConversionReport& report_;
-  std::string pending_;  // the line not ended yet
-  int listing_ = -1;     // the timbre listing being read (a TimbreKind), -1: none
+  ConversionReport report_;
+  ChangeMet met_;  // the change met last, kept until it is made
 };
-
-// Every track of `song` (one for each LOG section read so far, and any further ones) with its channel before
-// and after `table`'s channel map and its memo.
-void reportTracks(const Song& song, const ConversionTable& table, ConversionReport& report);
-
-// The notes and program changes of each heard track, and the measures, from the rendered MIDI
-// file `smf` and where the rendering put the song's tracks.
-void reportRendering(std::span<const std::uint8_t> smf, const smf::RenderedLayout& layout,
-                     ConversionReport& report);
 
 }  // namespace tonex

@@ -57,7 +57,7 @@ Bytes setupTrack(const SetupBlock& block) {
 
 Bytes render(std::span<const std::uint8_t> songBytes, std::string_view songName,
              std::span<const std::uint8_t> setupImage, std::span<const std::uint8_t> gsSetup,
-             RenderedLayout* layout) {
+             ConversionObserver* observer) {
   std::optional<PlaybackSong> read = readPlaybackSong(songBytes);
   if (!read || read->timebase == 0 || read->timebase > kLargestTimebase) failTimingUnknown(songName);
   const PlaybackSong& song = *read;
@@ -73,7 +73,7 @@ Bytes render(std::span<const std::uint8_t> songBytes, std::string_view songName,
     setup = timeSetupBlock(std::move(setupSent), song.timebase, song.header[kBeatsPerMeasureOffset],
                            song.header[kBeatUnitOffset], songTempo);
   }
-  SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0};
+  SongPlayback playback{song, mixesPorts(song), setup ? setup->length : 0, observer};
   // The setup fills whole measures of its own (4/4, or n/1); the song's signature starts after it.
   TimeSignature signature =
       headerSignature(song.header[kBeatsPerMeasureOffset], song.header[kBeatUnitOffset]);
@@ -111,8 +111,8 @@ Bytes render(std::span<const std::uint8_t> songBytes, std::string_view songName,
           return signatures.nextStart() > songEnd ? std::nullopt : measures[track].next();
         },
         [&](std::uint64_t length) {
-          if (layout != nullptr && signatures.nextStart() < songEnd) {
-            layout->measureStarts.push_back(signatures.nextStart());
+          if (observer != nullptr && signatures.nextStart() < songEnd) {
+            observer->measureWritten({signatures.nextStart()});
           }
           signatures.add(length);
           if (made + kShortestSignatureMeta * signatures.changeCount() > kMaxSmfSize) {
@@ -159,14 +159,9 @@ Bytes render(std::span<const std::uint8_t> songBytes, std::string_view songName,
 
   std::vector<Bytes> chunks = {conductor.finish(songEnd)};
   if (setup) chunks.push_back(setupTrack(*setup));
-  if (layout != nullptr) {
-    layout->firstTrackChunk = chunks.size();
-    layout->songEnd = songEnd;
-  }
-  for (std::size_t track = 0; track < tracks.size(); ++track) {
-    if (!tracks[track].written) continue;
-    chunks.push_back(std::move(tracks[track].chunk));
-    if (layout != nullptr) layout->heardTracks.push_back(track);
+  if (observer != nullptr) observer->renderingEnded({songEnd});
+  for (TrackPerformance& track : tracks) {
+    if (track.written) chunks.push_back(std::move(track.chunk));
   }
   std::size_t size = 14;
   for (const Bytes& chunk : chunks) size += chunk.size();
@@ -186,8 +181,8 @@ Bytes render(std::span<const std::uint8_t> songBytes, std::string_view songName,
 
 Result<Bytes> renderSmf(std::span<const std::uint8_t> song, std::string_view songName,
                         std::span<const std::uint8_t> setupImage, std::span<const std::uint8_t> gsSetup,
-                        RenderedLayout* layout) {
-  return guarded<Bytes>([&]() { return render(song, songName, setupImage, gsSetup, layout); });
+                        ConversionObserver* observer) {
+  return guarded<Bytes>([&]() { return render(song, songName, setupImage, gsSetup, observer); });
 }
 
 }  // namespace tonex::smf

@@ -9,17 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/conversion_events.h"
 #include "base/fault.h"
 
 namespace tonex::smf {
-
-// Where a rendering put the song, for a caller that draws it.
-struct RenderedLayout {
-  std::size_t firstTrackChunk = 1;  // the chunk of the first heard track (after the conductor and the setup)
-  std::vector<std::size_t> heardTracks;  // the song's tracks (0 first, file order) that got a chunk, in order
-  std::vector<std::int64_t> measureStarts;  // where each of the song's measures begins, before the song's end
-  std::int64_t songEnd = 0;                 // the tick where the file ends
-};
 
 // `song` is the song's bytes (header and tracks) and `songName` the name its faults name (the input
 // song's); `setupImage` the CM6 setup image and `gsSetup` the GS setup file that the song's header
@@ -27,11 +20,12 @@ struct RenderedLayout {
 // refuses gives no setup; when both give one, the GS setup is sent first. The Fault comes back
 // (event_expander.h) when the song's timing cannot be known (a same-measure reference points outside
 // its track, or the timebase is 0 or too large for an SMF), and for a song whose tracks would play
-// more than kMaxPlayedUnits events or whose file would be larger than kMaxSmfSize. `layout`, when
-// given, is filled in as the rendering goes.
+// more than kMaxPlayedUnits events or whose file would be larger than kMaxSmfSize. `observer`, when
+// given, is told of the notes and program changes of every track that gets a chunk, of the song's
+// measures and of the file's end, as they are written.
 Result<std::vector<std::uint8_t>> renderSmf(std::span<const std::uint8_t> song, std::string_view songName,
                                             std::span<const std::uint8_t> setupImage,
                                             std::span<const std::uint8_t> gsSetup = {},
-                                            RenderedLayout* layout = nullptr);
+                                            ConversionObserver* observer = nullptr);
 
 }  // namespace tonex::smf

@@ -13,6 +13,7 @@
 #include "player/sounding_notes.h"
 #include "player/tempo_map.h"
 #include "player/track_texts.h"
+#include "player/written_messages.h"
 
 namespace tonex::smf {
 namespace {
@@ -44,6 +45,7 @@ class TrackPlayer {
         tempo_(tempo),
         index_(index),
         time_(playback.setupTicks + track.startShift) {
+    if (playback.observer != nullptr) told_.emplace(*playback.observer, index);
     std::uint8_t channel = track.header[kTrackChannelOffset];
     if (channel < kTrackOff) {
       channel_ = channel & 0x0F;
@@ -92,6 +94,7 @@ class TrackPlayer {
   // Plays what is left and returns the track's end.
   std::int64_t finish() {
     if (pending_) finishContinuation(true);
+    if (told_) told_->finish();
     return std::max<std::int64_t>(time_, 0);
   }
 
@@ -118,13 +121,20 @@ class TrackPlayer {
   void portMeta(std::int64_t at, int port) {
     std::uint8_t value = static_cast<std::uint8_t>(port);
     writer_.meta(at, kMetaPort, &value, 1);
+    if (told_) told_->port(port);
   }
 
   void channelMessage(std::uint8_t kind, std::uint8_t first) {
-    writer_.channelMessage(tick(), static_cast<std::uint8_t>(kind | *channel_), first);
+    const auto status = static_cast<std::uint8_t>(kind | *channel_);
+    writer_.channelMessage(tick(), status, first);
+    if (told_) told_->channelMessage(writer_.lastTick(), status, first, 0);
   }
   void channelMessage(std::uint8_t kind, std::uint8_t first, std::uint8_t second) {
-    writer_.channelMessage(tick(), static_cast<std::uint8_t>(kind | *channel_), first, second);
+    channelMessageAt(tick(), static_cast<std::uint8_t>(kind | *channel_), first, second);
+  }
+  void channelMessageAt(std::int64_t at, std::uint8_t status, std::uint8_t first, std::uint8_t second) {
+    writer_.channelMessage(at, status, first, second);
+    if (told_) told_->channelMessage(writer_.lastTick(), status, first, second);
   }
 
   void playNote(const Event& event) {
@@ -142,8 +152,8 @@ class TrackPlayer {
   void advance(int step) {
     if (channel_) {
       for (const auto& [offset, key] : notes_.pass(step)) {
-        writer_.channelMessage(std::max<std::int64_t>(time_ + offset, 0),
-                               static_cast<std::uint8_t>(kNoteOn | *channel_), key, 0);
+        channelMessageAt(std::max<std::int64_t>(time_ + offset, 0),
+                         static_cast<std::uint8_t>(kNoteOn | *channel_), key, 0);
       }
     }
     time_ += step;
@@ -269,6 +279,7 @@ class TrackPlayer {
   ParameterEvents parameters_;
   std::optional<PendingContinuation> pending_;
   std::size_t conductorBytes_ = 0;
+  std::optional<WrittenMessages> told_;  // with an observer
 };
 
 // A track that is heard, while it plays beside the others.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/conversion_events.h"
 #include "player/event_expander.h"
 #include "player/playback_song.h"
 #include "player/smf_track_writer.h"
@@ -37,8 +38,9 @@ struct TrackPerformance {
 
 struct SongPlayback {
   const PlaybackSong& song;
-  bool mixedPorts = false;      // the track headers name more than one port
-  std::int64_t setupTicks = 0;  // every track starts after the setup block
+  bool mixedPorts = false;                 // the track headers name more than one port
+  std::int64_t setupTicks = 0;             // every track starts after the setup block
+  ConversionObserver* observer = nullptr;  // told of the notes and program changes written
 };
 
 // Port of a track header's channel byte (a track without a channel counts as the first port).

@@ -14,7 +14,6 @@ constexpr EventBytes kEndOfTrackEvent = {kCmdEndOfTrack, kCmdEndOfTrack, kCmdEnd
 // stays as it is.
 void rewriteChannelChange(TrackRewrite& rewrite, std::uint8_t* event) {
   rewrite.channel = event[2];
-  rewrite.label = channelLabel(rewrite.channel);
   if (rewrite.onChannel()) event[2] = rewrite.with.table.channelMap[rewrite.channel];
   rewrite.out.append(event);
 }
@@ -22,17 +21,17 @@ void rewriteChannelChange(TrackRewrite& rewrite, std::uint8_t* event) {
 }  // namespace
 
 TrackRewrite::TrackRewrite(const TrackConversion& conversion, TrackBuffers& buffers, UsedFlags& usedFlags,
-                           LogSink& logSink, int trackNumber, int sourceChannel, std::size_t eventLength)
+                           ConversionObserver& conversionObserver, int trackNumber, int sourceChannel,
+                           std::size_t eventLength)
     : with(conversion),
       used(usedFlags),
-      log(logSink),
+      observer(conversionObserver),
       track(trackNumber),
       events(buffers.input.data()),
       count(eventsBeforeEnd(events, wholeEvents(eventLength))),
       out(buffers.output),
       shifter(events, count),
-      channel(sourceChannel),
-      label(channelLabel(sourceChannel)) {}
+      channel(sourceChannel) {}
 
 bool TrackRewrite::holdsFirstNote() const { return onChannel() && with.firstNotes[channel].track == track; }
 
@@ -77,8 +76,8 @@ void rewriteNote(TrackRewrite& rewrite, const std::uint8_t* event) {
 }
 
 std::size_t rewriteTrack(const TrackConversion& with, TrackBuffers& buffers, int track, int sourceChannel,
-                         std::size_t eventLength, UsedFlags& used, LogSink& log) {
-  TrackRewrite rewrite(with, buffers, used, log, track, sourceChannel, eventLength);
+                         std::size_t eventLength, UsedFlags& used, ConversionObserver& observer) {
+  TrackRewrite rewrite(with, buffers, used, observer, track, sourceChannel, eventLength);
   // A track whose first event ends it holds no events; one without a whole event neither.
   bool holdsEvents = wholeEvents(eventLength) > 0 && rewrite.events[0] != kCmdEndOfTrack;
   embedPartData(with.part, track, holdsEvents, rewrite.shifter, rewrite.out);

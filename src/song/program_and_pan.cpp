@@ -1,6 +1,4 @@
-// The rewriting of program changes and pan control changes, with their LOG lines.
-#include "base/format.h"
-#include "base/texts.h"
+// The rewriting of program changes and pan control changes, each told as it is met and as it is made.
 #include "song/track_rewrite.h"
 
 namespace tonex {
@@ -26,16 +24,14 @@ void rewriteControlChange(TrackRewrite& rewrite, const std::uint8_t* event) {
   }
   if (controller == kControllerPan && rewrite.with.panMode != PanMode::kPass) {
     int value = change[3];
-    rewrite.log.write(formatText(texts::kLogPanOld, static_cast<int>(rewrite.measure), rewrite.label.letter,
-                                 rewrite.label.number, value));
+    rewrite.observer.changeMet({ChangeKind::kPan, rewrite.measure, rewrite.channel, value});
     if (reversesPan(rewrite)) {
-      // A value above 127 gives a negative new value: the LOG shows it so, the event keeps its low
-      // 8 bits.
+      // A value above 127 gives a negative new value: it is told so, the event keeps its low 8 bits.
       int reversed = kPanMax - value;
-      rewrite.log.write(formatText(texts::kLogPanNew, reversed));
+      rewrite.observer.changeMade({ChangeKind::kPan, reversed, std::nullopt});
       change[3] = static_cast<std::uint8_t>(reversed & 0xFF);
     } else {
-      rewrite.log.write(texts::kLogPanUnchanged);
+      rewrite.observer.changeMade({ChangeKind::kPan, std::nullopt, std::nullopt});
     }
   }
   rewrite.out.append(change);
@@ -44,12 +40,13 @@ void rewriteControlChange(TrackRewrite& rewrite, const std::uint8_t* event) {
 void rewriteProgramChange(TrackRewrite& rewrite, const std::uint8_t* event) {
   EventBytes change = {event[0], event[1], event[2], event[3]};
   int program = change[2];
-  rewrite.log.write(formatText(texts::kLogProgramOld, static_cast<int>(rewrite.measure), rewrite.label.letter,
-                               rewrite.label.number, program));
+  // Met before anything is inserted, which may end the run: a LOG left by that run ends with it.
+  rewrite.observer.changeMet({ChangeKind::kProgram, rewrite.measure, rewrite.channel, program});
+  const ChangeMade unmapped{ChangeKind::kProgram, std::nullopt, std::nullopt};
   // A number that names no channel has no map and no flags: the change is listed with an empty NEW
   // column and copied as it is.
   if (!rewrite.onChannel()) {
-    rewrite.log.write(texts::kLogProgramUnmapped);
+    rewrite.observer.changeMade(unmapped);
     rewrite.out.append(change);
     return;
   }
@@ -74,16 +71,15 @@ void rewriteProgramChange(TrackRewrite& rewrite, const std::uint8_t* event) {
   rewrite.initialBankDone[channel] = 1;
   rewrite.initialProgramDone[channel] = 1;
   if (entry.mapped == 0) {
-    rewrite.log.write(texts::kLogProgramUnmapped);
+    rewrite.observer.changeMade(unmapped);
     rewrite.out.append(change);
     return;
   }
   if (entry.hasBank != 0) rewrite.insertEvent({kCmdControlChange, 0, kControllerBankSelect, entry.newBank});
   change[2] = entry.newProgram;
   rewrite.out.append(change);
-  rewrite.log.write(entry.hasBank != 0 ? formatText(texts::kLogProgramBank, static_cast<int>(entry.newBank))
-                                       : std::string(texts::kLogProgramNoBank));
-  rewrite.log.write(formatText(texts::kLogProgramNew, static_cast<int>(entry.newProgram)));
+  rewrite.observer.changeMade({ChangeKind::kProgram, int{entry.newProgram},
+                               entry.hasBank != 0 ? std::optional<int>(entry.newBank) : std::nullopt});
 }
 
 }  // namespace tonex

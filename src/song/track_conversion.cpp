@@ -1,29 +1,17 @@
 #include "song/track_conversion.h"
 
 #include <algorithm>
+#include <string>
 
 #include "base/clean_text.h"
-#include "base/format.h"
 #include "base/texts.h"
 #include "song/event_rewriter.h"
 #include "song/track_events.h"
 
 namespace tonex {
-namespace {
-
-constexpr std::size_t kMemoField = 25;  // shorter memos are padded with blanks to this width
-
-}  // namespace
-
-std::string trackSectionHead(int track, int sourceChannel, const TrackHeader& header) {
-  std::string memo = cleanedField(header.data() + kTrackMemoOffset, kTrackMemoSize);
-  if (memo.size() < kMemoField) memo.resize(kMemoField, ' ');
-  ChannelLabel label = channelLabel(sourceChannel);
-  return formatText(texts::kLogTrackHead, track, label.letter, label.number, memo.c_str());
-}
 
 ConvertedSong convertTracks(const Song& song, const RcpHeader& outputHeader, const TrackConversion& with,
-                            MessageSink& console, LogSink& log) {
+                            MessageSink& console, ConversionObserver& observer) {
   ConvertedSong converted;
   const auto trackCount = static_cast<std::size_t>(song.trackCount());
   // Room at once for the largest song this conversion can write, the header and each track at its
@@ -44,12 +32,15 @@ ConvertedSong convertTracks(const Song& song, const RcpHeader& outputHeader, con
     int sourceChannel = channelNumberOfByte(header[kTrackChannelOffset]);
     // A track that is off, or whose channel byte of 32..254 names no channel, has no map entry and
     // keeps its channel byte.
+    int channelAfter = sourceChannel;
     if (namesChannel(sourceChannel)) {
-      header[kTrackChannelOffset] = channelByteOfNumber(with.table.channelMap[sourceChannel]);
+      channelAfter = with.table.channelMap[sourceChannel];
+      header[kTrackChannelOffset] = channelByteOfNumber(channelAfter);
     }
-    log.write(trackSectionHead(track, sourceChannel, header));
+    const std::string memo = cleanedField(header.data() + kTrackMemoOffset, kTrackMemoSize);
+    observer.trackBegun({track, sourceChannel, channelAfter, memo});
     std::size_t length =
-        rewriteTrack(with, buffers, track, sourceChannel, read.events.size(), converted.used, log);
+        rewriteTrack(with, buffers, track, sourceChannel, read.events.size(), converted.used, observer);
     writeWord(header.data() + kTrackSizeOffset, static_cast<std::uint16_t>(length + kTrackHeaderSize));
     converted.bytes.insert(converted.bytes.end(), header.begin(), header.end());
     converted.bytes.insert(converted.bytes.end(), buffers.output.begin(),

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/conversion_events.h"
 #include "base/run_options.h"
 #include "base/text_sinks.h"
 #include "setup/part_channels.h"
@@ -30,13 +31,10 @@ struct ConvertedSong {
 };
 
 // Converts the song's tracks in order (18 or 36) behind `outputHeader`, showing each track number on
-// `console`. Every track gets its LOG section in `log`; each converted track gets its new size and
-// its channel moved through the channel map. A track that cannot be read or grows too large ends
-// the run.
+// `console`. Every track is told to `observer` as it begins, then its changes; each converted track
+// gets its new size and its channel moved through the channel map. A track that cannot be read or
+// grows too large ends the run.
 ConvertedSong convertTracks(const Song& song, const RcpHeader& outputHeader, const TrackConversion& with,
-                            MessageSink& console, LogSink& log);
-
-// The LOG section head of a track: its number, its channel before the map and its memo.
-std::string trackSectionHead(int track, int sourceChannel, const TrackHeader& header);
+                            MessageSink& console, ConversionObserver& observer);
 
 }  // namespace tonex

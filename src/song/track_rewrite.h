@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/text_sinks.h"
+#include "base/conversion_events.h"
 #include "song/converted_events.h"
 #include "song/same_measure_shifter.h"
 #include "song/song_state.h"
@@ -14,7 +14,8 @@ namespace tonex {
 
 struct TrackRewrite {
   TrackRewrite(const TrackConversion& conversion, TrackBuffers& buffers, UsedFlags& usedFlags,
-               LogSink& logSink, int trackNumber, int sourceChannel, std::size_t eventLength);
+               ConversionObserver& conversionObserver, int trackNumber, int sourceChannel,
+               std::size_t eventLength);
 
   // True when the current channel names a channel (see namesChannel): only then do its events meet
   // the per-channel tables and flags.
@@ -32,7 +33,7 @@ struct TrackRewrite {
 
   const TrackConversion& with;
   UsedFlags& used;
-  LogSink& log;
+  ConversionObserver& observer;
   int track;
   std::uint8_t* events;  // the input events, up to the end of the track
   std::size_t count;
@@ -41,7 +42,6 @@ struct TrackRewrite {
   SameMeasureShifter shifter;
   std::int16_t measure = 1;           // counts every same-measure and measure-end event of the input
   int channel;                        // the current channel number before the channel map
-  ChannelLabel label;                 // how the LOG shows it
   ChannelFlags initialBankDone{};     // 1: no initial bank select is inserted any more
   ChannelFlags initialProgramDone{};  // 1: no initial program change is inserted any more
 };

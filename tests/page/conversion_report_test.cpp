@@ -1,8 +1,6 @@
-// The report a conversion fills in when asked: the same outputs as without it, every track with its
+// The report made from a conversion's events when asked: the same outputs as without it, every track with its
 // channels, memo and the LOG's changes, the timbre listing, and the notes, programs and measures of
 // the MIDI file.
-#include "page/conversion_report.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "convert/conversion.h"
 #include "convert/library_harness.h"
 #include "e2e/conversion_support.h"
+#include "page/report_builder.h"
 #include "support/fixture.h"
 
 namespace tonex {
@@ -48,10 +47,11 @@ TEST(ConversionReport, LeavesEveryOutputAsItIs) {
     Result<ConvertedFiles> without = plain.run();
     ASSERT_TRUE(without);
     Library reported = exampleRun(target);
-    ConversionReport report;
+    ReportBuilder builder;
     reported.console = {};
     Result<ConvertedFiles> with = convertSong(reported.request, reported.files,
-                                              {reported.console, reported.warnings}, reported.log, &report);
+                                              {reported.console, reported.warnings}, reported.log, &builder);
+    const ConversionReport& report = builder.report();
     ASSERT_TRUE(with);
     EXPECT_EQ(reported.consoleText(with), plain.consoleText(without));
     EXPECT_EQ(reported.warningText(), plain.warningText());
@@ -106,10 +106,11 @@ TEST(ConversionReport, GivesATracksChannelsChangesNotesAndPrograms) {
   library.files.add("TAB.TBL", std::string("CH 1 3\r\n"));
   library.request.names.tableFileName = "TAB";
   library.request.options.writeSmf = 1;
-  ConversionReport report;
+  ReportBuilder builder;
   Result<ConvertedFiles> done =
-      convertSong(library.request, library.files, {library.console, library.warnings}, library.log, &report);
+      convertSong(library.request, library.files, {library.console, library.warnings}, library.log, &builder);
   ASSERT_TRUE(done) << library.consoleText(done);
+  const ConversionReport& report = builder.report();
 
   ASSERT_EQ(report.tracks.size(), 18U);
   const ReportTrack& lead = report.tracks[0];
@@ -122,8 +123,8 @@ TEST(ConversionReport, GivesATracksChannelsChangesNotesAndPrograms) {
   EXPECT_FALSE(lead.changes[0].program);
   EXPECT_EQ(lead.changes[0].measure, 1);
   EXPECT_EQ(lead.changes[0].channel, 1);
-  EXPECT_EQ(lead.changes[0].oldValue, "20");
-  EXPECT_EQ(lead.changes[0].newValue, "107");
+  EXPECT_EQ(lead.changes[0].oldValue, 20);
+  EXPECT_EQ(lead.changes[0].newValue, 107);
   ASSERT_EQ(lead.notes.size(), 2U);
   EXPECT_EQ(lead.notes[0].key, 60);
   EXPECT_EQ(lead.notes[0].channel, 3);

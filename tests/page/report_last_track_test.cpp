@@ -8,7 +8,7 @@
 #include "convert/conversion.h"
 #include "convert/library_harness.h"
 #include "e2e/conversion_support.h"
-#include "page/conversion_report.h"
+#include "page/report_builder.h"
 #include "support/fixture.h"
 
 namespace tonex {
@@ -25,11 +25,11 @@ ConversionReport reportOf(const fixture::Song& song) {
   library.files.add("TAB.TBL", std::string("CH 1 3\r\n"));
   library.request.names.tableFileName = "TAB";
   library.request.options.writeSmf = 1;
-  ConversionReport report;
+  ReportBuilder report;
   Result<ConvertedFiles> done =
       convertSong(library.request, library.files, {library.console, library.warnings}, library.log, &report);
   EXPECT_TRUE(done) << library.consoleText(done);
-  return done ? report : ConversionReport{};
+  return done ? report.report() : ConversionReport{};
 }
 
 TEST(ConversionReport, TheLastTrackOf18And36) {
@@ -52,8 +52,8 @@ TEST(ConversionReport, TheLastTrackOf18And36) {
     EXPECT_EQ(last.memo, "Last");
     ASSERT_EQ(last.changes.size(), 1U);
     EXPECT_FALSE(last.changes[0].program);
-    EXPECT_EQ(last.changes[0].oldValue, "20");
-    EXPECT_EQ(last.changes[0].newValue, "107");
+    EXPECT_EQ(last.changes[0].oldValue, 20);
+    EXPECT_EQ(last.changes[0].newValue, 107);
     ASSERT_EQ(last.notes.size(), 2U);
     EXPECT_EQ(last.notes[0].key, 60);
     EXPECT_EQ(last.notes[1].key, 64);

@@ -8,6 +8,7 @@
 
 #include "base/text_sinks.h"
 #include "printout/log_header.h"
+#include "printout/log_writer.h"
 #include "printout/mapping_listing.h"
 #include "table/conversion_table.h"
 
@@ -36,7 +37,8 @@ TEST(DamagedSetup, ValuesOutsideTheListsShowThePlaceholder) {
   auto table = std::make_unique<ConversionTable>();
   LogText text;
   writeInitialPartValues(*setup, text);
-  writeMappingListing(*setup, channels, used, *table, text);
+  LogWriter writer(text, setup.get());
+  listTimbresUsed(*setup, channels, used, *table, writer);
   std::string log = "\r\n";
   for (char c : text.text()) log += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(lineWith(log, "LA  TUNE"), "LA  TUNE:  ?.?  VOLUME:255   REV  MODE:?      TIME:256  LEVEL:255");

@@ -9,6 +9,7 @@
 
 #include "base/run_options.h"
 #include "base/text_sinks.h"
+#include "printout/log_writer.h"
 #include "setup/part_channels.h"
 #include "song/event_rewriter.h"
 #include "song/song_state.h"
@@ -59,8 +60,9 @@ class RewriteHarness {
     std::copy(bytes.begin(), bytes.end(), state->tracks.input.begin());
     std::fill(state->tracks.output.begin(), state->tracks.output.end(), outputFill);
     log_ = LogText();
+    LogWriter writer(log_, nullptr);
     const TrackConversion with{state->table, state->channels, state->firstNotes, state->part, state->panMode};
-    std::size_t length = rewriteTrack(with, state->tracks, track, channel, bytes.size(), state->used, log_);
+    std::size_t length = rewriteTrack(with, state->tracks, track, channel, bytes.size(), state->used, writer);
     Rewritten result;
     for (std::size_t i = 0; i < length; i += 4) {
       const std::uint8_t* e = state->tracks.output.data() + i;

@@ -12,6 +12,7 @@
 #include "base/format.h"
 #include "base/text_sinks.h"
 #include "base/texts.h"
+#include "printout/log_writer.h"
 #include "song/prescan.h"
 #include "song/track_conversion.h"
 #include "support/exit_text.h"
@@ -116,7 +117,8 @@ TEST(ConvertTracks, ConvertsASongInMemory) {
   const TrackConversion with{*table, channels, firstNotes, part, PanMode::kSetupChannels};
   RcpHeader outputHeader = song.header();
   outputHeader[kTitleOffset] = 'X';
-  const ConvertedSong converted = convertTracks(song, outputHeader, with, console, log);
+  LogWriter writer(log, nullptr);
+  const ConvertedSong converted = convertTracks(song, outputHeader, with, console, writer);
 
   EXPECT_EQ(shown(console), std::string(texts::kPrescanStart) + trackNumbers(18) +
                                 std::string(texts::kConvertStart) + trackNumbers(18));
@@ -132,12 +134,9 @@ TEST(ConvertTracks, ConvertsASongInMemory) {
   EXPECT_EQ(events, (std::vector<std::uint8_t>{0xEC, 0, 9, 0, 60, 48, 40, 100, 0xFE, 0xFE, 0xFE, 0xFE}));
   EXPECT_EQ(converted.used.laPrograms[5], 1);
   // The LOG: every track's section head, track 1's with its channel before the map and its memo.
-  EXPECT_EQ(log.text().rfind(trackSectionHead(1, 1, song.track(kRcpHeaderSize).header), 0), 0u);
+  EXPECT_EQ(log.text().rfind("\n==== Truck No. 1   CH.M 1 ====\nMEMO:", 0), 0u);
   EXPECT_NE(log.text().find("PROGRAM    5"), std::string::npos);
-  EXPECT_NE(
-      log.text().find(trackSectionHead(
-          18, 1, song.track(static_cast<std::uint32_t>(fixture::trackOffset(built.bytes(), 18))).header)),
-      std::string::npos);
+  EXPECT_NE(log.text().find("\n==== Truck No.18   CH.M 1 ====\nMEMO:"), std::string::npos);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "convert/invocation.h"
 #include "convert/run.h"
 #include "convert/setup_name.h"
+#include "page/report_builder.h"
 #include "song/rcp_layout.h"
 #include "text/message_renderer.h"
 
@@ -185,6 +186,8 @@ void appendJsonString(std::string& out, std::string_view utf8) {
 
 void appendText(std::string& out, std::string_view cp932) { appendJsonString(out, utf8FromCp932(cp932)); }
 
+std::string jsonNumber(const std::optional<int>& value) { return value ? std::to_string(*value) : "null"; }
+
 std::string reportJson(const ConversionReport& report) {
   std::string out = "{\"timebase\":" + std::to_string(report.timebase) +
                     ",\"endTick\":" + std::to_string(report.endTick) + ",\"measures\":[";
@@ -207,11 +210,9 @@ std::string reportJson(const ConversionReport& report) {
       if (i != 0) out += ',';
       out += "{\"measure\":" + std::to_string(change.measure) +
              ",\"channel\":" + std::to_string(change.channel) +
-             ",\"kind\":" + (change.program ? "\"program\"" : "\"pan\"") + ",\"old\":";
-      appendText(out, change.oldValue);
-      out += ",\"new\":";
-      appendText(out, change.newValue);
-      out += '}';
+             ",\"kind\":" + (change.program ? "\"program\"" : "\"pan\"") +
+             ",\"old\":" + std::to_string(change.oldValue) + ",\"new\":" + std::to_string(change.newValue) +
+             ",\"bank\":" + jsonNumber(change.bank) + '}';
     }
     out += "],\"notes\":[";
     for (std::size_t i = 0; i < track.notes.size(); ++i) {
@@ -226,8 +227,8 @@ std::string reportJson(const ConversionReport& report) {
       const ReportProgram& program = track.programs[i];
       if (i != 0) out += ',';
       out += "{\"tick\":" + std::to_string(program.tick) + ",\"channel\":" + std::to_string(program.channel) +
-             ",\"program\":" + std::to_string(program.program) +
-             ",\"bank\":" + (program.bank < 0 ? std::string("null") : std::to_string(program.bank)) + '}';
+             ",\"program\":" + std::to_string(program.program) + ",\"bank\":" + jsonNumber(program.bank) +
+             '}';
     }
     out += "]}";
   }
@@ -239,11 +240,11 @@ std::string reportJson(const ConversionReport& report) {
                        : timbre.kind == TimbreKind::kLa   ? "la"
                                                           : "pcm";
     out +=
-        std::string("{\"kind\":\"") + kind + "\",\"value\":" + std::to_string(timbre.value) + ",\"timbre\":";
-    appendText(out, timbre.timbre);
-    out += ",\"new\":";
-    appendText(out, timbre.newValue);
-    out += '}';
+        std::string("{\"kind\":\"") + kind + "\",\"value\":" + std::to_string(timbre.value) + ",\"letter\":";
+    appendText(out, std::string_view(&timbre.letter, 1));
+    out += ",\"number\":" + std::to_string(timbre.number) + ",\"name\":";
+    appendText(out, timbre.name);
+    out += ",\"new\":" + std::to_string(timbre.newValue) + ",\"bank\":" + jsonNumber(timbre.bank) + '}';
   }
   out += "]}";
   return out;
@@ -295,7 +296,7 @@ Outcome runInFolder(const Invocation& invocation, FolderReader& folder, const Me
   if (!run) return ended(run.fault());
   const RunOutputs outputs = run->outputs();
   LogBytes log;
-  ConversionReport report;
+  ReportBuilder report;
   Result<ConvertedFiles> converted = std::move(*run).finish(folder, sinks, log, &report);
   if (!converted) {
     if (!folder.has(outputs.log)) outcome.log = WrittenFile{outputs.log, std::move(log.bytes())};
@@ -304,7 +305,7 @@ Outcome runInFolder(const Invocation& invocation, FolderReader& folder, const Me
   outcome.log = WrittenFile{outputs.log, std::move(log.bytes())};
   if (outputs.song) outcome.song = WrittenFile{*outputs.song, std::move(converted->song)};
   if (outputs.smf && converted->smf) outcome.midi = WrittenFile{*outputs.smf, std::move(*converted->smf)};
-  outcome.report = reportJson(report);
+  outcome.report = reportJson(report.report());
   console.write(finalLine());
   outcome.console = console.text();
   return outcome;

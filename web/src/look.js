@@ -12,6 +12,13 @@ let texts = null;
 export const channelLabel = (channel) =>
   channel === 0 ? '—' : channel <= 16 ? `M${channel}` : `R${channel - 16}`;
 
+// A new value with the bank select put before it, as the LOG's NEW column shows it: "2: 49".
+export const newValueText = (value, bank) => (bank === null || bank === undefined ? String(value) : `${bank}: ${value}`);
+
+// A timbre of the setup as the LOG's listing names it: "A48  Str Sect 1", "R 6  Clsd HiHat", "I005 A.Piano 6".
+export const timbreText = ({ kind, letter, number, name }) =>
+  (kind === 'pcm' ? `${letter}${String(number).padStart(3, '0')} ${name}` : `${letter}${String(number).padStart(2)}  ${name}`).trimEnd();
+
 // The x position of a tick: measures may differ in length, so each measure gets the same width and a
 // tick lies in its measure by its share of that measure's ticks.
 function positionOf(measures, endTick, width) {
@@ -170,7 +177,7 @@ function fillTables() {
     if (track.changes.length === 0) changes.textContent = texts.noChanges;
     for (const change of track.changes) {
       const line = document.createElement('div');
-      line.textContent = texts.change(change, channelLabel(change.channel));
+      line.textContent = texts.change(change, channelLabel(change.channel), newValueText(change.new, change.bank));
       changes.append(line);
     }
     cell(row, String(track.notes.length));
@@ -186,8 +193,8 @@ function fillTables() {
     const row = timbreBody.insertRow();
     cell(row, texts.kinds[timbre.kind] ?? timbre.kind);
     cell(row, String(timbre.value));
-    cell(row, timbre.timbre);
-    cell(row, timbre.new);
+    cell(row, timbreText(timbre));
+    cell(row, newValueText(timbre.new, timbre.bank));
   }
 }
 

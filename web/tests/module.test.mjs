@@ -142,6 +142,19 @@ test('the example converted in the page for each target: the three downloads are
   await page.close();
 });
 
+test('the report of the example through tonex.js is the one its LOG and MIDI file give (the stand-in\'s canned report)', { skip }, async () => {
+  const page = await openPage(['en']);
+  const files = { song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table: await example('DEMO.TBL') };
+  const result = await convertInPage(page, files, { smf: true, language: 'en' });
+  assert.equal(result.status, 0, result.console);
+  const report = typeof result.report === 'string' ? JSON.parse(result.report) : result.report;
+  const canned = JSON.parse(await readFile(path.join(rootDir, 'web', 'tests', 'fake', 'report.json'), 'utf8'));
+  // The canned end is the tick of the file's last message; the real one is its end-of-track events'.
+  assert.ok(report.endTick >= canned.endTick);
+  assert.deepEqual({ ...report, endTick: canned.endTick }, canned);
+  await page.close();
+});
+
 test('convert() gives the command line\'s console, song, LOG and MIDI file for every kind of option', { skip }, async () => {
   const page = await openPage(['ja']);
   const song = await example('DEMO.RCP');

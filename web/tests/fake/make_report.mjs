@@ -20,14 +20,15 @@ for (let i = 0; i < log.length; i += 1) {
     tracks.push({ number: Number(head[1]), channelBefore: channel, channelAfter: channel, memo, changes: [], notes: [], programs: [] });
     continue;
   }
-  const change = /^\s*(\d+) ([MR])\s*(\d+) (PROGRAM|PANPOT)\s+(\d+)\s+(.+?)\s*$/.exec(line);
+  const change = /^\s*(\d+) ([MR])\s*(\d+) (PROGRAM|PANPOT)\s+(\d+)\s+(?:(\d+):)?\s*(-?\d+)\s*$/.exec(line);
   if (change && tracks.length > 0) {
     tracks.at(-1).changes.push({
       measure: Number(change[1]),
       channel: channelOf(change[2], change[3]),
       kind: change[4] === 'PROGRAM' ? 'program' : 'pan',
-      old: change[5],
-      new: change[6],
+      old: Number(change[5]),
+      new: Number(change[7]),
+      bank: change[6] === undefined ? null : Number(change[6]),
     });
     continue;
   }
@@ -37,9 +38,18 @@ for (let i = 0; i < log.length; i += 1) {
   else if (listing && line.trim() === '') listing = listing === 'pcm' ? null : listing;
   else if (listing) {
     const value = Number(line.slice(0, listing === 'rhythm' ? 10 : 7).trim());
-    const timbre = line.slice(listing === 'rhythm' ? 12 : 9, listing === 'rhythm' ? 29 : 26).trim();
-    const newValue = /(\d+:\s*\d+|\d+)\s*$/.exec(line)[1];
-    timbres.push({ kind: listing, value, timbre, new: newValue });
+    const timbre = line.slice(listing === 'rhythm' ? 12 : 9, listing === 'rhythm' ? 29 : 26).trimEnd();
+    const digits = listing === 'pcm' ? 3 : 2;
+    const [, bank, newValue] = /(?:(\d+):)?\s*(\d+)\s*$/.exec(line);
+    timbres.push({
+      kind: listing,
+      value,
+      letter: timbre[0],
+      number: Number(timbre.slice(1, 1 + digits)),
+      name: timbre.slice(digits + (listing === 'pcm' ? 2 : 3)).trimEnd(),
+      new: Number(newValue),
+      bank: bank === undefined ? null : Number(bank),
+    });
   }
 }
 
