@@ -166,13 +166,13 @@ test('a faulty table shows its message in Japanese and, switched, in English, an
   await page.setInputFiles('#table-file', bad);
   await page.click('#convert-button');
   await page.waitForSelector('#status.error');
-  assert.equal(await page.textContent('#status'), '変換は下のメッセージで止まりました。ダウンロードできるファイルはありません。');
+  assert.equal(await page.textContent('#status'), '変換は止まりました: [BAD.TBL]の内容がおかしい 2 行目\n[CM6SEL #FOO] ダウンロードできるファイルはありません。実行の全体は下のコンソールにあります。');
   assert.match(await page.textContent('#console'), /テーブルファイルのリード中　\n\[BAD\.TBL\]の内容がおかしい 2 行目\n\[CM6SEL #FOO\]\n$/);
   assert.equal(await page.textContent('#log'), 'LOG は書かれませんでした。');
   await page.selectOption('#language', 'en');
   await page.waitForFunction(() => document.getElementById('console').textContent.includes('has wrong contents'));
   assert.match(await page.textContent('#console'), /Reading the table file  \n\[BAD\.TBL\] has wrong contents at line 2\n\[CM6SEL #FOO\]\n$/);
-  assert.equal(await page.textContent('#status'), 'The conversion stopped with the message below; nothing was made to download.');
+  assert.equal(await page.textContent('#status'), 'The conversion stopped: [BAD.TBL] has wrong contents at line 2\n[CM6SEL #FOO] Nothing was made to download; the console below shows the whole run.');
   assert.equal(await page.isHidden('#downloads'), true);
   assert.equal(await page.locator('#download-list a').count(), 0);
   assert.equal(await page.isHidden('#look-content'), true);
