@@ -336,3 +336,110 @@ test('without Web MIDI the Play control says why', async () => {
   assert.equal(await page.isDisabled('#midi-connect'), true);
   await page.close();
 });
+
+test('the table and the target go together: a ready-made table sets its target, a target offers its table, a mismatch is a warning', async () => {
+  const page = await openPage(['en']);
+  assert.deepEqual(await page.$$eval('#table-choice option', (o) => o.map((x) => x.value)), ['', 'CM300.TBL', 'CM30032P.TBL', 'CM500.TBL', 'file']);
+  // No table: the note says what that means and offers the target's ready-made table.
+  assert.equal(await page.textContent('#table-note-text'), 'Without a table nothing is converted: the programs, notes and pans stay as they are.');
+  assert.equal(await page.textContent('#table-offer'), 'Use CM300.TBL');
+  await page.selectOption('#table-choice', 'CM500.TBL');
+  assert.equal(await page.inputValue('#target'), 'cm500');
+  assert.equal(await page.textContent('#table-note-text'), '“Convert for” is now CM-500, the module CM500.TBL is made for.');
+  await page.selectOption('#target', 'cm300+cm32p');
+  assert.equal(await page.getAttribute('#table-note', 'class'), 'note warning');
+  assert.equal(await page.textContent('#table-note-text'), 'CM500.TBL is made for the CM-500, but the song is converted for the CM-300 + CM-32P: its sounds may come out wrong.');
+  await page.click('#table-offer');
+  assert.equal(await page.inputValue('#table-choice'), 'CM30032P.TBL');
+  assert.equal(await page.isHidden('#table-note'), true);
+  // The target without a ready-made table: a warning, nothing offered.
+  await page.selectOption('#target', 'not-cm64');
+  assert.equal(await page.isVisible('#table-note'), true);
+  assert.equal(await page.isHidden('#table-offer'), true);
+  // Switched, the note is in Japanese.
+  await page.selectOption('#language', 'ja');
+  assert.equal(await page.textContent('#table-note-text'), 'CM30032P.TBL は CM-300 + CM-32P 用ですが、変換先は 変換元が CM-64 用でない（セットアップを読まない） です。音色が正しくならないことがあります。');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a run without a table says so and how to pick one; the labels keep their form in the other language', async () => {
+  const page = await openPage(['en']);
+  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+  await page.selectOption('#target', 'cm500');
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.done');
+  assert.equal(await page.getAttribute('#status', 'class'), 'done notice');
+  assert.equal(await page.textContent('#status'), 'Converted without a table: the programs, notes and pans are as they were in the song. To convert them, choose a table (CM500.TBL is the ready-made one for this module) and press Convert again.');
+  const [request] = await fakeRequests(page);
+  assert.equal(request.files.table, undefined);
+  await page.selectOption('#language', 'ja');
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('テーブルなしで'));
+  assert.deepEqual(await page.$$eval('#download-list li', (items) => items.map((li) => li.textContent)),
+    ['変換した曲: DEMOOUT.RCP', 'LOG: DEMOOUT.LOG', 'MIDI ファイル: DEMOOUT.MID']);
+  await page.close();
+});
+
+test('a song whose MIDI file cannot be made is converted without it: the song and the LOG offered, the reason told', async () => {
+  const page = await openPage(['en']);
+  await page.setInputFiles('#song-file', { name: 'NOTIME.RCP', mimeType: 'application/octet-stream', buffer: await readFile(path.join(examples, 'DEMO.RCP')) });
+  await page.setInputFiles('#table-file', path.join(examples, 'DEMO.TBL'));
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.done');
+  assert.equal(await page.textContent('#status'), 'Converted, but the MIDI file could not be made: The timing of [NOTIMEOUT.RCP] cannot be known, so no MIDI file can be made The song and the LOG can be downloaded below; without the MIDI file the song cannot be drawn or played here.');
+  assert.deepEqual((await fakeRequests(page)).map((r) => r.args), [
+    ['--yes', '--smf', '/FDEMO', 'NOTIME', 'NOTIMEOUT'], ['--yes', '/FDEMO', 'NOTIME', 'NOTIMEOUT']]);
+  assert.deepEqual(await page.$$eval('#download-list a', (links) => links.map((a) => a.download)), ['NOTIMEOUT.RCP', 'NOTIMEOUT.LOG']);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-list a[download$=".RCP"]')]);
+  assert.deepEqual(await readFile(await download.path()), await readFile(path.join(fakeDir, 'DEMOOUT.RCP')));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Web MIDI whose output has no clear(): every message kept with its time stamp and the time it was sent.
+function stubWebMidiWithoutClear() {
+  window.midiSent = [];
+  const output = {
+    id: 'a', name: 'Module A', state: 'connected',
+    send(bytes, timestamp) { window.midiSent.push({ bytes: [...bytes], at: timestamp ?? performance.now() }); },
+  };
+  navigator.requestMIDIAccess = async () => ({ outputs: new Map([['a', output]]), inputs: new Map(), sysexEnabled: true, onstatechange: null });
+}
+
+test('Stop on an output without clear() silences it within 150 ms, and a new Play gets none of the previous run\'s closing messages', async () => {
+  const page = await openPage(['en'], stubWebMidiWithoutClear);
+  await convertExample(page);
+  assert.equal(await page.textContent('#play-status'), 'The song (0:06) can be played: press “Find MIDI outputs” first.');
+  await page.click('#midi-connect');
+  await page.waitForFunction(() => !document.getElementById('play-button').disabled);
+  assert.equal(await page.textContent('#play-status'), 'Ready to play (0:06).');
+  await page.click('#play-button');
+  await page.waitForFunction(() => window.midiSent.length >= 20);
+  const { stoppedAt, late } = await page.evaluate(() => {
+    document.getElementById('stop-button').click();
+    const at = performance.now();
+    return { stoppedAt: at, late: window.midiSent.filter((m) => m.at > at + 150).length };
+  });
+  assert.equal(late, 0);
+  // Nothing more is handed over after Stop but the second silencing, itself within 150 ms.
+  await page.waitForTimeout(400);
+  const after = await page.evaluate((at) => window.midiSent.filter((m) => m.at >= at - 1), stoppedAt);
+  assert.ok(after.every((m) => m.at <= stoppedAt + 150));
+  const silencing = after.filter((m) => m.bytes[0] >> 4 === 0xb && (m.bytes[1] === 123 || m.bytes[1] === 121));
+  assert.equal(silencing.length, 64, 'all-notes-off and reset-all-controllers on 16 channels, twice');
+  // Play pressed at once after Stop: the run's first message comes after the last closing message.
+  const order = await page.evaluate(async () => {
+    window.midiSent = [];
+    document.getElementById('play-button').click();
+    document.getElementById('stop-button').click();
+    const closedAt = Math.max(...window.midiSent.map((m) => m.at));
+    window.midiSent = [];
+    document.getElementById('play-button').click();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    document.getElementById('stop-button').click();
+    return { closedAt, first: Math.min(...window.midiSent.map((m) => m.at)) };
+  });
+  assert.ok(order.first > order.closedAt, `the new run began at ${order.first}, the previous one closed at ${order.closedAt}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
