@@ -1,6 +1,6 @@
 // The page: Convert (the form over tonex.js, the console, the LOG, the downloads), Look (look.js) and
 // Play (play.js). It reads no song, LOG or MIDI file format itself: what it draws comes from the report.
-import { convert, defaultOutputName, requestOf, readyMadeTables, readyMadeTable } from './tonex.js';
+import { defaultOutputName, requestOf, readyMadeTables, readyMadeTable } from './tonex.js';
 import { texts, browserLanguage } from './texts.js';
 import { showLook, clearLook, retextLook } from './look.js';
 import { Player } from './play.js';
@@ -14,6 +14,34 @@ let last = null; // the last conversion: {files, options, result}
 let urls = [];
 let tables = []; // the ready-made tables, [{name, target}], from the list the build makes
 let targetSetBy = null; // the ready-made table whose choice last set the target
+
+// The conversion runs in a module worker, which starts loading the module with the page.
+const worker = new Worker(new URL('./convert_worker.js', import.meta.url), { type: 'module' });
+const pending = new Map();
+let nextId = 0;
+let moduleState = 'loadingModule';
+worker.onmessage = ({ data }) => {
+  if (data.kind === 'result') {
+    const { resolve, reject } = pending.get(data.id);
+    pending.delete(data.id);
+    if (data.error) reject(Object.assign(new Error(data.error.message), data.error, { cause: data.error.cause && new Error(data.error.cause) }));
+    else resolve(data.result);
+    return;
+  }
+  moduleState = data.kind === 'ready' ? 'moduleReady' : null;
+  showModuleState();
+};
+const convert = (files, options) =>
+  new Promise((resolve, reject) => {
+    nextId += 1;
+    pending.set(nextId, { resolve, reject });
+    worker.postMessage({ id: nextId, files, options });
+  });
+
+function showModuleState() {
+  if (!t) return;
+  $('module-state').textContent = moduleState ? t[moduleState] : '';
+}
 const player = new Player({
   status: $('midi-status'),
   playStatus: $('play-status'),
@@ -51,6 +79,7 @@ function applyTexts() {
   }
   if (status) setStatus(status.kind, status.key, ...status.values);
   showTableNote();
+  showModuleState();
   retextLook(t);
   player.setTexts(t);
 }
@@ -162,6 +191,18 @@ function offerDownload(bytes, name, what, type) {
   $('download-list').append(item);
 }
 
+// The LOG is shown a part at a time (a large song's LOG runs to megabytes), whole lines each; the
+// whole file is always among the downloads.
+const logPartChars = 200000;
+let logText = '';
+function showMoreLog() {
+  const shown = $('log').textContent.length;
+  let end = Math.min(logText.length, shown + logPartChars);
+  if (end < logText.length) end = logText.lastIndexOf('\n', end) + 1 || end;
+  $('log').append(logText.slice(shown, end));
+  $('log-more').hidden = end >= logText.length;
+}
+
 // A fault's reason as the status line shows it: its message, else the console's last line.
 const reasonOf = (result) => result.fault?.message.text || result.console.trim().split('\n').pop() || '';
 
@@ -177,7 +218,9 @@ function showStatus(result, tableGiven, midiFault) {
 function showResult(result, output) {
   $('console').textContent = result.console;
   $('console-box').hidden = false;
-  $('log').textContent = result.log ? new TextDecoder('shift_jis').decode(result.log).replace(/\r\n/g, '\n') : t.noLog;
+  logText = result.log ? new TextDecoder('shift_jis').decode(result.log).replace(/\r\n/g, '\n') : t.noLog;
+  $('log').textContent = '';
+  showMoreLog();
   $('log-box').hidden = false;
   if (result.status !== 0) return;
   offerDownload(result.song, `${output}.RCP`, 'downloadSong', 'application/octet-stream');
@@ -288,6 +331,7 @@ function wire() {
     onTableChoice();
   });
   $('table-choice').addEventListener('change', onTableChoice);
+  $('log-more').addEventListener('click', showMoreLog);
   $('target').addEventListener('change', () => {
     targetSetBy = null;
     showTableNote();

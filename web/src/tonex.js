@@ -151,6 +151,11 @@ function loadModule() {
   return loading;
 }
 
+// Loads the module and the default setup now, ahead of the first call (resolves when they are ready).
+export async function load() {
+  await loadModule();
+}
+
 const bytesOrNone = (value, what) => {
   if (value === undefined || value === null) return undefined;
   if (!(value instanceof Uint8Array)) throw new Error(`the module returned ${what} that is not bytes`);

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { openLocalSession } from './browser.mjs';
+import { openLocalSession, launch } from './browser.mjs';
 import { stageWithFakeModule, rootDir } from './stage.mjs';
 
 const examples = path.join(rootDir, 'examples');
@@ -55,7 +55,7 @@ async function convertExample(page, extra = async () => {}) {
 }
 
 const fakeRequests = (page) =>
-  page.evaluate(() => globalThis.tonexFakeRequests.map((r) => ({ args: r.args, files: Object.fromEntries(
+  page.workers()[0].evaluate(() => globalThis.tonexFakeRequests.map((r) => ({ args: r.args, files: Object.fromEntries(
     Object.entries(r.files).filter(([, f]) => f).map(([role, f]) => [role, { name: f.name, size: f.bytes.length }])) })));
 
 const decodedLog = async () => new TextDecoder('shift_jis').decode(await readFile(path.join(fakeDir, 'DEMOOUT.LOG'))).replace(/\r\n/g, '\n');
@@ -138,7 +138,10 @@ test('every control is reached with the Tab key, in the order of the page', asyn
   // The form is sent with the keyboard too.
   await page.focus('#output');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => globalThis.tonexFakeRequests.length === 2);
+  for (let tries = 0; (await fakeRequests(page)).length < 2; tries += 1) {
+    assert.ok(tries < 100, 'the form was not sent with Enter');
+    await page.waitForTimeout(50);
+  }
   await page.close();
 });
 
@@ -440,6 +443,35 @@ test('Stop on an output without clear() silences it within 150 ms, and a new Pla
     return { closedAt, first: Math.min(...window.midiSent.map((m) => m.at)) };
   });
   assert.ok(order.first > order.closedAt, `the new run began at ${order.first}, the previous one closed at ${order.closedAt}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the page opened from disk says what to do instead; a long LOG is shown a part at a time', async () => {
+  // A browser of its own, offline, that lets only the staged folder's files through.
+  const disk = await launch();
+  try {
+    await disk.context.setOffline(true);
+    await disk.context.route('**/*', (route) => (route.request().url().startsWith(`file://${staged.dir}/`) ? route.continue() : route.abort()));
+    const fromDisk = await disk.context.newPage();
+    await fromDisk.goto(`file://${path.join(staged.dir, 'index.html')}`);
+    assert.equal(await fromDisk.isVisible('#from-disk'), true);
+    assert.match(await fromDisk.textContent('#from-disk p[lang="en"]'), /cannot run when opened from disk.*Serve this folder/);
+    // Convert does not reload the page.
+    await fromDisk.evaluate(() => { window.stillHere = true; });
+    await fromDisk.click('#convert-button');
+    assert.equal(await fromDisk.evaluate(() => window.stillHere), true);
+  } finally {
+    await disk.close();
+  }
+
+  const page = await openPage(['en']);
+  assert.equal(await page.isHidden('#from-disk'), true);
+  await page.waitForFunction(() => document.getElementById('module-state').textContent === 'The converter is ready.');
+  await convertExample(page);
+  // The example's LOG is short: shown whole, with no button for more.
+  assert.equal(await page.textContent('#log'), await decodedLog());
+  assert.equal(await page.isHidden('#log-more'), true);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
