@@ -275,7 +275,8 @@ struct FaultShown {
 FaultShown faultShown(const Fault& fault, const MessageRenderer& renderer) {
   FaultShown shown;
   for (const Message& part : fault.console) {
-    if (shown.id.empty() && part.id != TextId::kLineEnd) shown.id = kTextNames[static_cast<std::size_t>(part.id)];
+    if (shown.id.empty() && part.id != TextId::kLineEnd)
+      shown.id = kTextNames[static_cast<std::size_t>(part.id)];
     shown.text += renderer.forConsole(part);
   }
   if (fault.diagnostic) {
