@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Copies the page into DIR: index.html, style.css, the scripts (tonex.js beside the page), the ready-made
-# tables (DIR/tables/*.TBL) and the default setup of the command line (DIR/TONEX.CM6). The module that
-# tonex.js loads, DIR/tonex_module.js, is not copied here: web/build.sh links it (or a test puts its
-# stand-in there).
+# tables (DIR/tables/*.TBL) with their list (DIR/tables.js: each table's name and the target option its
+# first comment line names, "Use it with /5"), and the default setup of the command line
+# (DIR/TONEX.CM6). The module that tonex.js loads, DIR/tonex_module.js, is not copied here:
+# web/build.sh links it (or a test puts its stand-in there).
 #
 # Usage: bash web/stage_page.sh DIR
 set -euo pipefail
@@ -16,3 +17,16 @@ cp "$root/web/index.html" "$root/web/style.css" "$1/"
 cp "$root/web/src/"*.js "$1/"
 cp "$root/tables/"*.TBL "$1/tables/"
 cp "$root/data/TONEX.CM6" "$1/TONEX.CM6"
+{
+  echo "// Made by web/stage_page.sh from tables/*.TBL: the ready-made tables and the target option each names."
+  echo "export const readyMadeTables = ["
+  for table in "$root/tables/"*.TBL; do
+    option=$(grep -m 1 -o 'Use it with /[3-6E]' "$table" | sed 's/.* //') || true
+    if [ -z "$option" ]; then
+      echo "web/stage_page.sh: $table names no target option (\"Use it with /X\")" >&2
+      exit 1
+    fi
+    echo "  { name: '$(basename "$table")', option: '$option' },"
+  done
+  echo "];"
+} > "$1/tables.js"

@@ -259,9 +259,40 @@ struct WrittenFile {
   std::vector<std::uint8_t> bytes;
 };
 
+// The name of each text, TextId's order (base/texts.def): a fault's identity for the page.
+constexpr std::string_view kTextNames[] = {
+#define TONEX_TEXT(name, ...) std::string_view(#name).substr(1),
+#include "base/texts.def"
+#undef TONEX_TEXT
+};
+
+// A fault as a value: the name of its first message and what it shows, without the surrounding line ends.
+struct FaultShown {
+  std::string id;
+  std::string text;
+};
+
+FaultShown faultShown(const Fault& fault, const MessageRenderer& renderer) {
+  FaultShown shown;
+  for (const Message& part : fault.console) {
+    if (shown.id.empty() && part.id != TextId::kLineEnd)
+      shown.id = kTextNames[static_cast<std::size_t>(part.id)];
+    shown.text += renderer.forConsole(part);
+  }
+  if (fault.diagnostic) {
+    if (shown.id.empty()) shown.id = kTextNames[static_cast<std::size_t>(fault.diagnostic->id)];
+    shown.text += renderer.forStandardError(*fault.diagnostic);
+  }
+  const std::size_t first = shown.text.find_first_not_of("\r\n");
+  const std::size_t end = shown.text.find_last_not_of("\r\n");
+  shown.text = first == std::string::npos ? std::string() : shown.text.substr(first, end - first + 1);
+  return shown;
+}
+
 // What a run gives back.
 struct Outcome {
   int status = 0;
+  std::optional<FaultShown> fault;  // a run that ended with status 1
   std::string console;
   std::optional<WrittenFile> song;
   std::optional<WrittenFile> log;
@@ -285,6 +316,7 @@ Outcome runInFolder(const Invocation& invocation, FolderReader& folder, const Me
     for (const Message& shown : fault.console) console.write(shown);
     if (fault.diagnostic) console.warn(*fault.diagnostic);
     outcome.status = fault.status;
+    if (fault.status != 0) outcome.fault = faultShown(fault, renderer);
     outcome.console = console.text();
     return outcome;
   };
@@ -345,6 +377,12 @@ val resultOf(Outcome outcome) {
   val result = val::object();
   result.set("status", last.status);
   result.set("console", last.console);
+  if (last.fault) {
+    val fault = val::object();
+    fault.set("id", last.fault->id);
+    fault.set("text", last.fault->text);
+    result.set("fault", fault);
+  }
   result.set("song", bytesView(last.song));
   result.set("log", bytesView(last.log));
   result.set("midi", bytesView(last.midi));

@@ -1,6 +1,6 @@
 // The page: Convert (the form over tonex.js, the console, the LOG, the downloads), Look (look.js) and
 // Play (play.js). It reads no song, LOG or MIDI file format itself: what it draws comes from the report.
-import { convert, defaultOutputName, requestOf } from './tonex.js';
+import { defaultOutputName, requestOf, readyMadeTables, readyMadeTable } from './tonex.js';
 import { texts, browserLanguage } from './texts.js';
 import { showLook, clearLook, retextLook } from './look.js';
 import { Player } from './play.js';
@@ -12,6 +12,36 @@ let outputEdited = false;
 let status = null; // {kind, key, values} of the status line, rendered again on a language switch
 let last = null; // the last conversion: {files, options, result}
 let urls = [];
+let tables = []; // the ready-made tables, [{name, target}], from the list the build makes
+let targetSetBy = null; // the ready-made table whose choice last set the target
+
+// The conversion runs in a module worker, which starts loading the module with the page.
+const worker = new Worker(new URL('./convert_worker.js', import.meta.url), { type: 'module' });
+const pending = new Map();
+let nextId = 0;
+let moduleState = 'loadingModule';
+worker.onmessage = ({ data }) => {
+  if (data.kind === 'result') {
+    const { resolve, reject } = pending.get(data.id);
+    pending.delete(data.id);
+    if (data.error) reject(Object.assign(new Error(data.error.message), data.error, { cause: data.error.cause && new Error(data.error.cause) }));
+    else resolve(data.result);
+    return;
+  }
+  moduleState = data.kind === 'ready' ? 'moduleReady' : null;
+  showModuleState();
+};
+const convert = (files, options) =>
+  new Promise((resolve, reject) => {
+    nextId += 1;
+    pending.set(nextId, { resolve, reject });
+    worker.postMessage({ id: nextId, files, options });
+  });
+
+function showModuleState() {
+  if (!t) return;
+  $('module-state').textContent = moduleState ? t[moduleState] : '';
+}
 const player = new Player({
   status: $('midi-status'),
   playStatus: $('play-status'),
@@ -40,7 +70,7 @@ function applyTexts() {
     const text = t[element.dataset.text];
     if (typeof text === 'string') element.textContent = text;
   }
-  for (const option of document.querySelectorAll('[data-table-for]')) option.textContent = t.tableReady(option.value, option.dataset.tableFor);
+  for (const option of document.querySelectorAll('[data-table-for]')) option.textContent = t.tableReady(option.value, t.targets[option.dataset.tableFor]);
   for (const option of $('target').options) option.textContent = t.targets[option.value];
   for (const option of $('pan').options) option.textContent = t.pans[option.value];
   for (const button of document.querySelectorAll('[data-clears]')) {
@@ -48,6 +78,8 @@ function applyTexts() {
     button.setAttribute('aria-label', t.clearWhat(label.textContent));
   }
   if (status) setStatus(status.kind, status.key, ...status.values);
+  showTableNote();
+  showModuleState();
   retextLook(t);
   player.setTexts(t);
 }
@@ -70,9 +102,67 @@ async function tableFile() {
     if (!file) throw Object.assign(new Error(), { key: 'noTableFile', values: [] });
     return file;
   }
-  const response = await fetch(`tables/${choice}`);
-  if (!response.ok) throw Object.assign(new Error(), { key: 'readFailed', values: [choice] });
-  return { name: choice, bytes: new Uint8Array(await response.arrayBuffer()) };
+  try {
+    return await readyMadeTable(choice);
+  } catch {
+    throw Object.assign(new Error(), { key: 'readFailed', values: [choice] });
+  }
+}
+
+const readyTableFor = (target) => tables.find((table) => table.target === target);
+
+// The table and the target go together: the note under the table says how they stand, and offers the
+// target's ready-made table where none or another one is chosen.
+function showTableNote() {
+  if (!t) return;
+  const target = $('target').value;
+  const choice = $('table-choice').value;
+  const ready = tables.find((table) => table.name === choice);
+  let text = '';
+  let warning = false;
+  let offer = null;
+  if (ready && ready.target !== target) {
+    text = t.tableMismatch(ready.name, t.targets[ready.target], t.targets[target]);
+    warning = true;
+    offer = readyTableFor(target);
+  } else if (ready && targetSetBy === ready.name) {
+    text = t.targetSet(t.targets[target], ready.name);
+  } else if (choice === '') {
+    text = t.tableNoneNote;
+    offer = readyTableFor(target);
+  }
+  $('table-note').hidden = text === '';
+  $('table-note').className = warning ? 'note warning' : 'note';
+  $('table-note-text').textContent = text;
+  $('table-offer').hidden = !offer;
+  if (offer) {
+    $('table-offer').textContent = t.useTable(offer.name);
+    $('table-offer').dataset.table = offer.name;
+  }
+}
+
+function onTableChoice() {
+  const ready = tables.find((table) => table.name === $('table-choice').value);
+  targetSetBy = null;
+  if (ready && $('target').value !== ready.target) {
+    $('target').value = ready.target;
+    targetSetBy = ready.name;
+  }
+  showTableNote();
+}
+
+async function listTables() {
+  try {
+    tables = await readyMadeTables();
+  } catch {
+    tables = [];
+  }
+  const fileOption = $('table-choice').querySelector('option[value="file"]');
+  for (const table of tables) {
+    const option = new Option(table.name, table.name);
+    option.dataset.tableFor = table.target;
+    fileOption.before(option);
+  }
 }
 
 function clearOutcome() {
@@ -96,21 +186,43 @@ function offerDownload(bytes, name, what, type) {
   const item = document.createElement('li');
   const label = document.createElement('span');
   label.dataset.text = what;
-  label.textContent = `${t[what]}: `;
-  item.append(label, link);
+  label.textContent = t[what];
+  item.append(label, ': ', link);
   $('download-list').append(item);
+}
+
+// The LOG is shown a part at a time (a large song's LOG runs to megabytes), whole lines each; the
+// whole file is always among the downloads.
+const logPartChars = 200000;
+let logText = '';
+function showMoreLog() {
+  const shown = $('log').textContent.length;
+  let end = Math.min(logText.length, shown + logPartChars);
+  if (end < logText.length) end = logText.lastIndexOf('\n', end) + 1 || end;
+  $('log').append(logText.slice(shown, end));
+  $('log-more').hidden = end >= logText.length;
+}
+
+// A fault's reason as the status line shows it: its message, else the console's last line.
+const reasonOf = (result) => result.fault?.message.text || result.console.trim().split('\n').pop() || '';
+
+// The status line of a finished run: done, done without a table (what that means), done without the
+// MIDI file (why), or the fault's reason.
+function showStatus(result, tableGiven, midiFault) {
+  if (result.status !== 0) setStatus('error', 'failed', reasonOf(result));
+  else if (midiFault) setStatus('done notice', 'doneNoMidi', reasonOf(midiFault));
+  else if (!tableGiven) setStatus('done notice', 'doneNoTable', readyTableFor($('target').value)?.name ?? '');
+  else setStatus('done', 'done');
 }
 
 function showResult(result, output) {
   $('console').textContent = result.console;
   $('console-box').hidden = false;
-  $('log').textContent = result.log ? new TextDecoder('shift_jis').decode(result.log).replace(/\r\n/g, '\n') : t.noLog;
+  logText = result.log ? new TextDecoder('shift_jis').decode(result.log).replace(/\r\n/g, '\n') : t.noLog;
+  $('log').textContent = '';
+  showMoreLog();
   $('log-box').hidden = false;
-  if (result.status !== 0) {
-    setStatus('error', 'failed');
-    return;
-  }
-  setStatus('done', 'done');
+  if (result.status !== 0) return;
   offerDownload(result.song, `${output}.RCP`, 'downloadSong', 'application/octet-stream');
   if (result.log) offerDownload(result.log, `${output}.LOG`, 'downloadLog', 'text/plain; charset=shift_jis');
   if (result.midi) offerDownload(result.midi, `${output}.MID`, 'downloadMidi', 'audio/midi');
@@ -147,10 +259,11 @@ async function onConvert(event) {
       smf: true,
       output: $('output').value.trim() || undefined,
     };
-    const result = await convert(files, { ...options, language });
+    const { result, midiFault } = await converted(files, options);
     // The name the run wrote its files under: upper-cased, without an extension, DEMOOUT by default.
     last = { files, options, output: requestOf(files, options).options.output };
     showResult(result, last.output);
+    showStatus(result, files.table !== undefined, midiFault);
   } catch (error) {
     if (error.key) setStatus('error', error.key, ...error.values);
     else if (error.code === 'TONEX_MODULE_NOT_LOADED') setStatus('error', 'notLoaded', error.cause?.message ?? '');
@@ -160,6 +273,16 @@ async function onConvert(event) {
   }
 }
 
+// The run with the MIDI file; when that run fails, the run without it, which the program makes
+// without --smf: its song and LOG are offered, with the first run's fault as the reason the MIDI
+// file is missing. A run that fails without the MIDI file too is the first run's fault.
+async function converted(files, options) {
+  const result = await convert(files, { ...options, language });
+  if (result.status === 0 || !options.smf) return { result, midiFault: null };
+  const without = await convert(files, { ...options, smf: false, language });
+  return without.status === 0 ? { result: without, midiFault: result } : { result, midiFault: null };
+}
+
 // The console in the other language: the same run again, of which only the console is shown.
 async function onLanguage() {
   language = $('language').value;
@@ -167,8 +290,10 @@ async function onLanguage() {
   if (!last) return;
   const shown = last;
   try {
-    const result = await convert(shown.files, { ...shown.options, language });
-    if (last === shown) $('console').textContent = result.console;
+    const { result, midiFault } = await converted(shown.files, shown.options);
+    if (last !== shown) return;
+    $('console').textContent = result.console;
+    showStatus(result, shown.files.table !== undefined, midiFault);
   } catch (error) {
     setStatus('error', 'broken', error.message);
   }
@@ -203,11 +328,23 @@ function wire() {
   });
   $('table-file').addEventListener('change', () => {
     if ($('table-file').files[0]) $('table-choice').value = 'file';
+    onTableChoice();
+  });
+  $('table-choice').addEventListener('change', onTableChoice);
+  $('log-more').addEventListener('click', showMoreLog);
+  $('target').addEventListener('change', () => {
+    targetSetBy = null;
+    showTableNote();
+  });
+  $('table-offer').addEventListener('click', () => {
+    $('table-choice').value = $('table-offer').dataset.table;
+    onTableChoice();
   });
   for (const button of document.querySelectorAll('[data-clears]')) {
     button.addEventListener('click', () => {
       $(button.dataset.clears).value = '';
       if (button.dataset.clears === 'table-file' && $('table-choice').value === 'file') $('table-choice').value = '';
+      showTableNote();
     });
   }
   const zone = $('convert');
@@ -222,5 +359,6 @@ function wire() {
 }
 
 wire();
+await listTables();
 applyTexts();
 document.body.dataset.ready = 'true';

@@ -1,11 +1,14 @@
 // Play: the converted song's MIDI file sent to a MIDI output through Web MIDI, each message with its
-// time stamp, a little ahead of time. Channels 17 to 32 (the second port) go to a second output when one
+// time stamp, at most about 100 ms ahead of time, from a timer, so that Stop is prompt. Channels 17 to 32 (the second port) go to a second output when one
 // is picked, else to the first. Stop sends all-notes-off and reset-all-controllers on every channel.
 import { playbackOf } from './smf.js';
 
-const lookaheadMs = 800;
-const pumpMs = 100;
+const lookaheadMs = 100;
+const pumpMs = 25;
 const startDelayMs = 200;
+// After Stop on an output without clear(), the silencing messages go again once what was queued has
+// played: this long after Stop. A new run starts no earlier than that.
+const quietMs = lookaheadMs + 10;
 
 const clock = (ms) => {
   const seconds = Math.max(0, Math.round(ms / 1000));
@@ -19,6 +22,7 @@ export class Player {
     this.access = null;
     this.events = null;
     this.sending = null;
+    this.quietAt = 0;
     this.midiState = { key: null, values: [] };
     this.songState = { key: 'playEmpty', values: [] };
     elements.connect.addEventListener('click', () => this.connect());
@@ -117,14 +121,22 @@ export class Player {
     const sysex = this.events?.some((e) => e.bytes[0] === 0xf0) ?? false;
     el.sysexNote.hidden = !(sysex && this.access && !this.access.sysexEnabled);
     this.render(el.status, this.midiState);
-    this.render(el.playStatus, this.songState);
+    // Ready, but nothing to play on yet: the one message says what to do first (or, without Web MIDI,
+    // the status above says why it cannot be played).
+    let songState = this.songState;
+    if (songState.key === 'ready' && !hasOutputs) {
+      songState = navigator.requestMIDIAccess ? { key: 'readyConnect', values: songState.values } : { key: null, values: [] };
+    }
+    this.render(el.playStatus, songState);
   }
 
   play() {
     const first = this.access?.outputs.get(this.el.output1.value);
     if (!first || !this.events || this.sending) return;
     const second = this.el.output2.value ? this.access.outputs.get(this.el.output2.value) : null;
-    this.sending = { first, second: second ?? null, start: performance.now() + startDelayMs, next: 0 };
+    // The previous run's closing messages all come before this run's first.
+    const start = Math.max(performance.now() + startDelayMs, this.quietAt + startDelayMs / 4);
+    this.sending = { first, second: second ?? null, start, next: 0 };
     this.pump();
     this.sending.timer = setInterval(() => this.pump(), pumpMs);
     this.update();
@@ -157,6 +169,7 @@ export class Player {
     clearInterval(s.timer);
     this.sending = null;
     const outputs = s.second && s.second !== s.first ? [s.first, s.second] : [s.first];
+    this.quietAt = performance.now() + quietMs;
     for (const output of outputs) {
       // Messages already handed over with a later time stamp are dropped where the browser can; where
       // it cannot, the silencing messages are sent again once those have been played.
@@ -169,7 +182,7 @@ export class Player {
         }
       };
       silence(undefined);
-      if (!cleared) silence(performance.now() + lookaheadMs + pumpMs);
+      if (!cleared) silence(performance.now() + quietMs);
     }
     this.songState = { key: 'stopped', values: [] };
     this.update();

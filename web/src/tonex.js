@@ -111,6 +111,23 @@ export function requestOf(files, options) {
   };
 }
 
+// The target option a ready-made table's first comment names (tables.js, made by the build), as a target.
+const optionTargets = { '/3': 'cm300', ...Object.fromEntries(Object.entries(targets).filter(([, o]) => o.length).map(([t, [o]]) => [o, t])) };
+
+// The ready-made tables beside this file: [{name, target}], each with the target it is made for.
+export async function readyMadeTables() {
+  const { readyMadeTables: list } = await import(new URL('./tables.js', import.meta.url).href);
+  return list.map(({ name, option }) => ({ name, target: optionTargets[option] }));
+}
+
+// A ready-made table as convert() takes it, {name, bytes}; a name that is not one of them is a TypeError.
+export async function readyMadeTable(name) {
+  if (!(await readyMadeTables()).some((table) => table.name === name)) throw new TypeError(`convert: ${name} is not a ready-made table`);
+  const response = await fetch(new URL(`./tables/${name}`, import.meta.url));
+  if (!response.ok) throw new Error(`${name}: ${response.status}`);
+  return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+}
+
 let loading = null;
 
 // The module and the default setup, fetched once from beside this file.
@@ -134,6 +151,11 @@ function loadModule() {
   return loading;
 }
 
+// Loads the module and the default setup now, ahead of the first call (resolves when they are ready).
+export async function load() {
+  await loadModule();
+}
+
 const bytesOrNone = (value, what) => {
   if (value === undefined || value === null) return undefined;
   if (!(value instanceof Uint8Array)) throw new Error(`the module returned ${what} that is not bytes`);
@@ -154,6 +176,8 @@ function resultOf(result) {
     log: bytesOrNone(result.log, 'a LOG'),
     midi: result.status === 0 ? bytesOrNone(result.midi, 'a MIDI file') : undefined,
     report: report ?? undefined,
+    // A fault as a value: its message's identity and text (the console's last lines).
+    fault: result.status === 1 && result.fault ? { status: 1, message: { id: String(result.fault.id), text: String(result.fault.text) } } : undefined,
     files,
   };
 }

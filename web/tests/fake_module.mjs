@@ -7,6 +7,8 @@
 // - a song that does not begin with the RCP signature: status 1 and the program's message for it;
 // - a table with a line "CM6SEL #NAME" naming no part (LA, RHYTHM, PCM): status 1, the console up to
 //   the table's reading and the program's message for the line; no LOG (the LOG is made after the table);
+// - a song whose name begins with NOTIME, with smf: status 1 and the program's message that its timing
+//   cannot be known (without smf it converts as any other);
 // - a song whose name begins with BIG: the example's files with a report of 36 tracks and 200 measures;
 // - swapPorts: the example's MIDI file with every track on the second port (a port meta event first);
 // - any other song: the example's files, console and report (the output name put in the console).
@@ -101,7 +103,8 @@ async function convert(request) {
   const songHead = new TextDecoder('latin1').decode(request.files.song.bytes.subarray(0, signature.length));
   globalThis.tonexFakeRequests.push(request);
   if (songHead !== signature) {
-    return { status: 1, console: ja(o) ? `\n[${songName}]はＲＣＰファイルではありません\n` : `\n[${songName}] is not an RCP file\n` };
+    const text = ja(o) ? `[${songName}]はＲＣＰファイルではありません` : `[${songName}] is not an RCP file`;
+    return { status: 1, console: `\n${text}\n`, fault: { id: 'NotRcpFile', text } };
   }
   const consoleText = (await canned(`console.${o.language}.txt`, 'text'))
     .replaceAll('DEMOOUT', o.output)
@@ -116,8 +119,14 @@ async function convert(request) {
       const message = ja(o)
         ? `\n[${table.name}]の内容がおかしい ${bad + 1} 行目\n[${lines[bad]}]\n`
         : `\n[${table.name}] has wrong contents at line ${bad + 1}\n[${lines[bad]}]\n`;
-      return { status: 1, console: upToTable + message };
+      return { status: 1, console: upToTable + message, fault: { id: 'TableContentBad', text: message.trim() } };
     }
+  }
+  if (songName.startsWith('NOTIME') && o.smf) {
+    const text = ja(o)
+      ? `[${o.output}.RCP]は演奏のタイミングが決まらないため、ＭＩＤＩファイルが作れません`
+      : `The timing of [${o.output}.RCP] cannot be known, so no MIDI file can be made`;
+    return { status: 1, console: `${consoleText.slice(0, consoleText.lastIndexOf('\n', consoleText.length - 2))}\n\n${text}\n`, fault: { id: 'SmfTimingUnknown', text } };
   }
   const report = songName.startsWith('BIG') ? bigReport() : await canned('report.json', 'json');
   if (request.files.part && !songName.startsWith('BIG')) report.introMeasures = 1;

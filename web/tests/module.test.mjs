@@ -216,8 +216,20 @@ test('a faulty table shows the program\'s message in Japanese and, switched, in 
   await page.waitForFunction(() => document.getElementById('console').textContent.includes('has wrong contents'));
   const english = await commandLine(files, { smf: true, language: 'en' });
   assert.equal(await page.textContent('#console'), english.console);
+  assert.equal(await page.textContent('#status'), 'The conversion stopped: [BAD.TBL] has wrong contents at line 2\n[CM6SEL #FOO] Nothing was made to download; the console below shows the whole run.');
   assert.equal(await page.isHidden('#downloads'), true);
   assert.equal(await page.locator('#download-list a').count(), 0);
+  // The same fault as a value through the script interface.
+  // The same fault as a value through the script interface, and the ready-made tables it lists.
+  const { fault, tables, cm500 } = await page.evaluate(async () => {
+    const { convert, readyMadeTables, readyMadeTable } = await import('./tonex.js');
+    const table = await readyMadeTable('CM500.TBL');
+    const result = await convert({ song: { name: 'NOTES.RCP', bytes: table.bytes } }, { language: 'en' });
+    return { fault: result.fault, tables: await readyMadeTables(), cm500: Array.from(table.bytes) };
+  });
+  assert.deepEqual(fault, { status: 1, message: { id: 'NotRcpFile', text: '[NOTES.RCP] is not an RCP file' } });
+  assert.deepEqual(tables, [{ name: 'CM300.TBL', target: 'cm300' }, { name: 'CM30032P.TBL', target: 'cm300+cm32p' }, { name: 'CM500.TBL', target: 'cm500' }]);
+  assert.deepEqual(Uint8Array.from(cm500), new Uint8Array(await readFile(path.join(rootDir, 'tables', 'CM500.TBL'))));
   assert.deepEqual(page.errors, []);
   await page.close();
   await rm(dir, { recursive: true, force: true });

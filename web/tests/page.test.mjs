@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { openLocalSession } from './browser.mjs';
+import { openLocalSession, launch } from './browser.mjs';
 import { stageWithFakeModule, rootDir } from './stage.mjs';
 
 const examples = path.join(rootDir, 'examples');
@@ -55,7 +55,7 @@ async function convertExample(page, extra = async () => {}) {
 }
 
 const fakeRequests = (page) =>
-  page.evaluate(() => globalThis.tonexFakeRequests.map((r) => ({ args: r.args, files: Object.fromEntries(
+  page.workers()[0].evaluate(() => globalThis.tonexFakeRequests.map((r) => ({ args: r.args, files: Object.fromEntries(
     Object.entries(r.files).filter(([, f]) => f).map(([role, f]) => [role, { name: f.name, size: f.bytes.length }])) })));
 
 const decodedLog = async () => new TextDecoder('shift_jis').decode(await readFile(path.join(fakeDir, 'DEMOOUT.LOG'))).replace(/\r\n/g, '\n');
@@ -138,7 +138,10 @@ test('every control is reached with the Tab key, in the order of the page', asyn
   // The form is sent with the keyboard too.
   await page.focus('#output');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => globalThis.tonexFakeRequests.length === 2);
+  for (let tries = 0; (await fakeRequests(page)).length < 2; tries += 1) {
+    assert.ok(tries < 100, 'the form was not sent with Enter');
+    await page.waitForTimeout(50);
+  }
   await page.close();
 });
 
@@ -166,13 +169,13 @@ test('a faulty table shows its message in Japanese and, switched, in English, an
   await page.setInputFiles('#table-file', bad);
   await page.click('#convert-button');
   await page.waitForSelector('#status.error');
-  assert.equal(await page.textContent('#status'), '変換は下のメッセージで止まりました。ダウンロードできるファイルはありません。');
+  assert.equal(await page.textContent('#status'), '変換は止まりました: [BAD.TBL]の内容がおかしい 2 行目\n[CM6SEL #FOO] ダウンロードできるファイルはありません。実行の全体は下のコンソールにあります。');
   assert.match(await page.textContent('#console'), /テーブルファイルのリード中　\n\[BAD\.TBL\]の内容がおかしい 2 行目\n\[CM6SEL #FOO\]\n$/);
   assert.equal(await page.textContent('#log'), 'LOG は書かれませんでした。');
   await page.selectOption('#language', 'en');
   await page.waitForFunction(() => document.getElementById('console').textContent.includes('has wrong contents'));
   assert.match(await page.textContent('#console'), /Reading the table file  \n\[BAD\.TBL\] has wrong contents at line 2\n\[CM6SEL #FOO\]\n$/);
-  assert.equal(await page.textContent('#status'), 'The conversion stopped with the message below; nothing was made to download.');
+  assert.equal(await page.textContent('#status'), 'The conversion stopped: [BAD.TBL] has wrong contents at line 2\n[CM6SEL #FOO] Nothing was made to download; the console below shows the whole run.');
   assert.equal(await page.isHidden('#downloads'), true);
   assert.equal(await page.locator('#download-list a').count(), 0);
   assert.equal(await page.isHidden('#look-content'), true);
@@ -334,5 +337,141 @@ test('without Web MIDI the Play control says why', async () => {
   });
   assert.match(await page.textContent('#midi-status'), /^This browser offers no Web MIDI/);
   assert.equal(await page.isDisabled('#midi-connect'), true);
+  await page.close();
+});
+
+test('the table and the target go together: a ready-made table sets its target, a target offers its table, a mismatch is a warning', async () => {
+  const page = await openPage(['en']);
+  assert.deepEqual(await page.$$eval('#table-choice option', (o) => o.map((x) => x.value)), ['', 'CM300.TBL', 'CM30032P.TBL', 'CM500.TBL', 'file']);
+  // No table: the note says what that means and offers the target's ready-made table.
+  assert.equal(await page.textContent('#table-note-text'), 'Without a table nothing is converted: the programs, notes and pans stay as they are.');
+  assert.equal(await page.textContent('#table-offer'), 'Use CM300.TBL');
+  await page.selectOption('#table-choice', 'CM500.TBL');
+  assert.equal(await page.inputValue('#target'), 'cm500');
+  assert.equal(await page.textContent('#table-note-text'), '“Convert for” is now CM-500, the module CM500.TBL is made for.');
+  await page.selectOption('#target', 'cm300+cm32p');
+  assert.equal(await page.getAttribute('#table-note', 'class'), 'note warning');
+  assert.equal(await page.textContent('#table-note-text'), 'CM500.TBL is made for the CM-500, but the song is converted for the CM-300 + CM-32P: its sounds may come out wrong.');
+  await page.click('#table-offer');
+  assert.equal(await page.inputValue('#table-choice'), 'CM30032P.TBL');
+  assert.equal(await page.isHidden('#table-note'), true);
+  // The target without a ready-made table: a warning, nothing offered.
+  await page.selectOption('#target', 'not-cm64');
+  assert.equal(await page.isVisible('#table-note'), true);
+  assert.equal(await page.isHidden('#table-offer'), true);
+  // Switched, the note is in Japanese.
+  await page.selectOption('#language', 'ja');
+  assert.equal(await page.textContent('#table-note-text'), 'CM30032P.TBL は CM-300 + CM-32P 用ですが、変換先は 変換元が CM-64 用でない（セットアップを読まない） です。音色が正しくならないことがあります。');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a run without a table says so and how to pick one; the labels keep their form in the other language', async () => {
+  const page = await openPage(['en']);
+  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+  await page.selectOption('#target', 'cm500');
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.done');
+  assert.equal(await page.getAttribute('#status', 'class'), 'done notice');
+  assert.equal(await page.textContent('#status'), 'Converted without a table: the programs, notes and pans are as they were in the song. To convert them, choose a table (CM500.TBL is the ready-made one for this module) and press Convert again.');
+  const [request] = await fakeRequests(page);
+  assert.equal(request.files.table, undefined);
+  await page.selectOption('#language', 'ja');
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('テーブルなしで'));
+  assert.deepEqual(await page.$$eval('#download-list li', (items) => items.map((li) => li.textContent)),
+    ['変換した曲: DEMOOUT.RCP', 'LOG: DEMOOUT.LOG', 'MIDI ファイル: DEMOOUT.MID']);
+  await page.close();
+});
+
+test('a song whose MIDI file cannot be made is converted without it: the song and the LOG offered, the reason told', async () => {
+  const page = await openPage(['en']);
+  await page.setInputFiles('#song-file', { name: 'NOTIME.RCP', mimeType: 'application/octet-stream', buffer: await readFile(path.join(examples, 'DEMO.RCP')) });
+  await page.setInputFiles('#table-file', path.join(examples, 'DEMO.TBL'));
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.done');
+  assert.equal(await page.textContent('#status'), 'Converted, but the MIDI file could not be made: The timing of [NOTIMEOUT.RCP] cannot be known, so no MIDI file can be made The song and the LOG can be downloaded below; without the MIDI file the song cannot be drawn or played here.');
+  assert.deepEqual((await fakeRequests(page)).map((r) => r.args), [
+    ['--yes', '--smf', '/FDEMO', 'NOTIME', 'NOTIMEOUT'], ['--yes', '/FDEMO', 'NOTIME', 'NOTIMEOUT']]);
+  assert.deepEqual(await page.$$eval('#download-list a', (links) => links.map((a) => a.download)), ['NOTIMEOUT.RCP', 'NOTIMEOUT.LOG']);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-list a[download$=".RCP"]')]);
+  assert.deepEqual(await readFile(await download.path()), await readFile(path.join(fakeDir, 'DEMOOUT.RCP')));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Web MIDI whose output has no clear(): every message kept with its time stamp and the time it was sent.
+function stubWebMidiWithoutClear() {
+  window.midiSent = [];
+  const output = {
+    id: 'a', name: 'Module A', state: 'connected',
+    send(bytes, timestamp) { window.midiSent.push({ bytes: [...bytes], at: timestamp ?? performance.now() }); },
+  };
+  navigator.requestMIDIAccess = async () => ({ outputs: new Map([['a', output]]), inputs: new Map(), sysexEnabled: true, onstatechange: null });
+}
+
+test('Stop on an output without clear() silences it within 150 ms, and a new Play gets none of the previous run\'s closing messages', async () => {
+  const page = await openPage(['en'], stubWebMidiWithoutClear);
+  await convertExample(page);
+  assert.equal(await page.textContent('#play-status'), 'The song (0:06) can be played: press “Find MIDI outputs” first.');
+  await page.click('#midi-connect');
+  await page.waitForFunction(() => !document.getElementById('play-button').disabled);
+  assert.equal(await page.textContent('#play-status'), 'Ready to play (0:06).');
+  await page.click('#play-button');
+  await page.waitForFunction(() => window.midiSent.length >= 20);
+  const { stoppedAt, late } = await page.evaluate(() => {
+    document.getElementById('stop-button').click();
+    const at = performance.now();
+    return { stoppedAt: at, late: window.midiSent.filter((m) => m.at > at + 150).length };
+  });
+  assert.equal(late, 0);
+  // Nothing more is handed over after Stop but the second silencing, itself within 150 ms.
+  await page.waitForTimeout(400);
+  const after = await page.evaluate((at) => window.midiSent.filter((m) => m.at >= at - 1), stoppedAt);
+  assert.ok(after.every((m) => m.at <= stoppedAt + 150));
+  const silencing = after.filter((m) => m.bytes[0] >> 4 === 0xb && (m.bytes[1] === 123 || m.bytes[1] === 121));
+  assert.equal(silencing.length, 64, 'all-notes-off and reset-all-controllers on 16 channels, twice');
+  // Play pressed at once after Stop: the run's first message comes after the last closing message.
+  const order = await page.evaluate(async () => {
+    window.midiSent = [];
+    document.getElementById('play-button').click();
+    document.getElementById('stop-button').click();
+    const closedAt = Math.max(...window.midiSent.map((m) => m.at));
+    window.midiSent = [];
+    document.getElementById('play-button').click();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    document.getElementById('stop-button').click();
+    return { closedAt, first: Math.min(...window.midiSent.map((m) => m.at)) };
+  });
+  assert.ok(order.first > order.closedAt, `the new run began at ${order.first}, the previous one closed at ${order.closedAt}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the page opened from disk says what to do instead; a long LOG is shown a part at a time', async () => {
+  // A browser of its own, offline, that lets only the staged folder's files through.
+  const disk = await launch();
+  try {
+    await disk.context.setOffline(true);
+    await disk.context.route('**/*', (route) => (route.request().url().startsWith(`file://${staged.dir}/`) ? route.continue() : route.abort()));
+    const fromDisk = await disk.context.newPage();
+    await fromDisk.goto(`file://${path.join(staged.dir, 'index.html')}`);
+    assert.equal(await fromDisk.isVisible('#from-disk'), true);
+    assert.match(await fromDisk.textContent('#from-disk p[lang="en"]'), /cannot run when opened from disk.*Serve this folder/);
+    // Convert does not reload the page.
+    await fromDisk.evaluate(() => { window.stillHere = true; });
+    await fromDisk.click('#convert-button');
+    assert.equal(await fromDisk.evaluate(() => window.stillHere), true);
+  } finally {
+    await disk.close();
+  }
+
+  const page = await openPage(['en']);
+  assert.equal(await page.isHidden('#from-disk'), true);
+  await page.waitForFunction(() => document.getElementById('module-state').textContent === 'The converter is ready.');
+  await convertExample(page);
+  // The example's LOG is short: shown whole, with no button for more.
+  assert.equal(await page.textContent('#log'), await decodedLog());
+  assert.equal(await page.isHidden('#log-more'), true);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
