@@ -7,15 +7,7 @@
 #   console_cases.sh TONEX_EXE SOURCE_TREE PTY_RUN
 set -euo pipefail
 exe=$1 tree=$2 pty_run=$3
-run=$tree/tools/wine-run.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/cases_common.sh"
 mkdir -p "$work/prog" "$work/songs" "$work/locales"
 cp "$exe" "$work/prog/tonex.exe"
 cp "$tree/data/TONEX.CM6" "$work/prog/"

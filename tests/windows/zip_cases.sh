@@ -6,15 +6,7 @@
 #   zip_cases.sh BUILD_DIR SOURCE_TREE
 set -euo pipefail
 build=$1 tree=$2
-run=$tree/tools/wine-run.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/cases_common.sh"
 command -v unzip >/dev/null || { echo "skipped: unzip is not installed (Debian: unzip)"; exit 77; }
 version=$(sed -n 's/^project(tonex VERSION \([0-9.]*\).*/\1/p' "$tree/CMakeLists.txt")
 zip=$(bash "$tree/tools/windows-zip.sh" "$build" "$work/dist")
