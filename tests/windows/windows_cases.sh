@@ -5,15 +5,7 @@
 #   windows_cases.sh TONEX_EXE SOURCE_TREE
 set -euo pipefail
 exe=$1 tree=$2
-run=$tree/tools/wine-run.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/cases_common.sh"
 mkdir -p "$work/prog/tables" "$work/songs"
 cp "$exe" "$work/prog/tonex.exe"
 cp "$tree/data/TONEX.CM6" "$work/prog/"
