@@ -15,8 +15,9 @@ let urls = [];
 let tables = []; // the ready-made tables, [{name, target}], from the list the build makes
 let targetSetBy = null; // the ready-made table whose choice last set the target
 
-// The conversion runs in a module worker, which starts loading the module with the page.
-const worker = new Worker(new URL('./convert_worker.js', import.meta.url), { type: 'module' });
+// The conversion runs in a module worker, which starts loading the module with the page (the page as
+// one file starts its own, see single_file.mjs).
+const worker = globalThis.tonexSingleFile?.worker() ?? new Worker(new URL('./convert_worker.js', import.meta.url), { type: 'module' });
 const pending = new Map();
 let nextId = 0;
 let moduleState = 'loadingModule';

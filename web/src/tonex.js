@@ -111,19 +111,24 @@ export function requestOf(files, options) {
   };
 }
 
+// The address of a file that stands beside this one: the module, the default setup, the list of
+// ready-made tables and the tables. The page as one file (tonex.html) holds them itself and names
+// them through globalThis.tonexSingleFile.
+const besideThis = (name) => globalThis.tonexSingleFile?.url(name) ?? new URL(name, import.meta.url).href;
+
 // The target option a ready-made table's first comment names (tables.js, made by the build), as a target.
 const optionTargets = { '/3': 'cm300', ...Object.fromEntries(Object.entries(targets).filter(([, o]) => o.length).map(([t, [o]]) => [o, t])) };
 
 // The ready-made tables beside this file: [{name, target}], each with the target it is made for.
 export async function readyMadeTables() {
-  const { readyMadeTables: list } = await import(new URL('./tables.js', import.meta.url).href);
+  const { readyMadeTables: list } = await import(besideThis('tables.js'));
   return list.map(({ name, option }) => ({ name, target: optionTargets[option] }));
 }
 
 // A ready-made table as convert() takes it, {name, bytes}; a name that is not one of them is a TypeError.
 export async function readyMadeTable(name) {
   if (!(await readyMadeTables()).some((table) => table.name === name)) throw new TypeError(`convert: ${name} is not a ready-made table`);
-  const response = await fetch(new URL(`./tables/${name}`, import.meta.url));
+  const response = await fetch(besideThis(`tables/${name}`));
   if (!response.ok) throw new Error(`${name}: ${response.status}`);
   return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
 }
@@ -134,8 +139,8 @@ let loading = null;
 function loadModule() {
   loading ??= (async () => {
     const [module, setupBytes] = await Promise.all([
-      import(new URL('./tonex_module.js', import.meta.url).href).then((m) => m.default()),
-      fetch(new URL('./TONEX.CM6', import.meta.url)).then(async (response) => {
+      import(besideThis('tonex_module.js')).then((m) => m.default()),
+      fetch(besideThis('TONEX.CM6')).then(async (response) => {
         if (!response.ok) throw new Error(`TONEX.CM6: ${response.status}`);
         return new Uint8Array(await response.arrayBuffer());
       }),

@@ -12,7 +12,7 @@ import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, readdir, writeFile, mkdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { openLocalSession } from './browser.mjs';
+import { openLocalSession, launch } from './browser.mjs';
 import { rootDir } from './stage.mjs';
 import { requestOf } from '../src/tonex.js';
 
@@ -140,6 +140,45 @@ test('the example converted in the page for each target: the three downloads are
   }
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+test('the page as one file, opened from disk offline, converts the example with a ready-made table as the command line does', { skip }, async () => {
+  const single = `file://${path.join(pageDir, 'tonex.html')}`;
+  const disk = await launch();
+  try {
+    // Offline, and of the files on disk only tonex.html itself: everything else is inside it.
+    await disk.context.setOffline(true);
+    await disk.context.route('**/*', (route) => (route.request().url() === single ? route.continue() : route.abort()));
+    const requested = [];
+    disk.context.on('request', (request) => requested.push(request.url()));
+    const page = await disk.context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['en'], configurable: true }));
+    await page.goto(single);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.waitForFunction(() => document.getElementById('module-state').textContent === 'The converter is ready.');
+    const version = (await readFile(path.join(rootDir, 'CMakeLists.txt'), 'utf8')).match(/project\(tonex VERSION ([0-9.]+)/)[1];
+    assert.equal(await page.textContent('footer'), `TONEX ${version}`);
+    await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+    await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
+    await page.selectOption('#table-choice', 'CM500.TBL');
+    assert.equal(await page.inputValue('#target'), 'cm500');
+    await page.click('#convert-button');
+    await page.waitForSelector('#status.done, #status.error');
+    const table = { name: 'CM500.TBL', bytes: new Uint8Array(await readFile(path.join(rootDir, 'tables', 'CM500.TBL'))) };
+    const reference = await commandLine({ song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table }, { target: 'cm500', smf: true, language: 'en' });
+    assert.equal(reference.status, 0, reference.console);
+    assert.equal(await page.textContent('#console'), reference.console);
+    for (const [extension, key] of [['RCP', 'song'], ['LOG', 'log'], ['MID', 'midi']]) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#download-list a[download$=".${extension}"]`)]);
+      assert.deepEqual(await readFile(await download.path()), Buffer.from(reference[key]), extension);
+    }
+    assert.deepEqual(errors, []);
+    assert.deepEqual(requested.filter((url) => url !== single && !url.startsWith('blob:') && !url.startsWith('data:')), []);
+  } finally {
+    await disk.close();
+  }
 });
 
 test('the report of the example through tonex.js is the one its LOG and MIDI file give (the stand-in\'s canned report)', { skip }, async () => {

@@ -456,7 +456,8 @@ test('the page opened from disk says what to do instead; a long LOG is shown a p
     const fromDisk = await disk.context.newPage();
     await fromDisk.goto(`file://${path.join(staged.dir, 'index.html')}`);
     assert.equal(await fromDisk.isVisible('#from-disk'), true);
-    assert.match(await fromDisk.textContent('#from-disk p[lang="en"]'), /cannot run when opened from disk.*Serve this folder/);
+    assert.match(await fromDisk.textContent('#from-disk p[lang="en"]'), /cannot run when opened from disk.*Open tonex\.html beside it instead.*or serve this folder/);
+    assert.equal(await fromDisk.getAttribute('#from-disk p[lang="en"] a', 'href'), 'tonex.html');
     // Convert does not reload the page.
     await fromDisk.evaluate(() => { window.stillHere = true; });
     await fromDisk.click('#convert-button');
