@@ -167,10 +167,25 @@ const bytesOrNone = (value, what) => {
   return value.slice();
 };
 
+// A report's notes and program changes: per track one Float64Array, these numbers an entry, in this
+// order (a program change's bank is -1 when none was sent).
+export const noteFields = Object.freeze(['tick', 'length', 'key', 'velocity', 'channel']);
+export const programFields = Object.freeze(['tick', 'channel', 'program', 'bank']);
+
+const numbersOf = (value, what) => {
+  if (!(value instanceof Float64Array)) throw new Error(`the module returned ${what} that are not a Float64Array`);
+  return value;
+};
+
 // The module's result as the interface gives it back.
 function resultOf(result) {
   if (result?.status !== 0 && result?.status !== 1) throw new Error('the module returned no status');
   const report = typeof result.report === 'string' ? JSON.parse(result.report) : result.report;
+  // Each track's notes and program changes come apart, as flat numbers (see noteFields).
+  report?.tracks.forEach((track, i) => {
+    track.notes = numbersOf(result.reportNotes?.[i], 'notes');
+    track.programs = numbersOf(result.reportPrograms?.[i], 'program changes');
+  });
   const files = {};
   for (const [name, bytes] of Object.entries(result.files ?? {})) files[name] = bytesOrNone(bytes, 'a file');
   return {

@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { openLocalSession, launch } from './browser.mjs';
 import { rootDir } from './stage.mjs';
-import { requestOf } from '../src/tonex.js';
+import { requestOf, noteFields, programFields } from '../src/tonex.js';
 
 const pageDir = path.resolve(process.env.TONEX_PAGE ?? path.join(rootDir, 'build-web'));
 const binary = path.resolve(process.env.TONEX_BINARY ?? path.join(rootDir, 'build', 'tonex'));
@@ -94,7 +94,10 @@ async function convertInPage(page, files, options) {
     const files = Object.fromEntries(Object.entries(plain).map(([role, f]) => [role, { name: f.name, bytes: Uint8Array.from(f.bytes) }]));
     const r = await convert(files, options);
     const out = (bytes) => (bytes ? Array.from(bytes) : undefined);
-    return { status: r.status, console: r.console, song: out(r.song), log: out(r.log), midi: out(r.midi), report: r.report };
+    // The notes and program changes come as Float64Arrays, handed back here as arrays.
+    const flat = (numbers) => (numbers instanceof Float64Array ? Array.from(numbers) : 'not a Float64Array');
+    const report = r.report && { ...r.report, tracks: r.report.tracks.map((t) => ({ ...t, notes: flat(t.notes), programs: flat(t.programs) })) };
+    return { status: r.status, console: r.console, song: out(r.song), log: out(r.log), midi: out(r.midi), report };
   }, { plain, options });
   for (const key of ['song', 'log', 'midi']) if (result[key]) result[key] = Uint8Array.from(result[key]);
   return result;
@@ -186,8 +189,14 @@ test('the report of the example through tonex.js is the one its LOG and MIDI fil
   const files = { song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table: await example('DEMO.TBL') };
   const result = await convertInPage(page, files, { smf: true, language: 'en' });
   assert.equal(result.status, 0, result.console);
-  const report = typeof result.report === 'string' ? JSON.parse(result.report) : result.report;
+  const report = result.report;
   const canned = JSON.parse(await readFile(path.join(rootDir, 'web', 'tests', 'fake', 'report.json'), 'utf8'));
+  // The canned report's notes and program changes as the flat numbers tonex.js gives them.
+  const flat = (entries, fields) => entries.flatMap((entry) => fields.map((field) => entry[field] ?? -1));
+  for (const track of canned.tracks) {
+    track.notes = flat(track.notes, noteFields);
+    track.programs = flat(track.programs, programFields);
+  }
   // The canned end is the tick of the file's last message; the real one is its end-of-track events'.
   assert.ok(report.endTick >= canned.endTick);
   assert.deepEqual({ ...report, endTick: canned.endTick }, canned);
