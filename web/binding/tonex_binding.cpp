@@ -399,10 +399,7 @@ val resultOf(Outcome outcome) {
     fault.set("text", last.fault->text);
     result.set("fault", fault);
   }
-  result.set("song", bytesView(last.song));
-  result.set("log", bytesView(last.log));
-  result.set("midi", bytesView(last.midi));
-  result.set("report", last.report ? val(*last.report) : val::undefined());
+  // The numbers first: what they allocate may grow the memory, which would detach the views below.
   if (last.report) {
     // Copies out of the module's memory, which the worker hands to the page without copying again.
     const val float64Array = val::global("Float64Array");
@@ -419,6 +416,10 @@ val resultOf(Outcome outcome) {
     result.set("reportNotes", notes);
     result.set("reportPrograms", programs);
   }
+  result.set("song", bytesView(last.song));
+  result.set("log", bytesView(last.log));
+  result.set("midi", bytesView(last.midi));
+  result.set("report", last.report ? val(*last.report) : val::undefined());
   val written = val::object();
   for (const std::optional<WrittenFile>* file : {&last.song, &last.log, &last.midi}) {
     if (*file) written.set((*file)->name, bytesView(*file));

@@ -74,10 +74,7 @@ function applyTexts() {
   for (const option of document.querySelectorAll('[data-table-for]')) option.textContent = t.tableReady(option.value, t.targets[option.dataset.tableFor]);
   for (const option of $('target').options) option.textContent = t.targets[option.value];
   for (const option of $('pan').options) option.textContent = t.pans[option.value];
-  for (const button of document.querySelectorAll('[data-clears]')) {
-    const label = document.querySelector(`label[for="${button.dataset.clears}"]`);
-    button.setAttribute('aria-label', t.clearWhat(label.textContent));
-  }
+  for (const button of document.querySelectorAll('[data-clears]')) button.setAttribute('aria-label', t.clearWhat[button.dataset.clears]);
   if (status) setStatus(status.kind, status.key, ...status.values);
   showTableNote();
   showModuleState();
@@ -332,6 +329,11 @@ function wire() {
     onTableChoice();
   });
   $('table-choice').addEventListener('change', onTableChoice);
+  // /T needs a setup file: ticked without one, the note says it is not used.
+  const showSetupGivenNote = () => {
+    $('setup-given-note').hidden = !$('setup-given').checked || $('setup-file').files.length > 0;
+  };
+  for (const id of ['setup-given', 'setup-file']) $(id).addEventListener('change', showSetupGivenNote);
   $('log-more').addEventListener('click', showMoreLog);
   $('target').addEventListener('change', () => {
     targetSetBy = null;
@@ -344,6 +346,7 @@ function wire() {
   for (const button of document.querySelectorAll('[data-clears]')) {
     button.addEventListener('click', () => {
       $(button.dataset.clears).value = '';
+      showSetupGivenNote();
       if (button.dataset.clears === 'table-file' && $('table-choice').value === 'file') $('table-choice').value = '';
       showTableNote();
     });

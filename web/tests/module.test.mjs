@@ -184,6 +184,46 @@ test('the page as one file, opened from disk offline, converts the example with 
   }
 });
 
+// The benchmark's songs (bench/make_bench_songs, built with the benchmarks); the test of the largest
+// one skips without them.
+const makeBenchSongs = path.resolve(process.env.TONEX_MAKE_BENCH_SONGS ?? path.join(rootDir, 'build-ci-bench', 'bench', 'make_bench_songs'));
+
+test('the 36-track worst case converts with its MIDI file while the main thread keeps beating', { skip: skip || (!existsSync(makeBenchSongs) && `no ${makeBenchSongs} (TONEX_MAKE_BENCH_SONGS)`), todo: 'the main thread still stops for about 4 s after the result arrives (showing it)' }, async () => {
+  const songs = await mkdtemp(path.join(tmpdir(), 'tonex-bench-songs-'));
+  try {
+    const made = spawnSync(makeBenchSongs, [songs]);
+    assert.equal(made.status, 0, String(made.stderr));
+    const page = await openPage(['en']);
+    await page.waitForFunction(() => document.getElementById('module-state').textContent === 'The converter is ready.');
+    await page.setInputFiles('#song-file', path.join(songs, 'WORSTS36.RCP'));
+    await page.setInputFiles('#setup-file', path.join(songs, 'BENCH.CM6'));
+    await page.setInputFiles('#table-file', path.join(songs, 'BENCH.TBL'));
+    await page.setInputFiles('#part-file', path.join(songs, 'BENCH.PRT'));
+    // A 10 ms timer on the main thread: the longest gap between its beats while the song converts.
+    await page.evaluate(() => {
+      window.beats = { last: performance.now(), longest: 0 };
+      window.beating = setInterval(() => {
+        const now = performance.now();
+        window.beats.longest = Math.max(window.beats.longest, now - window.beats.last);
+        window.beats.last = now;
+      }, 10);
+    });
+    await page.click('#convert-button');
+    await page.waitForSelector('#status.done, #status.error', { timeout: 120000 });
+    const longest = await page.evaluate(() => { clearInterval(window.beating); return window.beats.longest; });
+    assert.match(await page.textContent('#status'), /^Converted/);
+    assert.equal(await page.locator('#download-list a[download$=".MID"]').count(), 1);
+    // The page froze for 5 s when it converted on the main thread; drawing the 36 lanes of the
+    // result still runs there. The bound stays well clear of a loaded two-core machine's noise.
+    console.log(`the longest main-thread gap while the 36-track worst case converted: ${Math.round(longest)} ms`);
+    assert.ok(longest < 1000, `the main thread stopped for ${Math.round(longest)} ms`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    await rm(songs, { recursive: true, force: true });
+  }
+});
+
 test('the report of the example through tonex.js is the one its LOG and MIDI file give (the stand-in\'s canned report)', { skip }, async () => {
   const page = await openPage(['en']);
   const files = { song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table: await example('DEMO.TBL') };

@@ -476,3 +476,19 @@ test('the page opened from disk says what to do instead; a long LOG is shown a p
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('/T ticked without a setup file says so; the Remove buttons are named by what they remove', async () => {
+  const page = await openPage(['en']);
+  assert.equal(await page.isHidden('#setup-given-note'), true);
+  await page.check('#setup-given');
+  assert.equal(await page.textContent('#setup-given-note'), 'No setup file is picked, so /T is not used: the setup the song names is read.');
+  await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
+  assert.equal(await page.isHidden('#setup-given-note'), true);
+  await page.click('button[data-clears="setup-file"]');
+  assert.equal(await page.isVisible('#setup-given-note'), true);
+  const names = await page.$$eval('button[data-clears]', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+  assert.deepEqual(names, ['Remove the setup', 'Remove the table', 'Remove the part data']);
+  assert.equal(await page.isVisible('#drop > p'), true);
+  await page.close();
+
+});
