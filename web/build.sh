@@ -6,7 +6,8 @@
 # WORK/lib/libtonex_stages.a, the message renderer (src/text) as WORK/lib/libtonex_text.a, and a small
 # check program over it is linked and run under Node, where it must convert code page 932 as the native
 # build does. Then the page is copied into DIR (web/stage_page.sh) and its module, DIR/tonex_module.js,
-# is linked: the binding web/binding/tonex_binding.cpp over the library and the message renderer. DIR
+# is linked: the binding web/binding/tonex_binding.cpp over the library and the message renderer, and
+# the page is written again as one file, DIR/tonex.html (web/single_file.mjs). DIR
 # holds only the site, ready to serve; the intermediate files (the native tools' build, the objects, the
 # archives, the check programs) go to WORK, the folder DIR-work beside it.
 #
@@ -94,4 +95,7 @@ em++ "${flags[@]}" -c "$root/web/binding/tonex_binding.cpp" -o "$objects/module_
 em++ "${flags[@]}" --bind -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createTonexModule \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=8388608 \
   "$objects/module_binding.o" "$work/lib/libtonex_text.a" "$work/lib/libtonex_stages.a" -o "$out/tonex_module.js"
-echo "web/build.sh: the page and its module are in $out ($(du -k "$out/tonex_module.js" | cut -f1) kB tonex_module.js)"
+# The page as one file, for opening from disk and offline; its footer shows the project's version.
+version=$(sed -n 's/^project(tonex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+node "$root/web/single_file.mjs" "$out" "$version"
+echo "web/build.sh: the page and its module are in $out ($(du -k "$out/tonex_module.js" | cut -f1) kB tonex_module.js; $(du -k "$out/tonex.html" | cut -f1) kB tonex.html, the page as one file)"

@@ -163,7 +163,7 @@ std::string headerSetupName(const std::vector<std::uint8_t>& song) {
   return finalNameComponent(setupFieldName(header));
 }
 
-// --- The report as JSON text.
+// --- The report: JSON text for all but the notes and program changes, which go as flat numbers.
 
 void appendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
@@ -214,22 +214,6 @@ std::string reportJson(const ConversionReport& report) {
              ",\"old\":" + std::to_string(change.oldValue) + ",\"new\":" + std::to_string(change.newValue) +
              ",\"bank\":" + jsonNumber(change.bank) + '}';
     }
-    out += "],\"notes\":[";
-    for (std::size_t i = 0; i < track.notes.size(); ++i) {
-      const ReportNote& note = track.notes[i];
-      if (i != 0) out += ',';
-      out += "{\"tick\":" + std::to_string(note.tick) + ",\"length\":" + std::to_string(note.length) +
-             ",\"key\":" + std::to_string(note.key) + ",\"velocity\":" + std::to_string(note.velocity) +
-             ",\"channel\":" + std::to_string(note.channel) + '}';
-    }
-    out += "],\"programs\":[";
-    for (std::size_t i = 0; i < track.programs.size(); ++i) {
-      const ReportProgram& program = track.programs[i];
-      if (i != 0) out += ',';
-      out += "{\"tick\":" + std::to_string(program.tick) + ",\"channel\":" + std::to_string(program.channel) +
-             ",\"program\":" + std::to_string(program.program) + ",\"bank\":" + jsonNumber(program.bank) +
-             '}';
-    }
     out += "]}";
   }
   out += "],\"timbres\":[";
@@ -248,6 +232,36 @@ std::string reportJson(const ConversionReport& report) {
   }
   out += "]}";
   return out;
+}
+
+// Each track's notes, five numbers a note (tick, length, key, velocity, channel), and program changes,
+// four a change (tick, channel, program, bank or -1): handed to the page as one Float64Array each.
+struct FlatTrack {
+  std::vector<double> notes;
+  std::vector<double> programs;
+};
+
+std::vector<FlatTrack> flatTracks(const ConversionReport& report) {
+  std::vector<FlatTrack> flat;
+  flat.reserve(report.tracks.size());
+  for (const ReportTrack& track : report.tracks) {
+    FlatTrack& numbers = flat.emplace_back();
+    numbers.notes.reserve(track.notes.size() * 5);
+    for (const ReportNote& note : track.notes) {
+      numbers.notes.insert(
+          numbers.notes.end(),
+          {static_cast<double>(note.tick), static_cast<double>(note.length), static_cast<double>(note.key),
+           static_cast<double>(note.velocity), static_cast<double>(note.channel)});
+    }
+    numbers.programs.reserve(track.programs.size() * 4);
+    for (const ReportProgram& program : track.programs) {
+      numbers.programs.insert(
+          numbers.programs.end(),
+          {static_cast<double>(program.tick), static_cast<double>(program.channel),
+           static_cast<double>(program.program), static_cast<double>(program.bank.value_or(-1))});
+    }
+  }
+  return flat;
 }
 
 // --- The run.
@@ -298,6 +312,7 @@ struct Outcome {
   std::optional<WrittenFile> log;
   std::optional<WrittenFile> midi;
   std::optional<std::string> report;
+  std::vector<FlatTrack> reportTracks;
 };
 
 Outcome last;
@@ -338,6 +353,7 @@ Outcome runInFolder(const Invocation& invocation, FolderReader& folder, const Me
   if (outputs.song) outcome.song = WrittenFile{*outputs.song, std::move(converted->song)};
   if (outputs.smf && converted->smf) outcome.midi = WrittenFile{*outputs.smf, std::move(*converted->smf)};
   outcome.report = reportJson(report.report());
+  outcome.reportTracks = flatTracks(report.report());
   console.write(finalLine());
   outcome.console = console.text();
   return outcome;
@@ -382,6 +398,23 @@ val resultOf(Outcome outcome) {
     fault.set("id", last.fault->id);
     fault.set("text", last.fault->text);
     result.set("fault", fault);
+  }
+  // The numbers first: what they allocate may grow the memory, which would detach the views below.
+  if (last.report) {
+    // Copies out of the module's memory, which the worker hands to the page without copying again.
+    const val float64Array = val::global("Float64Array");
+    const auto numbers = [&](const std::vector<double>& values) {
+      return float64Array.new_(emscripten::typed_memory_view(values.size(), values.data()));
+    };
+    val notes = val::array();
+    val programs = val::array();
+    const std::vector<FlatTrack> tracks = std::move(last.reportTracks);
+    for (const FlatTrack& track : tracks) {
+      notes.call<void>("push", numbers(track.notes));
+      programs.call<void>("push", numbers(track.programs));
+    }
+    result.set("reportNotes", notes);
+    result.set("reportPrograms", programs);
   }
   result.set("song", bytesView(last.song));
   result.set("log", bytesView(last.log));

@@ -1,7 +1,7 @@
 // The conversion off the page's main thread: a module worker over tonex.js, so that the page stays
 // responsive while a large song converts. It loads the module as soon as it starts (and says when
-// that is done), then answers each {id, files, options} with convert()'s result, its bytes handed
-// over rather than copied, or the error that convert() threw.
+// that is done), then answers each {id, files, options} with convert()'s result, its bytes and the
+// report's numbers handed over rather than copied, or the error that convert() threw.
 import { convert, load } from './tonex.js';
 
 const errorOf = (error) => ({ name: error?.name, message: error?.message ?? String(error), code: error?.code, cause: error?.cause?.message });
@@ -14,7 +14,8 @@ load().then(
 self.onmessage = async ({ data: { id, files, options } }) => {
   try {
     const result = await convert(files, options);
-    const moved = [result.song, result.log, result.midi].filter(Boolean).map((bytes) => bytes.buffer);
+    const numbers = (result.report?.tracks ?? []).flatMap((track) => [track.notes, track.programs]);
+    const moved = [result.song, result.log, result.midi, ...numbers].filter(Boolean).map((bytes) => bytes.buffer);
     self.postMessage({ kind: 'result', id, result }, moved);
   } catch (error) {
     self.postMessage({ kind: 'result', id, error: errorOf(error) });

@@ -111,18 +111,21 @@ function draw() {
     // A loop, not Math.min(...keys): a dense track has more notes than a call takes arguments.
     let low = 127;
     let high = 0;
-    for (const n of track.notes) {
-      low = Math.min(low, n.key);
-      high = Math.max(high, n.key);
+    const notes = track.notes; // five numbers a note: tick, length, key, velocity, channel
+    for (let i = 2; i < notes.length; i += 5) {
+      low = Math.min(low, notes[i]);
+      high = Math.max(high, notes[i]);
     }
     const span = Math.max(1, high - low);
     c.fillStyle = note;
-    for (const n of track.notes) {
-      const y = top + 4 + (1 - (n.key - low) / span) * (laneHeight - 10);
-      c.fillRect(x(n.tick), y, Math.max(1.5, x(n.tick + n.length) - x(n.tick) - 0.5), 2);
+    for (let i = 0; i < notes.length; i += 5) {
+      const [tick, length, key] = [notes[i], notes[i + 1], notes[i + 2]];
+      const y = top + 4 + (1 - (key - low) / span) * (laneHeight - 10);
+      c.fillRect(x(tick), y, Math.max(1.5, x(tick + length) - x(tick) - 0.5), 2);
     }
     let free = -Infinity;
-    for (const p of track.programs) {
+    for (let i = 0; i < track.programs.length; i += 4) {
+      const p = { tick: track.programs[i], program: track.programs[i + 2], bank: track.programs[i + 3] < 0 ? null : track.programs[i + 3] };
       const at = x(p.tick);
       c.fillStyle = mark;
       c.beginPath();
@@ -180,7 +183,7 @@ function fillTables() {
       line.textContent = texts.change(change, channelLabel(change.channel), newValueText(change.new, change.bank));
       changes.append(line);
     }
-    cell(row, String(track.notes.length));
+    cell(row, String(track.notes.length / 5));
   }
   const timbres = $('timbres');
   timbres.replaceChildren();

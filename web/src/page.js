@@ -15,8 +15,9 @@ let urls = [];
 let tables = []; // the ready-made tables, [{name, target}], from the list the build makes
 let targetSetBy = null; // the ready-made table whose choice last set the target
 
-// The conversion runs in a module worker, which starts loading the module with the page.
-const worker = new Worker(new URL('./convert_worker.js', import.meta.url), { type: 'module' });
+// The conversion runs in a module worker, which starts loading the module with the page (the page as
+// one file starts its own, see single_file.mjs).
+const worker = globalThis.tonexSingleFile?.worker() ?? new Worker(new URL('./convert_worker.js', import.meta.url), { type: 'module' });
 const pending = new Map();
 let nextId = 0;
 let moduleState = 'loadingModule';
@@ -73,10 +74,7 @@ function applyTexts() {
   for (const option of document.querySelectorAll('[data-table-for]')) option.textContent = t.tableReady(option.value, t.targets[option.dataset.tableFor]);
   for (const option of $('target').options) option.textContent = t.targets[option.value];
   for (const option of $('pan').options) option.textContent = t.pans[option.value];
-  for (const button of document.querySelectorAll('[data-clears]')) {
-    const label = document.querySelector(`label[for="${button.dataset.clears}"]`);
-    button.setAttribute('aria-label', t.clearWhat(label.textContent));
-  }
+  for (const button of document.querySelectorAll('[data-clears]')) button.setAttribute('aria-label', t.clearWhat[button.dataset.clears]);
   if (status) setStatus(status.kind, status.key, ...status.values);
   showTableNote();
   showModuleState();
@@ -331,6 +329,11 @@ function wire() {
     onTableChoice();
   });
   $('table-choice').addEventListener('change', onTableChoice);
+  // /T needs a setup file: ticked without one, the note says it is not used.
+  const showSetupGivenNote = () => {
+    $('setup-given-note').hidden = !$('setup-given').checked || $('setup-file').files.length > 0;
+  };
+  for (const id of ['setup-given', 'setup-file']) $(id).addEventListener('change', showSetupGivenNote);
   $('log-more').addEventListener('click', showMoreLog);
   $('target').addEventListener('change', () => {
     targetSetBy = null;
@@ -343,6 +346,7 @@ function wire() {
   for (const button of document.querySelectorAll('[data-clears]')) {
     button.addEventListener('click', () => {
       $(button.dataset.clears).value = '';
+      showSetupGivenNote();
       if (button.dataset.clears === 'table-file' && $('table-choice').value === 'file') $('table-choice').value = '';
       showTableNote();
     });

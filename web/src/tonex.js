@@ -111,19 +111,24 @@ export function requestOf(files, options) {
   };
 }
 
+// The address of a file that stands beside this one: the module, the default setup, the list of
+// ready-made tables and the tables. The page as one file (tonex.html) holds them itself and names
+// them through globalThis.tonexSingleFile.
+const besideThis = (name) => globalThis.tonexSingleFile?.url(name) ?? new URL(name, import.meta.url).href;
+
 // The target option a ready-made table's first comment names (tables.js, made by the build), as a target.
 const optionTargets = { '/3': 'cm300', ...Object.fromEntries(Object.entries(targets).filter(([, o]) => o.length).map(([t, [o]]) => [o, t])) };
 
 // The ready-made tables beside this file: [{name, target}], each with the target it is made for.
 export async function readyMadeTables() {
-  const { readyMadeTables: list } = await import(new URL('./tables.js', import.meta.url).href);
+  const { readyMadeTables: list } = await import(besideThis('tables.js'));
   return list.map(({ name, option }) => ({ name, target: optionTargets[option] }));
 }
 
 // A ready-made table as convert() takes it, {name, bytes}; a name that is not one of them is a TypeError.
 export async function readyMadeTable(name) {
   if (!(await readyMadeTables()).some((table) => table.name === name)) throw new TypeError(`convert: ${name} is not a ready-made table`);
-  const response = await fetch(new URL(`./tables/${name}`, import.meta.url));
+  const response = await fetch(besideThis(`tables/${name}`));
   if (!response.ok) throw new Error(`${name}: ${response.status}`);
   return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
 }
@@ -134,8 +139,8 @@ let loading = null;
 function loadModule() {
   loading ??= (async () => {
     const [module, setupBytes] = await Promise.all([
-      import(new URL('./tonex_module.js', import.meta.url).href).then((m) => m.default()),
-      fetch(new URL('./TONEX.CM6', import.meta.url)).then(async (response) => {
+      import(besideThis('tonex_module.js')).then((m) => m.default()),
+      fetch(besideThis('TONEX.CM6')).then(async (response) => {
         if (!response.ok) throw new Error(`TONEX.CM6: ${response.status}`);
         return new Uint8Array(await response.arrayBuffer());
       }),
@@ -162,10 +167,25 @@ const bytesOrNone = (value, what) => {
   return value.slice();
 };
 
+// A report's notes and program changes: per track one Float64Array, these numbers an entry, in this
+// order (a program change's bank is -1 when none was sent).
+export const noteFields = Object.freeze(['tick', 'length', 'key', 'velocity', 'channel']);
+export const programFields = Object.freeze(['tick', 'channel', 'program', 'bank']);
+
+const numbersOf = (value, what) => {
+  if (!(value instanceof Float64Array)) throw new Error(`the module returned ${what} that are not a Float64Array`);
+  return value;
+};
+
 // The module's result as the interface gives it back.
 function resultOf(result) {
   if (result?.status !== 0 && result?.status !== 1) throw new Error('the module returned no status');
   const report = typeof result.report === 'string' ? JSON.parse(result.report) : result.report;
+  // Each track's notes and program changes come apart, as flat numbers (see noteFields).
+  report?.tracks.forEach((track, i) => {
+    track.notes = numbersOf(result.reportNotes?.[i], 'notes');
+    track.programs = numbersOf(result.reportPrograms?.[i], 'program changes');
+  });
   const files = {};
   for (const [name, bytes] of Object.entries(result.files ?? {})) files[name] = bytesOrNone(bytes, 'a file');
   return {

@@ -136,8 +136,18 @@ async function convert(request) {
     song: await canned('DEMOOUT.RCP'),
     log: await canned('DEMOOUT.LOG'),
     midi: o.smf ? (o.swapPorts ? onSecondPort(await canned('DEMOOUT.MID')) : await canned('DEMOOUT.MID')) : undefined,
-    // The real module may hand the report as JSON text; the stand-in does so too.
-    report: JSON.stringify(report),
+    ...moduleReport(report),
+  };
+}
+
+// A report in the module's form, as the real module gives it: JSON text without the notes and program
+// changes, which come as one Float64Array a track each (tonex.js's noteFields and programFields).
+export function moduleReport(report) {
+  const flat = (entries, fields) => Float64Array.from(entries.flatMap((entry) => fields.map((field) => entry[field] ?? -1)));
+  return {
+    report: JSON.stringify({ ...report, tracks: report.tracks.map(({ notes, programs, ...track }) => track) }),
+    reportNotes: report.tracks.map((track) => flat(track.notes, ['tick', 'length', 'key', 'velocity', 'channel'])),
+    reportPrograms: report.tracks.map((track) => flat(track.programs, ['tick', 'channel', 'program', 'bank'])),
   };
 }
 

@@ -12,9 +12,9 @@ import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, readdir, writeFile, mkdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { openLocalSession } from './browser.mjs';
+import { openLocalSession, launch } from './browser.mjs';
 import { rootDir } from './stage.mjs';
-import { requestOf } from '../src/tonex.js';
+import { requestOf, noteFields, programFields } from '../src/tonex.js';
 
 const pageDir = path.resolve(process.env.TONEX_PAGE ?? path.join(rootDir, 'build-web'));
 const binary = path.resolve(process.env.TONEX_BINARY ?? path.join(rootDir, 'build', 'tonex'));
@@ -94,7 +94,10 @@ async function convertInPage(page, files, options) {
     const files = Object.fromEntries(Object.entries(plain).map(([role, f]) => [role, { name: f.name, bytes: Uint8Array.from(f.bytes) }]));
     const r = await convert(files, options);
     const out = (bytes) => (bytes ? Array.from(bytes) : undefined);
-    return { status: r.status, console: r.console, song: out(r.song), log: out(r.log), midi: out(r.midi), report: r.report };
+    // The notes and program changes come as Float64Arrays, handed back here as arrays.
+    const flat = (numbers) => (numbers instanceof Float64Array ? Array.from(numbers) : 'not a Float64Array');
+    const report = r.report && { ...r.report, tracks: r.report.tracks.map((t) => ({ ...t, notes: flat(t.notes), programs: flat(t.programs) })) };
+    return { status: r.status, console: r.console, song: out(r.song), log: out(r.log), midi: out(r.midi), report };
   }, { plain, options });
   for (const key of ['song', 'log', 'midi']) if (result[key]) result[key] = Uint8Array.from(result[key]);
   return result;
@@ -142,13 +145,98 @@ test('the example converted in the page for each target: the three downloads are
   await page.close();
 });
 
+test('the page as one file, opened from disk offline, converts the example with a ready-made table as the command line does', { skip }, async () => {
+  const single = `file://${path.join(pageDir, 'tonex.html')}`;
+  const disk = await launch();
+  try {
+    // Offline, and of the files on disk only tonex.html itself: everything else is inside it.
+    await disk.context.setOffline(true);
+    await disk.context.route('**/*', (route) => (route.request().url() === single ? route.continue() : route.abort()));
+    const requested = [];
+    disk.context.on('request', (request) => requested.push(request.url()));
+    const page = await disk.context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['en'], configurable: true }));
+    await page.goto(single);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.waitForFunction(() => document.getElementById('module-state').textContent === 'The converter is ready.');
+    const version = (await readFile(path.join(rootDir, 'CMakeLists.txt'), 'utf8')).match(/project\(tonex VERSION ([0-9.]+)/)[1];
+    assert.equal(await page.textContent('footer'), `TONEX ${version}`);
+    await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+    await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
+    await page.selectOption('#table-choice', 'CM500.TBL');
+    assert.equal(await page.inputValue('#target'), 'cm500');
+    await page.click('#convert-button');
+    await page.waitForSelector('#status.done, #status.error');
+    const table = { name: 'CM500.TBL', bytes: new Uint8Array(await readFile(path.join(rootDir, 'tables', 'CM500.TBL'))) };
+    const reference = await commandLine({ song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table }, { target: 'cm500', smf: true, language: 'en' });
+    assert.equal(reference.status, 0, reference.console);
+    assert.equal(await page.textContent('#console'), reference.console);
+    for (const [extension, key] of [['RCP', 'song'], ['LOG', 'log'], ['MID', 'midi']]) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#download-list a[download$=".${extension}"]`)]);
+      assert.deepEqual(await readFile(await download.path()), Buffer.from(reference[key]), extension);
+    }
+    assert.deepEqual(errors, []);
+    assert.deepEqual(requested.filter((url) => url !== single && !url.startsWith('blob:') && !url.startsWith('data:')), []);
+  } finally {
+    await disk.close();
+  }
+});
+
+// The benchmark's songs (bench/make_bench_songs, built with the benchmarks); the test of the largest
+// one skips without them.
+const makeBenchSongs = path.resolve(process.env.TONEX_MAKE_BENCH_SONGS ?? path.join(rootDir, 'build-ci-bench', 'bench', 'make_bench_songs'));
+
+test('the 36-track worst case converts with its MIDI file while the main thread keeps beating', { skip: skip || (!existsSync(makeBenchSongs) && `no ${makeBenchSongs} (TONEX_MAKE_BENCH_SONGS)`), todo: 'the main thread still stops for about 4 s after the result arrives (showing it)' }, async () => {
+  const songs = await mkdtemp(path.join(tmpdir(), 'tonex-bench-songs-'));
+  try {
+    const made = spawnSync(makeBenchSongs, [songs]);
+    assert.equal(made.status, 0, String(made.stderr));
+    const page = await openPage(['en']);
+    await page.waitForFunction(() => document.getElementById('module-state').textContent === 'The converter is ready.');
+    await page.setInputFiles('#song-file', path.join(songs, 'WORSTS36.RCP'));
+    await page.setInputFiles('#setup-file', path.join(songs, 'BENCH.CM6'));
+    await page.setInputFiles('#table-file', path.join(songs, 'BENCH.TBL'));
+    await page.setInputFiles('#part-file', path.join(songs, 'BENCH.PRT'));
+    // A 10 ms timer on the main thread: the longest gap between its beats while the song converts.
+    await page.evaluate(() => {
+      window.beats = { last: performance.now(), longest: 0 };
+      window.beating = setInterval(() => {
+        const now = performance.now();
+        window.beats.longest = Math.max(window.beats.longest, now - window.beats.last);
+        window.beats.last = now;
+      }, 10);
+    });
+    await page.click('#convert-button');
+    await page.waitForSelector('#status.done, #status.error', { timeout: 120000 });
+    const longest = await page.evaluate(() => { clearInterval(window.beating); return window.beats.longest; });
+    assert.match(await page.textContent('#status'), /^Converted/);
+    assert.equal(await page.locator('#download-list a[download$=".MID"]').count(), 1);
+    // The page froze for 5 s when it converted on the main thread; drawing the 36 lanes of the
+    // result still runs there. The bound stays well clear of a loaded two-core machine's noise.
+    console.log(`the longest main-thread gap while the 36-track worst case converted: ${Math.round(longest)} ms`);
+    assert.ok(longest < 1000, `the main thread stopped for ${Math.round(longest)} ms`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    await rm(songs, { recursive: true, force: true });
+  }
+});
+
 test('the report of the example through tonex.js is the one its LOG and MIDI file give (the stand-in\'s canned report)', { skip }, async () => {
   const page = await openPage(['en']);
   const files = { song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table: await example('DEMO.TBL') };
   const result = await convertInPage(page, files, { smf: true, language: 'en' });
   assert.equal(result.status, 0, result.console);
-  const report = typeof result.report === 'string' ? JSON.parse(result.report) : result.report;
+  const report = result.report;
   const canned = JSON.parse(await readFile(path.join(rootDir, 'web', 'tests', 'fake', 'report.json'), 'utf8'));
+  // The canned report's notes and program changes as the flat numbers tonex.js gives them.
+  const flat = (entries, fields) => entries.flatMap((entry) => fields.map((field) => entry[field] ?? -1));
+  for (const track of canned.tracks) {
+    track.notes = flat(track.notes, noteFields);
+    track.programs = flat(track.programs, programFields);
+  }
   // The canned end is the tick of the file's last message; the real one is its end-of-track events'.
   assert.ok(report.endTick >= canned.endTick);
   assert.deepEqual({ ...report, endTick: canned.endTick }, canned);

@@ -456,7 +456,8 @@ test('the page opened from disk says what to do instead; a long LOG is shown a p
     const fromDisk = await disk.context.newPage();
     await fromDisk.goto(`file://${path.join(staged.dir, 'index.html')}`);
     assert.equal(await fromDisk.isVisible('#from-disk'), true);
-    assert.match(await fromDisk.textContent('#from-disk p[lang="en"]'), /cannot run when opened from disk.*Serve this folder/);
+    assert.match(await fromDisk.textContent('#from-disk p[lang="en"]'), /cannot run when opened from disk.*Open tonex\.html beside it instead.*or serve this folder/);
+    assert.equal(await fromDisk.getAttribute('#from-disk p[lang="en"] a', 'href'), 'tonex.html');
     // Convert does not reload the page.
     await fromDisk.evaluate(() => { window.stillHere = true; });
     await fromDisk.click('#convert-button');
@@ -474,4 +475,20 @@ test('the page opened from disk says what to do instead; a long LOG is shown a p
   assert.equal(await page.isHidden('#log-more'), true);
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+test('/T ticked without a setup file says so; the Remove buttons are named by what they remove', async () => {
+  const page = await openPage(['en']);
+  assert.equal(await page.isHidden('#setup-given-note'), true);
+  await page.check('#setup-given');
+  assert.equal(await page.textContent('#setup-given-note'), 'No setup file is picked, so /T is not used: the setup the song names is read.');
+  await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
+  assert.equal(await page.isHidden('#setup-given-note'), true);
+  await page.click('button[data-clears="setup-file"]');
+  assert.equal(await page.isVisible('#setup-given-note'), true);
+  const names = await page.$$eval('button[data-clears]', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+  assert.deepEqual(names, ['Remove the setup', 'Remove the table', 'Remove the part data']);
+  assert.equal(await page.isVisible('#drop > p'), true);
+  await page.close();
+
 });
