@@ -475,3 +475,11 @@ test('the page opened from disk says what to do instead; a long LOG is shown a p
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('the footer shows the project version of CMakeLists.txt', async () => {
+  const cmake = await readFile(path.join(rootDir, 'CMakeLists.txt'), 'utf8');
+  const version = cmake.match(/^project\(tonex VERSION ([0-9.]+)/m)[1];
+  const page = await openPage(['en']);
+  assert.equal(await page.textContent('footer'), `TONEX ${version}`);
+  await page.close();
+});
