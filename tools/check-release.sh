@@ -134,9 +134,7 @@ mkdir "$work/source"
 tar -xzf "$source" -C "$work/source"
 src=$work/source/tonex-$version
 [ -f "$src/CMakeLists.txt" ] || fail "the source archive has no tonex-$version/CMakeLists.txt"
-run=$(sed -n '/^# Build the program alone/{n;p;}' "$src/README.md")
-tests=$(sed -n '/^# Build everything and run all tests/{n;p;}' "$src/README.md")
-[ -n "$run" ] && [ -n "$tests" ] || fail "the README's quick start commands were not found"
+. "$tree/tools/quickstart-commands.sh" "$src/README.md"
 (cd "$src" && bash -c "$run" </dev/null >"$work/run.out" 2>&1) || { cat "$work/run.out"; fail "the README's run command"; }
 [ -s "$src/examples/DEMOOUT.RCP" ] || fail "the README's run command wrote no examples/DEMOOUT.RCP"
 (cd "$src" && bash -c "$tests" </dev/null >"$work/tests.out" 2>&1) || { tail -n 40 "$work/tests.out"; fail "the README's test command"; }
