@@ -135,6 +135,9 @@ tar -xzf "$source" -C "$work/source"
 src=$work/source/tonex-$version
 [ -f "$src/CMakeLists.txt" ] || fail "the source archive has no tonex-$version/CMakeLists.txt"
 . "$tree/tools/quickstart-commands.sh" "$src/README.md"
+for f in "$deb" "$zip" "$html" "$source"; do
+  grep -qF "$(basename "$f")" "$src/README.md" || fail "the README does not tell where to get $(basename "$f")"
+done
 (cd "$src" && bash -c "$run" </dev/null >"$work/run.out" 2>&1) || { cat "$work/run.out"; fail "the README's run command"; }
 [ -s "$src/examples/DEMOOUT.RCP" ] || fail "the README's run command wrote no examples/DEMOOUT.RCP"
 (cd "$src" && bash -c "$tests" </dev/null >"$work/tests.out" 2>&1) || { tail -n 40 "$work/tests.out"; fail "the README's test command"; }

@@ -11,7 +11,7 @@ set -euo pipefail
 if [ "$1" = --release ]; then
   zip=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") reference=$3 tree=$4 build=
 else
-  build=$1 tree=$2
+  build=$(cd "$1" && pwd) tree=$2
 fi
 . "$(dirname "$0")/cases_common.sh"
 command -v unzip >/dev/null || { echo "skipped: unzip is not installed (Debian: unzip)"; exit 77; }
