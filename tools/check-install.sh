@@ -10,9 +10,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/tonex share/man/man1/tonex.1 share/tonex/TONEX.CM6 share/tonex/tables/CM300.TBL share/tonex/tables/CM500.TBL \
+for f in bin/tonex share/man/man1/tonex.1.gz share/tonex/TONEX.CM6 share/tonex/tables/CM300.TBL share/tonex/tables/CM500.TBL \
   share/tonex/tables/CM30032P.TBL share/tonex/examples/DEMO.RCP share/tonex/examples/DEMO.CM6 \
-  share/tonex/examples/DEMO.TBL share/tonex/examples/DEMO.PRT share/doc/tonex/README.md share/doc/tonex/tables.md; do
+  share/tonex/examples/DEMO.TBL share/tonex/examples/DEMO.PRT share/doc/tonex/README.md share/doc/tonex/tables.md \
+  share/doc/tonex/changelog.gz share/doc/tonex/copyright; do
   [ -s "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 [ -x "$prefix/bin/tonex" ] || { echo "bin/tonex is not executable"; exit 1; }

@@ -9,10 +9,7 @@ trap 'rm -rf "$work"' EXIT
 git clone -q "$repo" "$work/clone"
 cd "$work/clone"
 
-# The commands are the lines after their comments in the README's quick start.
-run=$(sed -n '/^# Build the program alone/{n;p;}' README.md)
-tests=$(sed -n '/^# Build everything and run all tests/{n;p;}' README.md)
-[ -n "$run" ] && [ -n "$tests" ] || { echo "the README's quick start commands were not found"; exit 1; }
+. "$repo/tools/quickstart-commands.sh" README.md
 
 echo "=== the README's run command, twice (no key is there to answer a question)"
 for round in 1 2; do

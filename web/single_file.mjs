@@ -53,5 +53,7 @@ replace(/<link rel="stylesheet" href="style.css">/, `<style>\n${await read('styl
 replace(/<script type="module" src="page.js"><\/script>\n/, '');
 // The notice for index.html opened from disk, which this file does not need, gives way to the loader.
 replace(/<div id="from-disk" hidden>[\s\S]*?<\/div>\n/, '');
-replace(/<script>\n  \/\/ Module scripts do not run from file:[\s\S]*?<\/script>/, `<footer>TONEX ${version}</footer>\n${loader}`);
+// The staged index.html carries the footer with the version already; a page without one gets it here.
+const footer = /<footer>/.test(html) ? '' : `<footer>TONEX ${version}</footer>\n`;
+replace(/<script>\n  \/\/ Module scripts do not run from file:[\s\S]*?<\/script>/, `${footer}${loader}`);
 await writeFile(path.join(dir, 'tonex.html'), html);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Copies the page into DIR: index.html, style.css, the scripts (tonex.js beside the page), the ready-made
+# Copies the page into DIR: index.html (its footer given the project version), style.css, the scripts (tonex.js beside the page), the ready-made
 # tables (DIR/tables/*.TBL) with their list (DIR/tables.js: each table's name and the target option its
 # first comment line names, "Use it with /5"), and the default setup of the command line
 # (DIR/TONEX.CM6). The module that tonex.js loads, DIR/tonex_module.js, is not copied here:
@@ -13,7 +13,11 @@ if [ $# -ne 1 ]; then
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1/tables"
-cp "$root/web/index.html" "$root/web/style.css" "$1/"
+# The footer shows the project version of CMakeLists.txt.
+version=$(sed -n 's/^project(tonex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || { echo "web/stage_page.sh: no project version in CMakeLists.txt" >&2; exit 1; }
+sed "s/@TONEX_VERSION@/$version/g" "$root/web/index.html" >"$1/index.html"
+cp "$root/web/style.css" "$1/"
 cp "$root/web/src/"*.js "$1/"
 cp "$root/tables/"*.TBL "$1/tables/"
 cp "$root/data/TONEX.CM6" "$1/TONEX.CM6"

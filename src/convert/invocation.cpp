@@ -8,6 +8,7 @@
 #include "base/file_name.h"
 #include "base/format.h"
 #include "base/texts.h"
+#include "base/version.h"
 
 namespace tonex {
 namespace {
@@ -127,7 +128,7 @@ bool takeLongOption(Invocation& run, std::string_view argument) {
   if (argument == "--HELP") {
     run.end = shown(0, {usageText(), message(TextId::kHelpOptions)});
   } else if (argument == "--VERSION") {
-    run.end = shown(0, {message(TextId::kVersion)});
+    run.end = shown(0, {message(TextId::kVersion, LocaleText{kProgramVersion})});
   } else if (argument == "--YES") {
     run.options.answerYes = 1;
   } else if (argument == "--SMF") {

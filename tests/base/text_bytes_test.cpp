@@ -346,7 +346,7 @@ constexpr PinnedText kPinned[] = {
      "PCM PRG  TIMBRE           rev key tune mode bend Sens Atack Reles     NEW \n",
      ""},
     {"kListPcmRow", "    %3i  %c%3.3i %-10s  %s %3i  %3i  %3i  %3i %4i %5i %5i  ", ""},
-    {"kVersion", "TONEX 1.01\n", "TONEX 1.01\n"},
+    {"kVersion", "TONEX %s\n", "TONEX %s\n"},
     {"kSmfTimingUnknown",
      "\n"
      "[%s]"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "e2e/conversion_support.h"
 
 namespace tonex {
@@ -54,7 +55,7 @@ TEST(ScriptOptions, VersionShowsTheVersionAndEndsTheRun) {
        {std::vector<std::string>{"--version"}, std::vector<std::string>{"/E", "SONG", "OUT", "--Version"}}) {
     RunResult result = ws.run(args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "TONEX 1.01\n");
+    EXPECT_EQ(result.out, std::string("TONEX ") + kProgramVersion + "\n");
     EXPECT_FALSE(ws.exists("OUT.RCP"));
   }
 }

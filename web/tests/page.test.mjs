@@ -490,5 +490,12 @@ test('/T ticked without a setup file says so; the Remove buttons are named by wh
   assert.deepEqual(names, ['Remove the setup', 'Remove the table', 'Remove the part data']);
   assert.equal(await page.isVisible('#drop > p'), true);
   await page.close();
+});
 
+test('the footer shows the project version of CMakeLists.txt', async () => {
+  const cmake = await readFile(path.join(rootDir, 'CMakeLists.txt'), 'utf8');
+  const version = cmake.match(/^project\(tonex VERSION ([0-9.]+)/m)[1];
+  const page = await openPage(['en']);
+  assert.equal(await page.textContent('footer'), `TONEX ${version}`);
+  await page.close();
 });
