@@ -6,7 +6,10 @@ const $ = (id) => document.getElementById(id);
 const laneHeight = 22;
 const rulerHeight = 20;
 const labelWidth = 96;
+// The longest stretch of drawing between two frames, in milliseconds.
+const sliceMs = 12;
 let shown = null; // {report, lanes}
+let drawing = 0; // the picture being drawn, counted: a slice of an older one stops
 let texts = null;
 
 export const channelLabel = (channel) =>
@@ -106,7 +109,9 @@ function draw() {
       c.fillText(String(m + 1), at + 2, rulerHeight / 2);
     }
   });
-  lanes.forEach((track, i) => {
+  // The lanes are drawn a few at a time between frames, so that a large song's picture never holds
+  // up the page; a newer drawing (another zoom, another song) stops an older one.
+  const drawLane = (track, i) => {
     const top = rulerHeight + i * laneHeight;
     // A loop, not Math.min(...keys): a dense track has more notes than a call takes arguments.
     let low = 127;
@@ -124,9 +129,13 @@ function draw() {
       c.fillRect(x(tick), y, Math.max(1.5, x(tick + length) - x(tick) - 0.5), 2);
     }
     let free = -Infinity;
+    let marked = -Infinity;
     for (let i = 0; i < track.programs.length; i += 4) {
       const p = { tick: track.programs[i], program: track.programs[i + 2], bank: track.programs[i + 3] < 0 ? null : track.programs[i + 3] };
       const at = x(p.tick);
+      // Marks closer than a pixel look as one: the first stands for them.
+      if (at - marked < 1) continue;
+      marked = at;
       c.fillStyle = mark;
       c.beginPath();
       c.moveTo(at - 3, top + 1);
@@ -139,7 +148,19 @@ function draw() {
         free = at + 6 + c.measureText(label).width;
       }
     }
-  });
+  };
+  const generation = ++drawing;
+  const picture = $('picture');
+  delete picture.dataset.drawn;
+  let next = 0;
+  const slice = () => {
+    if (generation !== drawing) return;
+    const until = performance.now() + sliceMs;
+    while (next < lanes.length && performance.now() < until) drawLane(lanes[next], next++);
+    if (next < lanes.length) requestAnimationFrame(slice);
+    else picture.dataset.drawn = 'true';
+  };
+  slice();
 
   const l = setCanvasSize($('lane-labels'), labelWidth, height);
   l.font = '11px system-ui, sans-serif';
@@ -163,6 +184,27 @@ function cell(row, text, header = false) {
   return element;
 }
 
+// A track's changes run to thousands in a large song: a cell shows the first few, and the rest on request.
+const changesShown = 8;
+function showChanges(into, changes, from, to) {
+  const lines = changes.slice(from, to).map((change) => {
+    const line = document.createElement('div');
+    line.textContent = texts.change(change, channelLabel(change.channel), newValueText(change.new, change.bank));
+    return line;
+  });
+  into.append(...lines);
+  if (to >= changes.length) return;
+  const more = document.createElement('button');
+  more.type = 'button';
+  more.className = 'more-changes';
+  more.textContent = texts.moreChanges(changes.length - to);
+  more.addEventListener('click', () => {
+    more.remove();
+    showChanges(into, changes, to, changes.length);
+  });
+  into.append(more);
+}
+
 function fillTables() {
   const { report } = shown;
   const tracks = $('tracks');
@@ -178,11 +220,7 @@ function fillTables() {
     cell(row, track.memo);
     const changes = cell(row, '');
     if (track.changes.length === 0) changes.textContent = texts.noChanges;
-    for (const change of track.changes) {
-      const line = document.createElement('div');
-      line.textContent = texts.change(change, channelLabel(change.channel), newValueText(change.new, change.bank));
-      changes.append(line);
-    }
+    showChanges(changes, track.changes, 0, changesShown);
     cell(row, String(track.notes.length / 5));
   }
   const timbres = $('timbres');
@@ -224,6 +262,7 @@ export function showLook(report, pageTexts) {
 
 export function clearLook() {
   shown = null;
+  drawing += 1;
   $('look-empty').hidden = false;
   $('look-content').hidden = true;
 }

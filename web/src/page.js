@@ -26,7 +26,7 @@ worker.onmessage = ({ data }) => {
     const { resolve, reject } = pending.get(data.id);
     pending.delete(data.id);
     if (data.error) reject(Object.assign(new Error(data.error.message), data.error, { cause: data.error.cause && new Error(data.error.cause) }));
-    else resolve(data.result);
+    else resolve({ ...data.result, playback: data.playback });
     return;
   }
   moduleState = data.kind === 'ready' ? 'moduleReady' : null;
@@ -226,7 +226,7 @@ function showResult(result, output) {
   if (result.midi) offerDownload(result.midi, `${output}.MID`, 'downloadMidi', 'audio/midi');
   $('downloads').hidden = false;
   if (result.report) showLook(result.report, t);
-  player.setSong(result.midi ?? null);
+  player.setSong(result.playback);
 }
 
 async function onConvert(event) {

@@ -213,6 +213,7 @@ test('the picture of a song of 36 tracks and 200 measures: a lane per track with
   const size = await page.$eval('#picture', (c) => [parseFloat(c.style.width), parseFloat(c.style.height)]);
   const zoom = Number(await page.inputValue('#zoom'));
   assert.deepEqual(size, [200 * zoom + 8, 20 + 32 * 22]);
+  await page.waitForSelector('#picture[data-drawn]');
   // The introduction's two measures are shaded in the first lane without notes there (track 1 begins
   // in measure 1 with notes, track 2 in measure 2: its lane in measure 1 shows only the shade).
   const [shaded, plain] = await page.$eval('#picture', (canvas, width) => {
