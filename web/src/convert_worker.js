@@ -2,7 +2,7 @@
 // responsive while a large song converts. It loads the module as soon as it starts (and says when
 // that is done), then answers each {id, files, options} with convert()'s result, its bytes and the
 // report's numbers handed over rather than copied, with the MIDI file read for playing (smf.js), or
-// the error that convert() threw. The page thus only shows what it is handed.
+// the error that convert() threw, and the LOG decoded. The page thus only shows what it is handed.
 import { convert, load } from './tonex.js';
 import { packedPlaybackOf } from './smf.js';
 
@@ -24,10 +24,12 @@ self.onmessage = async ({ data: { id, files, options } }) => {
         playback = { error: error.message };
       }
     }
+    // The LOG as the page shows it (megabytes for a large song, decoded here rather than there).
+    const logText = result.log && new TextDecoder('shift_jis').decode(result.log).replace(/\r\n/g, '\n');
     const numbers = (result.report?.tracks ?? []).flatMap((track) => [track.notes, track.programs]);
     const played = playback?.error ? [] : [playback?.timeMs, playback?.port, playback?.start, playback?.bytes];
     const moved = [result.song, result.log, result.midi, ...numbers, ...played].filter(Boolean).map((bytes) => bytes.buffer);
-    self.postMessage({ kind: 'result', id, result, playback }, moved);
+    self.postMessage({ kind: 'result', id, result, playback, logText }, moved);
   } catch (error) {
     self.postMessage({ kind: 'result', id, error: errorOf(error) });
   }
