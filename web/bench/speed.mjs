@@ -3,7 +3,11 @@
 // there, else a generated song of that size), with the default setup and the ready-made CM300.TBL,
 // --smf (TONEX_CORPUS_DIR names another corpus folder). Each side runs once untimed, then 9 times; the medians and their ratio are printed.
 //
-// Usage: node web/bench/speed.mjs PAGE_DIR TONEX_BINARY [SONG.RCP]     (web/bench/speed.sh runs it)
+// A song given on the command line is converted with the setup, table and part data given beside it
+// (told apart by their extensions: .CM6, .TBL, .PRT), or with the default setup and CM300.TBL.
+//
+// Usage: node web/bench/speed.mjs PAGE_DIR TONEX_BINARY [SONG.RCP [SETUP.CM6] [TABLE.TBL] [PART.PRT]]
+//        (web/bench/speed.sh runs it)
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, writeFile, rm } from 'node:fs/promises';
@@ -15,7 +19,8 @@ import { launch } from '../tests/browser.mjs';
 import { requestOf } from '../src/tonex.js';
 
 const rootDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const [pageDir, binary, songArg] = process.argv.slice(2);
+const [pageDir, binary, songArg, ...others] = process.argv.slice(2);
+const given = (extension) => others.find((name) => name.toUpperCase().endsWith(extension));
 if (!pageDir || !binary) {
   console.error('usage: node web/bench/speed.mjs PAGE_DIR TONEX_BINARY [SONG.RCP]');
   process.exit(2);
@@ -55,8 +60,14 @@ async function generatedSong() {
 const songBytes = songArg ? new Uint8Array(await readFile(songArg))
   : existsSync(corpusSong) ? new Uint8Array(await readFile(corpusSong)) : await generatedSong();
 const songName = songArg ? path.basename(songArg) : existsSync(corpusSong) ? 'GSLAM.RCP' : 'GENERATED.RCP';
-const table = { name: 'CM300.TBL', bytes: new Uint8Array(await readFile(path.join(rootDir, 'tables', 'CM300.TBL'))) };
-const files = { song: { name: songName, bytes: songBytes }, table };
+const fileOf = async (name) => name && { name: path.basename(name), bytes: new Uint8Array(await readFile(name)) };
+const files = {
+  song: { name: songName, bytes: songBytes },
+  setup: await fileOf(given('.CM6')),
+  table: await fileOf(given('.TBL') ?? path.join(rootDir, 'tables', 'CM300.TBL')),
+  part: await fileOf(given('.PRT')),
+};
+for (const role of Object.keys(files)) if (!files[role]) delete files[role];
 const options = { smf: true, language: 'en' };
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -102,7 +113,7 @@ try {
   const pageMs = median(measured.times);
   const nativeMs = median(native);
   const same = nativeMidi !== null && measured.midi !== null && Buffer.compare(nativeMidi, Buffer.from(measured.midi)) === 0;
-  console.log(`song: ${songName} (${songBytes.length} bytes), /FCM300 --smf; status native ${nativeStatus}, page ${measured.status}; MIDI files identical: ${same}`);
+  console.log(`song: ${songName} (${songBytes.length} bytes), ${request.args.join(' ')}; status native ${nativeStatus}, page ${measured.status}; MIDI files identical: ${same}`);
   console.log(`native program, wall time, median of ${runs}: ${nativeMs.toFixed(1)} ms (min ${Math.min(...native).toFixed(1)}, max ${Math.max(...native).toFixed(1)})`);
   console.log(`convert() in the page, median of ${runs}:     ${pageMs.toFixed(1)} ms (min ${Math.min(...measured.times).toFixed(1)}, max ${Math.max(...measured.times).toFixed(1)})`);
   console.log(`ratio page / native: ${(pageMs / nativeMs).toFixed(2)} (target: at most 3)`);

@@ -1,8 +1,10 @@
 // The conversion off the page's main thread: a module worker over tonex.js, so that the page stays
 // responsive while a large song converts. It loads the module as soon as it starts (and says when
 // that is done), then answers each {id, files, options} with convert()'s result, its bytes and the
-// report's numbers handed over rather than copied, or the error that convert() threw.
+// report's numbers handed over rather than copied, with the MIDI file read for playing (smf.js), or
+// the error that convert() threw, and the LOG decoded. The page thus only shows what it is handed.
 import { convert, load } from './tonex.js';
+import { packedPlaybackOf } from './smf.js';
 
 const errorOf = (error) => ({ name: error?.name, message: error?.message ?? String(error), code: error?.code, cause: error?.cause?.message });
 
@@ -14,9 +16,20 @@ load().then(
 self.onmessage = async ({ data: { id, files, options } }) => {
   try {
     const result = await convert(files, options);
+    let playback = null;
+    if (result.midi) {
+      try {
+        playback = packedPlaybackOf(result.midi);
+      } catch (error) {
+        playback = { error: error.message };
+      }
+    }
+    // The LOG as the page shows it (megabytes for a large song, decoded here rather than there).
+    const logText = result.log && new TextDecoder('shift_jis').decode(result.log).replace(/\r\n/g, '\n');
     const numbers = (result.report?.tracks ?? []).flatMap((track) => [track.notes, track.programs]);
-    const moved = [result.song, result.log, result.midi, ...numbers].filter(Boolean).map((bytes) => bytes.buffer);
-    self.postMessage({ kind: 'result', id, result }, moved);
+    const played = playback?.error ? [] : [playback?.timeMs, playback?.port, playback?.start, playback?.bytes];
+    const moved = [result.song, result.log, result.midi, ...numbers, ...played].filter(Boolean).map((bytes) => bytes.buffer);
+    self.postMessage({ kind: 'result', id, result, playback, logText }, moved);
   } catch (error) {
     self.postMessage({ kind: 'result', id, error: errorOf(error) });
   }

@@ -1,12 +1,16 @@
 // Look: the converted song's tracks as a table and as a picture drawn from the converter's report, one
-// lane per track along the measures, notes as short bars, program changes marked with their new value,
-// the part data introduction shaded.
+// lane per track along the measures, notes as short bars, program changes marked with their new value
+// above them, the part data introduction shaded before the song's measure 1, the tracks without notes
+// or program changes on one line at the bottom.
 
 const $ = (id) => document.getElementById(id);
-const laneHeight = 22;
+const laneHeight = 28;
 const rulerHeight = 20;
 const labelWidth = 96;
-let shown = null; // {report, lanes}
+// The longest stretch of drawing between two frames, in milliseconds.
+const sliceMs = 12;
+let shown = null; // {report, lanes: {drawn, empty, count}}
+let drawing = 0; // the picture being drawn, counted: a slice of an older one stops
 let texts = null;
 
 export const channelLabel = (channel) =>
@@ -19,9 +23,9 @@ export const newValueText = (value, bank) => (bank === null || bank === undefine
 export const timbreText = ({ kind, letter, number, name }) =>
   (kind === 'pcm' ? `${letter}${String(number).padStart(3, '0')} ${name}` : `${letter}${String(number).padStart(2)}  ${name}`).trimEnd();
 
-// The x position of a tick: measures may differ in length, so each measure gets the same width and a
-// tick lies in its measure by its share of that measure's ticks.
-function positionOf(measures, endTick, width) {
+// The x position of a tick: each measure has its place, from left[m] to left[m + 1], and a tick lies in
+// its measure by its share of that measure's ticks (measures may differ in length).
+function positionOf(measures, endTick, left) {
   const ends = [...measures.slice(1), Math.max(endTick + 1, measures.at(-1) + 1)];
   return (tick) => {
     let low = 0;
@@ -31,13 +35,24 @@ function positionOf(measures, endTick, width) {
       if (measures[mid] <= tick) low = mid;
       else high = mid - 1;
     }
-    const share = (tick - measures[low]) / Math.max(1, ends[low] - measures[low]);
-    return (low + Math.min(1, Math.max(0, share))) * width;
+    const share = Math.min(1, Math.max(0, (tick - measures[low]) / Math.max(1, ends[low] - measures[low])));
+    return left[low] + share * (left[low + 1] - left[low]);
   };
 }
 
 function programText(p) {
   return p.bank === null || p.bank === undefined ? String(p.program) : `${p.bank}:${p.program}`;
+}
+
+// Track numbers as runs: "5–17, 20".
+export function trackRuns(numbers) {
+  const runs = [];
+  for (const n of numbers) {
+    const run = runs.at(-1);
+    if (run && run[1] === n - 1) run[1] = n;
+    else runs.push([n, n]);
+  }
+  return runs.map(([from, to]) => (from === to ? String(from) : `${from}–${to}`)).join(', ');
 }
 
 function setCanvasSize(canvas, width, height) {
@@ -52,16 +67,35 @@ function setCanvasSize(canvas, width, height) {
   return context;
 }
 
+// The picture's lanes: one for each track with notes or program changes, then one line for all the
+// others, if any.
+const lanesOf = (report) => {
+  const drawn = report.tracks.filter((track) => track.notes.length > 0 || track.programs.length > 0);
+  const empty = report.tracks.filter((track) => !drawn.includes(track)).map((track) => track.number);
+  return { drawn, empty, count: drawn.length + (empty.length > 0 ? 1 : 0) };
+};
+
+// A lane: a strip for the program changes' labels over the notes, so that no label covers a note.
+const labelStrip = 10;
+
 function draw() {
   if (!shown) return;
   const { report, lanes } = shown;
   const measures = report.measures.length > 0 ? report.measures : [0];
-  const measureWidth = Number($('zoom').value);
-  const width = Math.min(30000, measures.length * measureWidth + 8);
-  const height = rulerHeight + lanes.length * laneHeight;
-  // A few pixels before measure 1 keep the marks of its first tick whole.
-  const place = positionOf(measures, report.endTick ?? 0, Math.min(measureWidth, (width - 8) / measures.length));
-  const x = (tick) => 4 + place(tick);
+  const intro = Math.min(report.introMeasures ?? 0, measures.length);
+  const height = rulerHeight + lanes.count * laneHeight;
+  const c = $('picture').getContext('2d');
+  c.font = '10px system-ui, sans-serif';
+  // The introduction is drawn before the song's measure 1, at least as wide as its label.
+  const introLabel = intro > 0 ? texts.intro : '';
+  const introWidth = intro > 0 ? Math.max(intro * Number($('zoom').value), c.measureText(introLabel).width + 8) : 0;
+  const songMeasures = measures.length - intro;
+  const measureWidth = Math.min(Number($('zoom').value), (30000 - 8 - introWidth) / Math.max(1, songMeasures));
+  // A few pixels before the first measure keep the marks of its first tick whole.
+  const left = Array.from({ length: measures.length + 1 }, (_, m) =>
+    4 + (m < intro ? (m * introWidth) / intro : introWidth + (m - intro) * measureWidth));
+  const width = Math.ceil(left[measures.length] + 4);
+  const x = positionOf(measures, report.endTick ?? 0, left);
   const style = getComputedStyle(document.documentElement);
   const color = (name, fallback) => style.getPropertyValue(name).trim() || fallback;
   const ink = color('--ink', '#222');
@@ -71,43 +105,48 @@ function draw() {
   const mark = color('--mark', '#c0392b');
   const shade = color('--shade', 'rgba(240, 180, 40, 0.25)');
 
-  const c = setCanvasSize($('picture'), width, height);
+  const picture = $('picture');
+  setCanvasSize(picture, width, height);
+  // Every text drawn, with its box, for reading the picture back (its tests).
+  picture.drawnTexts = [];
+  const text = (context, label, at, y) => {
+    context.fillText(label, at, y);
+    picture.drawnTexts.push({ text: label, left: at, right: at + context.measureText(label).width, y });
+  };
   c.clearRect(0, 0, width, height);
   c.font = '10px system-ui, sans-serif';
   c.textBaseline = 'middle';
-  lanes.forEach((_, i) => {
-    if (i % 2 === 0) {
-      c.fillStyle = lane;
-      c.fillRect(0, rulerHeight + i * laneHeight, width, laneHeight);
-    }
-  });
-  const intro = Math.min(report.introMeasures ?? 0, measures.length);
-  if (intro > 0) {
-    const end = intro < measures.length ? x(measures[intro]) : width;
-    c.fillStyle = shade;
-    c.fillRect(x(measures[0]), 0, end - x(measures[0]), height);
-    c.fillStyle = ink;
-    c.textAlign = 'right';
-    c.fillText(texts.intro, end - 3, rulerHeight / 2);
-    c.textAlign = 'left';
+  for (let i = 0; i < lanes.count; i += 2) {
+    c.fillStyle = lane;
+    c.fillRect(0, rulerHeight + i * laneHeight, width, laneHeight);
   }
-  // Measure lines, and measure numbers as far apart as they fit.
+  if (intro > 0) {
+    c.fillStyle = shade;
+    c.fillRect(left[0], 0, left[intro] - left[0], height);
+    c.fillStyle = ink;
+    text(c, introLabel, left[0] + 3, rulerHeight / 2);
+  }
+  // Measure lines, and the song's own measure numbers (1 where the song begins, after the
+  // introduction) as far apart as they fit.
   const every = [1, 2, 4, 5, 10, 20, 50, 100].find((n) => n * measureWidth >= 28) ?? 100;
-  measures.forEach((tick, m) => {
-    const at = Math.round(x(tick)) + 0.5;
-    c.strokeStyle = m % 4 === 0 ? faint : lane;
+  for (let m = 0; m < measures.length; m += 1) {
+    const at = Math.round(left[m]) + 0.5;
+    c.strokeStyle = m === intro || (m - intro) % 4 === 0 ? faint : lane;
     c.beginPath();
     c.moveTo(at, rulerHeight - 4);
     c.lineTo(at, height);
     c.stroke();
-    // Inside the introduction its name stands in place of the measure numbers.
-    if (m % every === 0 && (m === 0 || m >= intro)) {
+    if (m >= intro && (m - intro) % every === 0) {
       c.fillStyle = ink;
-      c.fillText(String(m + 1), at + 2, rulerHeight / 2);
+      text(c, String(m - intro + 1), at + 2, rulerHeight / 2);
     }
-  });
-  lanes.forEach((track, i) => {
+  }
+  // The lanes are drawn a few at a time between frames, so that a large song's picture never holds
+  // up the page; a newer drawing (another zoom, another song) stops an older one.
+  const drawLane = (track, i) => {
     const top = rulerHeight + i * laneHeight;
+    const notesTop = top + labelStrip + 2;
+    const notesHeight = laneHeight - labelStrip - 6;
     // A loop, not Math.min(...keys): a dense track has more notes than a call takes arguments.
     let low = 127;
     let high = 0;
@@ -120,39 +159,56 @@ function draw() {
     c.fillStyle = note;
     for (let i = 0; i < notes.length; i += 5) {
       const [tick, length, key] = [notes[i], notes[i + 1], notes[i + 2]];
-      const y = top + 4 + (1 - (key - low) / span) * (laneHeight - 10);
+      const y = notesTop + (1 - (key - low) / span) * notesHeight;
       c.fillRect(x(tick), y, Math.max(1.5, x(tick + length) - x(tick) - 0.5), 2);
     }
     let free = -Infinity;
+    let marked = -Infinity;
     for (let i = 0; i < track.programs.length; i += 4) {
       const p = { tick: track.programs[i], program: track.programs[i + 2], bank: track.programs[i + 3] < 0 ? null : track.programs[i + 3] };
       const at = x(p.tick);
+      // Marks closer than a pixel look as one: the first stands for them.
+      if (at - marked < 1) continue;
+      marked = at;
       c.fillStyle = mark;
       c.beginPath();
-      c.moveTo(at - 3, top + 1);
-      c.lineTo(at + 3, top + 1);
-      c.lineTo(at, top + 6);
+      c.moveTo(at - 3, top + labelStrip - 1);
+      c.lineTo(at + 3, top + labelStrip - 1);
+      c.lineTo(at, top + labelStrip + 3);
       c.fill();
+      // A label stands in the strip over the notes, right of its mark, where the one before leaves room.
       const label = programText(p);
       if (at >= free) {
-        c.fillText(label, at + 4, top + 6);
+        text(c, label, at + 4, top + labelStrip / 2 + 1);
         free = at + 6 + c.measureText(label).width;
       }
     }
-  });
+  };
+  const generation = ++drawing;
+  delete picture.dataset.drawn;
+  let next = 0;
+  const slice = () => {
+    if (generation !== drawing) return;
+    const until = performance.now() + sliceMs;
+    while (next < lanes.drawn.length && performance.now() < until) drawLane(lanes.drawn[next], next++);
+    if (next < lanes.drawn.length) requestAnimationFrame(slice);
+    else picture.dataset.drawn = 'true';
+  };
+  slice();
 
   const l = setCanvasSize($('lane-labels'), labelWidth, height);
   l.font = '11px system-ui, sans-serif';
   l.textBaseline = 'middle';
-  lanes.forEach((track, i) => {
+  const laneNames = lanes.drawn.map((track) => `${track.number} ${channelLabel(track.channelBefore)}→${channelLabel(track.channelAfter)}`);
+  if (lanes.empty.length > 0) laneNames.push(texts.emptyLane(trackRuns(lanes.empty)));
+  laneNames.forEach((name, i) => {
     const top = rulerHeight + i * laneHeight;
     if (i % 2 === 0) {
       l.fillStyle = lane;
       l.fillRect(0, top, labelWidth, laneHeight);
     }
     l.fillStyle = ink;
-    const channels = `${channelLabel(track.channelBefore)}→${channelLabel(track.channelAfter)}`;
-    l.fillText(`${track.number} ${channels}`, 4, top + laneHeight / 2, labelWidth - 8);
+    l.fillText(name, 4, top + laneHeight / 2, labelWidth - 8);
   });
 }
 
@@ -161,6 +217,27 @@ function cell(row, text, header = false) {
   element.textContent = text;
   row.append(element);
   return element;
+}
+
+// A track's changes run to thousands in a large song: a cell shows the first few, and the rest on request.
+const changesShown = 8;
+function showChanges(into, changes, from, to) {
+  const lines = changes.slice(from, to).map((change) => {
+    const line = document.createElement('div');
+    line.textContent = texts.change(change, channelLabel(change.channel), newValueText(change.new, change.bank));
+    return line;
+  });
+  into.append(...lines);
+  if (to >= changes.length) return;
+  const more = document.createElement('button');
+  more.type = 'button';
+  more.className = 'more-changes';
+  more.textContent = texts.moreChanges(changes.length - to);
+  more.addEventListener('click', () => {
+    more.remove();
+    showChanges(into, changes, to, changes.length);
+  });
+  into.append(more);
 }
 
 function fillTables() {
@@ -178,11 +255,7 @@ function fillTables() {
     cell(row, track.memo);
     const changes = cell(row, '');
     if (track.changes.length === 0) changes.textContent = texts.noChanges;
-    for (const change of track.changes) {
-      const line = document.createElement('div');
-      line.textContent = texts.change(change, channelLabel(change.channel), newValueText(change.new, change.bank));
-      changes.append(line);
-    }
+    showChanges(changes, track.changes, 0, changesShown);
     cell(row, String(track.notes.length / 5));
   }
   const timbres = $('timbres');
@@ -203,16 +276,14 @@ function fillTables() {
 
 function describe() {
   const { report, lanes } = shown;
-  $('picture').setAttribute('aria-label', texts.pictureLabel(lanes.length, report.measures.length));
-  $('picture-scroll').setAttribute('aria-label', texts.pictureLabel(lanes.length, report.measures.length));
-  const left = report.tracks.length - lanes.length;
-  $('picture-note').textContent = left > 0 ? texts.emptyTracks(left) : '';
+  $('picture').setAttribute('aria-label', texts.pictureLabel(lanes.count, report.measures.length));
+  $('picture-scroll').setAttribute('aria-label', texts.pictureLabel(lanes.count, report.measures.length));
+  $('picture-note').textContent = lanes.empty.length > 0 ? texts.emptyTracks(trackRuns(lanes.empty)) : '';
 }
 
 export function showLook(report, pageTexts) {
   texts = pageTexts;
-  const lanes = report.tracks.filter((track) => track.notes.length > 0 || track.programs.length > 0);
-  shown = { report, lanes };
+  shown = { report, lanes: lanesOf(report) };
   const fit = Math.floor(($('look').clientWidth - labelWidth - 24) / Math.max(1, report.measures.length));
   $('zoom').value = String(Math.max(8, Math.min(200, fit)));
   $('look-empty').hidden = true;
@@ -224,6 +295,7 @@ export function showLook(report, pageTexts) {
 
 export function clearLook() {
   shown = null;
+  drawing += 1;
   $('look-empty').hidden = false;
   $('look-content').hidden = true;
 }

@@ -26,7 +26,7 @@ worker.onmessage = ({ data }) => {
     const { resolve, reject } = pending.get(data.id);
     pending.delete(data.id);
     if (data.error) reject(Object.assign(new Error(data.error.message), data.error, { cause: data.error.cause && new Error(data.error.cause) }));
-    else resolve(data.result);
+    else resolve({ ...data.result, playback: data.playback, logText: data.logText });
     return;
   }
   moduleState = data.kind === 'ready' ? 'moduleReady' : null;
@@ -213,10 +213,12 @@ function showStatus(result, tableGiven, midiFault) {
   else setStatus('done', 'done');
 }
 
-function showResult(result, output) {
+// The result in two tasks, so that neither holds up the page long: the console, the
+// LOG's first part and the downloads, then the Look section and the player.
+async function showResult(result, output) {
   $('console').textContent = result.console;
   $('console-box').hidden = false;
-  logText = result.log ? new TextDecoder('shift_jis').decode(result.log).replace(/\r\n/g, '\n') : t.noLog;
+  logText = result.logText ?? t.noLog;
   $('log').textContent = '';
   showMoreLog();
   $('log-box').hidden = false;
@@ -225,8 +227,9 @@ function showResult(result, output) {
   if (result.log) offerDownload(result.log, `${output}.LOG`, 'downloadLog', 'text/plain; charset=shift_jis');
   if (result.midi) offerDownload(result.midi, `${output}.MID`, 'downloadMidi', 'audio/midi');
   $('downloads').hidden = false;
+  await new Promise((next) => setTimeout(next));
   if (result.report) showLook(result.report, t);
-  player.setSong(result.midi ?? null);
+  player.setSong(result.playback);
 }
 
 async function onConvert(event) {
@@ -260,7 +263,7 @@ async function onConvert(event) {
     const { result, midiFault } = await converted(files, options);
     // The name the run wrote its files under: upper-cased, without an extension, DEMOOUT by default.
     last = { files, options, output: requestOf(files, options).options.output };
-    showResult(result, last.output);
+    await showResult(result, last.output);
     showStatus(result, files.table !== undefined, midiFault);
   } catch (error) {
     if (error.key) setStatus('error', error.key, ...error.values);

@@ -1,8 +1,6 @@
 // Play: the converted song's MIDI file sent to a MIDI output through Web MIDI, each message with its
 // time stamp, at most about 100 ms ahead of time, from a timer, so that Stop is prompt. Channels 17 to 32 (the second port) go to a second output when one
 // is picked, else to the first. Stop sends all-notes-off and reset-all-controllers on every channel.
-import { playbackOf } from './smf.js';
-
 const lookaheadMs = 100;
 const pumpMs = 25;
 const startDelayMs = 200;
@@ -88,24 +86,24 @@ export class Player {
     else if (this.midiState.key === 'noOutputs') this.midiState = { key: null, values: [] };
   }
 
-  setSong(midi) {
+  // The song's messages as smf.js's packedPlaybackOf gives them, {error} when the MIDI file could not
+  // be read, or null for none.
+  setSong(playback) {
     this.stop();
     this.events = null;
-    if (midi === null) {
+    if (!playback) {
       this.songState = { key: 'playEmpty', values: [] };
+    } else if (playback.error !== undefined) {
+      this.songState = { key: 'badMidiFile', values: [playback.error] };
     } else {
-      try {
-        this.events = playbackOf(midi);
-        this.songState = { key: 'ready', values: [clock(this.length())] };
-      } catch (error) {
-        this.songState = { key: 'badMidiFile', values: [error.message] };
-      }
+      this.events = playback;
+      this.songState = { key: 'ready', values: [clock(this.length())] };
     }
     this.update();
   }
 
   length() {
-    return this.events?.length ? this.events.at(-1).timeMs : 0;
+    return this.events?.timeMs.at(-1) ?? 0;
   }
 
   update() {
@@ -116,10 +114,8 @@ export class Player {
     el.output2.disabled = !hasOutputs || this.sending !== null;
     el.play.disabled = !hasOutputs || !this.events || this.sending !== null;
     el.stop.disabled = this.sending === null;
-    const secondPort = this.events?.some((e) => e.port >= 1) ?? false;
-    el.mergeNote.hidden = !(secondPort && hasOutputs && el.output2.value === '');
-    const sysex = this.events?.some((e) => e.bytes[0] === 0xf0) ?? false;
-    el.sysexNote.hidden = !(sysex && this.access && !this.access.sysexEnabled);
+    el.mergeNote.hidden = !(this.events?.secondPort && hasOutputs && el.output2.value === '');
+    el.sysexNote.hidden = !(this.events?.sysex && this.access && !this.access.sysexEnabled);
     this.render(el.status, this.midiState);
     // Ready, but nothing to play on yet: the one message says what to do first (or, without Web MIDI,
     // the status above says why it cannot be played).
@@ -147,13 +143,15 @@ export class Player {
     if (!s) return;
     const now = performance.now() - s.start;
     const sysex = this.access.sysexEnabled;
-    while (s.next < this.events.length && this.events[s.next].timeMs <= now + lookaheadMs) {
-      const event = this.events[s.next++];
-      if (event.bytes[0] === 0xf0 && !sysex) continue;
-      const output = event.port >= 1 && s.second ? s.second : s.first;
-      output.send(event.bytes, s.start + event.timeMs);
+    const { timeMs, port, start, bytes } = this.events;
+    while (s.next < timeMs.length && timeMs[s.next] <= now + lookaheadMs) {
+      const i = s.next++;
+      const message = bytes.subarray(start[i], start[i + 1]);
+      if (message[0] === 0xf0 && !sysex) continue;
+      const output = port[i] >= 1 && s.second ? s.second : s.first;
+      output.send(message, s.start + timeMs[i]);
     }
-    if (s.next >= this.events.length && now >= this.length()) {
+    if (s.next >= timeMs.length && now >= this.length()) {
       clearInterval(s.timer);
       this.sending = null;
       this.songState = { key: 'finished', values: [] };

@@ -103,3 +103,28 @@ export function playbackOf(bytes) {
     return { timeMs, port: event.port, bytes: event.bytes };
   });
 }
+
+// The same messages packed for handing from a worker to the page without copying: per message its
+// time, its port and where its bytes begin in `bytes` (`start` has one more entry, the end); and
+// whether any goes to the second port or is a system exclusive message.
+export function packedPlaybackOf(midi) {
+  const events = playbackOf(midi);
+  const timeMs = new Float64Array(events.length);
+  const port = new Uint8Array(events.length);
+  const start = new Uint32Array(events.length + 1);
+  const bytes = new Uint8Array(events.reduce((size, event) => size + event.bytes.length, 0));
+  let at = 0;
+  events.forEach((event, i) => {
+    timeMs[i] = event.timeMs;
+    port[i] = event.port;
+    start[i] = at;
+    bytes.set(event.bytes, at);
+    at += event.bytes.length;
+  });
+  start[events.length] = at;
+  return {
+    timeMs, port, start, bytes,
+    secondPort: port.some((p) => p >= 1),
+    sysex: events.some((event) => event.bytes[0] === 0xf0),
+  };
+}

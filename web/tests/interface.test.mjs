@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { requestOf, defaultOutputName, completeOptions } from '../src/tonex.js';
-import { playbackOf } from '../src/smf.js';
+import { playbackOf, packedPlaybackOf } from '../src/smf.js';
 
 const file = (name) => ({ name, bytes: new Uint8Array([1, 2, 3]) });
 
@@ -90,4 +90,10 @@ test('a MIDI file plays as its messages in time order with their ports, through 
     [1500, 0, [0x90, 62, 100]],
   ]);
   assert.throws(() => playbackOf(new Uint8Array([1, 2, 3])), /not a MIDI file/);
+  // Packed for the trip from the worker: the same messages, times and ports.
+  const packed = packedPlaybackOf(twoTrackSmf());
+  const unpacked = [...packed.timeMs].map((timeMs, i) => [timeMs, packed.port[i], [...packed.bytes.subarray(packed.start[i], packed.start[i + 1])]]);
+  assert.deepEqual(unpacked, played);
+  assert.equal(packed.start.at(-1), packed.bytes.length);
+  assert.deepEqual([packed.secondPort, packed.sysex], [true, true]);
 });

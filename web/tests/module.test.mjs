@@ -188,7 +188,7 @@ test('the page as one file, opened from disk offline, converts the example with 
 // one skips without them.
 const makeBenchSongs = path.resolve(process.env.TONEX_MAKE_BENCH_SONGS ?? path.join(rootDir, 'build-ci-bench', 'bench', 'make_bench_songs'));
 
-test('the 36-track worst case converts with its MIDI file while the main thread keeps beating', { skip: skip || (!existsSync(makeBenchSongs) && `no ${makeBenchSongs} (TONEX_MAKE_BENCH_SONGS)`), todo: 'the main thread still stops for about 4 s after the result arrives (showing it)' }, async () => {
+test('the 36-track worst case converts with its MIDI file while the main thread keeps beating', { skip: skip || (!existsSync(makeBenchSongs) && `no ${makeBenchSongs} (TONEX_MAKE_BENCH_SONGS)`) }, async () => {
   const songs = await mkdtemp(path.join(tmpdir(), 'tonex-bench-songs-'));
   try {
     const made = spawnSync(makeBenchSongs, [songs]);
@@ -213,8 +213,9 @@ test('the 36-track worst case converts with its MIDI file while the main thread 
     const longest = await page.evaluate(() => { clearInterval(window.beating); return window.beats.longest; });
     assert.match(await page.textContent('#status'), /^Converted/);
     assert.equal(await page.locator('#download-list a[download$=".MID"]').count(), 1);
-    // The page froze for 5 s when it converted on the main thread; drawing the 36 lanes of the
-    // result still runs there. The bound stays well clear of a loaded two-core machine's noise.
+    // The page froze for 5 s when it converted on the main thread, and for 4 s more while it showed
+    // the result (every change of the tracks' table in the document, the 36 lanes drawn at once);
+    // now about 0.3 s. The bound stays well clear of a loaded two-core machine's noise.
     console.log(`the longest main-thread gap while the 36-track worst case converted: ${Math.round(longest)} ms`);
     assert.ok(longest < 1000, `the main thread stopped for ${Math.round(longest)} ms`);
     assert.deepEqual(page.errors, []);

@@ -203,24 +203,43 @@ test('a dropped file that is not an RCP song is taken as the song and its messag
   await page.close();
 });
 
-test('the picture of a song of 36 tracks and 200 measures: a lane per track with notes, the introduction shaded', async () => {
+test('the picture of a song of 36 tracks and 200 measures: a lane per track with notes, the introduction shaded before measure 1, the empty tracks on one line', async () => {
   const page = await openPage(['en']);
   await page.setInputFiles('#song-file', { name: 'BIG.RCP', mimeType: 'application/octet-stream', buffer: await readFile(path.join(examples, 'DEMO.RCP')) });
   await page.click('#convert-button');
   await page.waitForSelector('#status.done');
   assert.equal(await page.locator('#tracks tbody tr').count(), 36);
-  assert.equal(await page.textContent('#picture-note'), '4 tracks without notes or program changes are left out of the picture.');
-  const size = await page.$eval('#picture', (c) => [parseFloat(c.style.width), parseFloat(c.style.height)]);
+  assert.equal(await page.textContent('#picture-note'), 'Tracks 33–36 have no notes or program changes: they share the picture\'s last line.');
+  await page.waitForSelector('#picture[data-drawn]');
   const zoom = Number(await page.inputValue('#zoom'));
-  assert.deepEqual(size, [200 * zoom + 8, 20 + 32 * 22]);
+  const { size, texts } = await page.$eval('#picture', (c) => ({ size: [parseFloat(c.style.width), parseFloat(c.style.height)], texts: c.drawnTexts }));
+  // 32 lanes of tracks and the line of the four empty ones.
+  assert.equal(size[1], 20 + 33 * 28);
+  // The introduction's label stands whole inside the picture, before the song's measure 1, whose
+  // number stands where the song's first measure begins: after the two measures of the introduction.
+  const intro = texts.find((t) => t.text === 'intro');
+  const one = texts.find((t) => t.text === '1' && t.y === 10);
+  assert.ok(intro && one, JSON.stringify(texts.slice(0, 4)));
+  assert.ok(intro.left >= 0 && intro.right < one.left, JSON.stringify([intro, one]));
+  const introWidth = one.left - 2 - 4;
+  assert.ok(introWidth >= 2 * zoom - 1, `the introduction is ${introWidth} pixels wide, two measures of ${zoom}`);
+  assert.ok(Math.abs(size[0] - (4 + introWidth + 198 * zoom + 4)) <= 1.5, `width ${size[0]}`);
+  const numbers = texts.filter((t) => t.y === 10 && /^\d+$/.test(t.text)).map((t) => Number(t.text));
+  assert.equal(numbers[0], 1);
+  assert.ok(numbers.at(-1) <= 198, `the last measure number is ${numbers.at(-1)}: the song has 198 measures after its introduction`);
+  // No program change's label covers a note: every label lies in its lane's strip above the notes.
+  for (const label of texts.filter((t) => t.y > 20)) {
+    const top = 20 + Math.floor((label.y - 20) / 28) * 28;
+    assert.ok(label.y - 5 >= top && label.y + 5 <= top + 12, JSON.stringify(label));
+  }
   // The introduction's two measures are shaded in the first lane without notes there (track 1 begins
   // in measure 1 with notes, track 2 in measure 2: its lane in measure 1 shows only the shade).
-  const [shaded, plain] = await page.$eval('#picture', (canvas, width) => {
+  const [shaded, plain] = await page.$eval('#picture', (canvas, [introWidth, zoom]) => {
     const ratio = canvas.width / parseFloat(canvas.style.width);
     const c = canvas.getContext('2d');
     const at = (x, y) => [...c.getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data];
-    return [at(width * 0.5, 20 + 22 * 1 + 15), at(width * 2.5, 20 + 22 * 1 + 15)];
-  }, zoom);
+    return [at(4 + introWidth / 4, 20 + 28 * 1 + 20), at(4 + introWidth + zoom * 0.5, 20 + 28 * 1 + 20)];
+  }, [introWidth, zoom]);
   assert.notDeepEqual(shaded, plain);
   await page.setViewportSize({ width: 1100, height: 900 });
   await page.locator('#look').screenshot({ path: path.join(shotDir, 'look-36-tracks-200-measures.png') });
