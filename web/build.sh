@@ -40,8 +40,10 @@ cmake -S "$root" -B "$work/host" -DTONEX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$work/host" --target tonex_texts -j "$jobs" >/dev/null
 generated=$work/host/generated
 
-# C++ exceptions are thrown and caught only when both the compiles and the link pass -fexceptions.
-flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+# C++ exceptions are thrown and caught only when both the compiles and the link pass the flag; they
+# are WebAssembly's own (-fwasm-exceptions), which cost nothing until one is thrown, where the
+# JavaScript-based ones (-fexceptions) wrap every call that may throw (a quarter of convert()'s time).
+flags=(-std=c++20 -O2 -fwasm-exceptions -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
        -Werror -I"$root/src" -I"$generated")
 
 echo "web/build.sh: compiling the library with $(em++ --version | head -n 1)"
