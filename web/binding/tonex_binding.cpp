@@ -163,7 +163,8 @@ std::string headerSetupName(const std::vector<std::uint8_t>& song) {
   return finalNameComponent(setupFieldName(header));
 }
 
-// --- The report: JSON text for all but the notes and program changes, which go as flat numbers.
+// --- The report: JSON text for all but the tracks' changes, notes and program changes, which go as
+// flat numbers.
 
 void appendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
@@ -204,17 +205,7 @@ std::string reportJson(const ConversionReport& report) {
            ",\"channelBefore\":" + std::to_string(track.channelBefore) +
            ",\"channelAfter\":" + std::to_string(track.channelAfter) + ",\"memo\":";
     appendText(out, track.memo);
-    out += ",\"changes\":[";
-    for (std::size_t i = 0; i < track.changes.size(); ++i) {
-      const ReportChange& change = track.changes[i];
-      if (i != 0) out += ',';
-      out += "{\"measure\":" + std::to_string(change.measure) +
-             ",\"channel\":" + std::to_string(change.channel) +
-             ",\"kind\":" + (change.program ? "\"program\"" : "\"pan\"") +
-             ",\"old\":" + std::to_string(change.oldValue) + ",\"new\":" + std::to_string(change.newValue) +
-             ",\"bank\":" + jsonNumber(change.bank) + '}';
-    }
-    out += "]}";
+    out += '}';
   }
   out += "],\"timbres\":[";
   for (std::size_t i = 0; i < report.timbres.size(); ++i) {
@@ -234,9 +225,11 @@ std::string reportJson(const ConversionReport& report) {
   return out;
 }
 
-// Each track's notes, five numbers a note (tick, length, key, velocity, channel), and program changes,
+// Each track's changes, six numbers a change (measure, channel, kind: 0 program and 1 pan, old, new,
+// bank or -1), notes, five numbers a note (tick, length, key, velocity, channel), and program changes,
 // four a change (tick, channel, program, bank or -1): handed to the page as one Float64Array each.
 struct FlatTrack {
+  std::vector<double> changes;
   std::vector<double> notes;
   std::vector<double> programs;
 };
@@ -246,6 +239,14 @@ std::vector<FlatTrack> flatTracks(const ConversionReport& report) {
   flat.reserve(report.tracks.size());
   for (const ReportTrack& track : report.tracks) {
     FlatTrack& numbers = flat.emplace_back();
+    numbers.changes.reserve(track.changes.size() * 6);
+    for (const ReportChange& change : track.changes) {
+      numbers.changes.insert(
+          numbers.changes.end(),
+          {static_cast<double>(change.measure), static_cast<double>(change.channel),
+           change.program ? 0.0 : 1.0, static_cast<double>(change.oldValue),
+           static_cast<double>(change.newValue), static_cast<double>(change.bank.value_or(-1))});
+    }
     numbers.notes.reserve(track.notes.size() * 5);
     for (const ReportNote& note : track.notes) {
       numbers.notes.insert(
@@ -406,13 +407,16 @@ val resultOf(Outcome outcome) {
     const auto numbers = [&](const std::vector<double>& values) {
       return float64Array.new_(emscripten::typed_memory_view(values.size(), values.data()));
     };
+    val changes = val::array();
     val notes = val::array();
     val programs = val::array();
     const std::vector<FlatTrack> tracks = std::move(last.reportTracks);
     for (const FlatTrack& track : tracks) {
+      changes.call<void>("push", numbers(track.changes));
       notes.call<void>("push", numbers(track.notes));
       programs.call<void>("push", numbers(track.programs));
     }
+    result.set("reportChanges", changes);
     result.set("reportNotes", notes);
     result.set("reportPrograms", programs);
   }

@@ -1,9 +1,10 @@
 // The conversion off the page's main thread: a module worker over tonex.js, so that the page stays
 // responsive while a large song converts. It loads the module as soon as it starts (and says when
 // that is done), then answers each {id, files, options} with convert()'s result, its bytes and the
-// report's numbers handed over rather than copied, with the MIDI file read for playing (smf.js), or
-// the error that convert() threw, and the LOG decoded. The page thus only shows what it is handed.
-import { convert, load } from './tonex.js';
+// report's numbers (its tracks' changes too) handed over rather than copied, with the MIDI file read
+// for playing (smf.js), or the error that convert() threw, and the LOG decoded. The page thus only
+// shows what it is handed.
+import { convert, load, changeNumbersOf } from './tonex.js';
 import { packedPlaybackOf } from './smf.js';
 
 const errorOf = (error) => ({ name: error?.name, message: error?.message ?? String(error), code: error?.code, cause: error?.cause?.message });
@@ -26,7 +27,13 @@ self.onmessage = async ({ data: { id, files, options } }) => {
     }
     // The LOG as the page shows it (megabytes for a large song, decoded here rather than there).
     const logText = result.log && new TextDecoder('shift_jis').decode(result.log).replace(/\r\n/g, '\n');
-    const numbers = (result.report?.tracks ?? []).flatMap((track) => [track.notes, track.programs]);
+    // Each track's changes go as their numbers too (tonex.js's changeFields), never as objects.
+    if (result.report) {
+      const tracks = result.report.tracks.map((track) =>
+        Object.fromEntries(Object.keys(track).map((key) => [key, key === 'changes' ? changeNumbersOf(track) : track[key]])));
+      result.report = { ...result.report, tracks };
+    }
+    const numbers = (result.report?.tracks ?? []).flatMap((track) => [track.changes, track.notes, track.programs]);
     const played = playback?.error ? [] : [playback?.timeMs, playback?.port, playback?.start, playback?.bytes];
     const moved = [result.song, result.log, result.midi, ...numbers, ...played].filter(Boolean).map((bytes) => bytes.buffer);
     self.postMessage({ kind: 'result', id, result, playback, logText }, moved);

@@ -3,6 +3,8 @@
 // above them, the part data introduction shaded before the song's measure 1, the tracks without notes
 // or program changes on one line at the bottom.
 
+import { changeAt, changeFields } from './tonex.js';
+
 const $ = (id) => document.getElementById(id);
 const laneHeight = 28;
 const rulerHeight = 20;
@@ -219,23 +221,27 @@ function cell(row, text, header = false) {
   return element;
 }
 
-// A track's changes run to thousands in a large song: a cell shows the first few, and the rest on request.
+// A track's changes run to thousands in a large song: a cell shows the first few, and the rest on
+// request. They come as numbers (tonex.js's changeFields), made objects only for the lines shown.
 const changesShown = 8;
-function showChanges(into, changes, from, to) {
-  const lines = changes.slice(from, to).map((change) => {
+function showChanges(into, numbers, from, to) {
+  const count = numbers.length / changeFields.length;
+  const lines = [];
+  for (let i = from; i < Math.min(to, count); i += 1) {
+    const change = changeAt(numbers, i);
     const line = document.createElement('div');
     line.textContent = texts.change(change, channelLabel(change.channel), newValueText(change.new, change.bank));
-    return line;
-  });
+    lines.push(line);
+  }
   into.append(...lines);
-  if (to >= changes.length) return;
+  if (to >= count) return;
   const more = document.createElement('button');
   more.type = 'button';
   more.className = 'more-changes';
-  more.textContent = texts.moreChanges(changes.length - to);
+  more.textContent = texts.moreChanges(count - to);
   more.addEventListener('click', () => {
     more.remove();
-    showChanges(into, changes, to, changes.length);
+    showChanges(into, numbers, to, count);
   });
   into.append(more);
 }
@@ -290,7 +296,8 @@ export function showLook(report, pageTexts) {
   $('look-content').hidden = false;
   fillTables();
   describe();
-  draw();
+  // The picture in a task of its own (and then in slices), after the tables.
+  setTimeout(draw);
 }
 
 export function clearLook() {

@@ -171,6 +171,47 @@ const bytesOrNone = (value, what) => {
 // order (a program change's bank is -1 when none was sent).
 export const noteFields = Object.freeze(['tick', 'length', 'key', 'velocity', 'channel']);
 export const programFields = Object.freeze(['tick', 'channel', 'program', 'bank']);
+// A track's changes come from the module the same way, six numbers a change (kind: the index in
+// changeKinds; bank -1: none), and are given as objects, made only when a track's changes are read.
+export const changeFields = Object.freeze(['measure', 'channel', 'kind', 'old', 'new', 'bank']);
+export const changeKinds = Object.freeze(['program', 'pan']);
+
+// The i-th change of a track's numbers as an object: {measure, channel, kind, old, new, bank}.
+export function changeAt(numbers, i) {
+  const at = i * changeFields.length;
+  const bank = numbers[at + 5];
+  return { measure: numbers[at], channel: numbers[at + 1], kind: changeKinds[numbers[at + 2]], old: numbers[at + 3], new: numbers[at + 4], bank: bank < 0 ? null : bank };
+}
+
+const packedChanges = new WeakMap(); // a report's track -> its changes as numbers, until they are read
+
+// A track's changes as numbers, without making them objects (for handing them on, as the page's
+// worker does): the module's own while they have not been read, else the objects packed again.
+export function changeNumbersOf(track) {
+  const numbers = packedChanges.get(track);
+  if (numbers) return numbers;
+  const kindOf = (kind) => changeKinds.indexOf(kind);
+  return Float64Array.from(track.changes.flatMap((c) => [c.measure, c.channel, kindOf(c.kind), c.old, c.new, c.bank ?? -1]));
+}
+
+// `track.changes` as objects on first reading, from `numbers`.
+function attachChanges(track, numbers) {
+  packedChanges.set(track, numbers);
+  Object.defineProperty(track, 'changes', {
+    enumerable: true,
+    configurable: true,
+    get() {
+      const changes = Array.from({ length: numbers.length / changeFields.length }, (_, i) => changeAt(numbers, i));
+      packedChanges.delete(track);
+      Object.defineProperty(track, 'changes', { value: changes, enumerable: true, configurable: true, writable: true });
+      return changes;
+    },
+    set(changes) {
+      packedChanges.delete(track);
+      Object.defineProperty(track, 'changes', { value: changes, enumerable: true, configurable: true, writable: true });
+    },
+  });
+}
 
 const numbersOf = (value, what) => {
   if (!(value instanceof Float64Array)) throw new Error(`the module returned ${what} that are not a Float64Array`);
@@ -181,8 +222,9 @@ const numbersOf = (value, what) => {
 function resultOf(result) {
   if (result?.status !== 0 && result?.status !== 1) throw new Error('the module returned no status');
   const report = typeof result.report === 'string' ? JSON.parse(result.report) : result.report;
-  // Each track's notes and program changes come apart, as flat numbers (see noteFields).
+  // Each track's changes, notes and program changes come apart, as flat numbers (see noteFields).
   report?.tracks.forEach((track, i) => {
+    attachChanges(track, numbersOf(result.reportChanges?.[i], 'changes'));
     track.notes = numbersOf(result.reportNotes?.[i], 'notes');
     track.programs = numbersOf(result.reportPrograms?.[i], 'program changes');
   });

@@ -140,12 +140,15 @@ async function convert(request) {
   };
 }
 
-// A report in the module's form, as the real module gives it: JSON text without the notes and program
-// changes, which come as one Float64Array a track each (tonex.js's noteFields and programFields).
+// A report in the module's form, as the real module gives it: JSON text without the changes, notes and
+// program changes, which come as one Float64Array a track each (tonex.js's changeFields, noteFields
+// and programFields; a change's kind as its index in changeKinds).
 export function moduleReport(report) {
   const flat = (entries, fields) => Float64Array.from(entries.flatMap((entry) => fields.map((field) => entry[field] ?? -1)));
+  const changes = (track) => track.changes.map((change) => ({ ...change, kind: ['program', 'pan'].indexOf(change.kind) }));
   return {
-    report: JSON.stringify({ ...report, tracks: report.tracks.map(({ notes, programs, ...track }) => track) }),
+    report: JSON.stringify({ ...report, tracks: report.tracks.map(({ changes: _, notes, programs, ...track }) => track) }),
+    reportChanges: report.tracks.map((track) => flat(changes(track), ['measure', 'channel', 'kind', 'old', 'new', 'bank'])),
     reportNotes: report.tracks.map((track) => flat(track.notes, ['tick', 'length', 'key', 'velocity', 'channel'])),
     reportPrograms: report.tracks.map((track) => flat(track.programs, ['tick', 'channel', 'program', 'bank'])),
   };

@@ -2,7 +2,7 @@
 // request stands for, the defaults, the names the run sees, and the messages a MIDI file plays.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { requestOf, defaultOutputName, completeOptions } from '../src/tonex.js';
+import { requestOf, defaultOutputName, completeOptions, changeAt, changeFields, changeNumbersOf } from '../src/tonex.js';
 import { playbackOf, packedPlaybackOf } from '../src/smf.js';
 
 const file = (name) => ({ name, bytes: new Uint8Array([1, 2, 3]) });
@@ -96,4 +96,17 @@ test('a MIDI file plays as its messages in time order with their ports, through 
   assert.deepEqual(unpacked, played);
   assert.equal(packed.start.at(-1), packed.bytes.length);
   assert.deepEqual([packed.secondPort, packed.sysex], [true, true]);
+});
+
+test('a track\'s changes as numbers and back: kinds, banks and the none of a bank', () => {
+  const changes = [
+    { measure: 1, channel: 2, kind: 'program', old: 0, new: 1, bank: null },
+    { measure: 3, channel: 18, kind: 'pan', old: 30, new: 97, bank: null },
+    { measure: 12, channel: 3, kind: 'program', old: 48, new: 49, bank: 0 },
+  ];
+  const numbers = changeNumbersOf({ changes });
+  assert.ok(numbers instanceof Float64Array);
+  assert.equal(numbers.length, changes.length * changeFields.length);
+  assert.deepEqual(Array.from(numbers.slice(12)), [12, 3, 0, 48, 49, 0]);
+  assert.deepEqual(changes.map((_, i) => changeAt(numbers, i)), changes);
 });

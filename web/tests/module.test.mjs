@@ -215,9 +215,10 @@ test('the 36-track worst case converts with its MIDI file while the main thread 
     assert.equal(await page.locator('#download-list a[download$=".MID"]').count(), 1);
     // The page froze for 5 s when it converted on the main thread, and for 4 s more while it showed
     // the result (every change of the tracks' table in the document, the 36 lanes drawn at once);
-    // now about 0.3 s. The bound stays well clear of a loaded two-core machine's noise.
+    // then 0.2 s with the report's changes as objects; now under 0.1 s. The bound stays well clear
+    // of a loaded two-core machine's noise.
     console.log(`the longest main-thread gap while the 36-track worst case converted: ${Math.round(longest)} ms`);
-    assert.ok(longest < 1000, `the main thread stopped for ${Math.round(longest)} ms`);
+    assert.ok(longest < 500, `the main thread stopped for ${Math.round(longest)} ms`);
     assert.deepEqual(page.errors, []);
     await page.close();
   } finally {
