@@ -81,6 +81,11 @@ if [ "$actual" != "$expected" ]; then
 fi
 echo "web/build.sh: the stages run in WebAssembly"
 
+# The SoundFont synthesizer that the page copies comes from npm, pinned in web/package-lock.json.
+if [ ! -f "$root/web/node_modules/spessasynth_lib/dist/index.js" ]; then
+  echo "web/build.sh: installing the page's npm packages (npm ci in web/)"
+  (cd "$root/web" && npm ci --no-audit --no-fund >/dev/null)
+fi
 echo "web/build.sh: copying the page, the ready-made tables and the default setup"
 bash "$root/web/stage_page.sh" "$out"
 

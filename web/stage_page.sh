@@ -2,7 +2,7 @@
 # Copies the page into DIR: index.html (its footer given the project version), style.css, the scripts (tonex.js beside the page), the ready-made
 # tables (DIR/tables/*.TBL) with their list (DIR/tables.js: each table's name and the target option its
 # first comment line names, "Use it with /5"), and the default setup of the command line
-# (DIR/TONEX.CM6). The module that tonex.js loads, DIR/tonex_module.js, is not copied here:
+# (DIR/TONEX.CM6), and the SoundFont synthesizer from web/node_modules (npm ci in web/ first). The module that tonex.js loads, DIR/tonex_module.js, is not copied here:
 # web/build.sh links it (or a test puts its stand-in there).
 #
 # Usage: bash web/stage_page.sh DIR
@@ -21,6 +21,20 @@ cp "$root/web/style.css" "$1/"
 cp "$root/web/src/"*.js "$1/"
 cp "$root/tables/"*.TBL "$1/tables/"
 cp "$root/data/TONEX.CM6" "$1/TONEX.CM6"
+# The SoundFont synthesizer (npm's spessasynth_lib over spessasynth_core, which reads Ogg Vorbis samples
+# with stb-vorbis; pinned in web/package-lock.json): each as one module beside the page, its imports of
+# the others by package name rewritten to the neighbouring files, and the lib's AudioWorklet processor.
+packages=$root/web/node_modules
+if [ ! -f "$packages/spessasynth_lib/dist/index.js" ]; then
+  echo "web/stage_page.sh: no $packages/spessasynth_lib (run: cd web && npm ci)" >&2
+  exit 1
+fi
+for package in spessasynth_lib spessasynth_core stb-vorbis; do
+  sed -e 's/from "spessasynth_core"/from ".\/spessasynth_core.js"/' -e 's/from "stb-vorbis"/from ".\/stb-vorbis.js"/' \
+    "$packages/$package/dist/index.js" | grep -v '^//# sourceMappingURL=' > "$1/$package.js"
+done
+cp "$packages/spessasynth_lib/dist/spessasynth_processor.min.js" "$1/spessasynth_processor.js"
+sed -i '/^\/\/# sourceMappingURL=/d' "$1/spessasynth_processor.js"
 {
   echo "// Made by web/stage_page.sh from tables/*.TBL: the ready-made tables and the target option each names."
   echo "export const readyMadeTables = ["

@@ -21,7 +21,8 @@ function readVarLength(bytes, at) {
 
 const dataLength = (status) => ((status & 0xf0) === 0xc0 || (status & 0xf0) === 0xd0 ? 1 : 2);
 
-// {division, events: [{tick, track, port, bytes}] in file order per track, tempos: [{tick, usPerQuarter}]}
+// {division, events: [{tick, track, port, bytes}] in file order per track, tempos: [{tick, usPerQuarter}],
+//  endTick: the tick of the last track's end (its end-of-track event, else its last event)}
 export function readSmf(bytes) {
   const text = (at) => String.fromCharCode(...bytes.subarray(at, at + 4));
   const u32 = (at) => ((bytes[at] << 24) >>> 0) + (bytes[at + 1] << 16) + (bytes[at + 2] << 8) + bytes[at + 3];
@@ -32,6 +33,7 @@ export function readSmf(bytes) {
   let pos = 8 + u32(4);
   const events = [];
   const tempos = [];
+  let endTick = 0;
   for (let track = 0; track < trackCount && pos + 8 <= bytes.length; track += 1) {
     const length = u32(pos + 4);
     const isTrack = text(pos) === 'MTrk';
@@ -76,32 +78,44 @@ export function readSmf(bytes) {
         at.pos += n;
       }
     }
+    endTick = Math.max(endTick, tick);
   }
-  return { division, events, tempos };
+  return { division, events, tempos, endTick };
+}
+
+// The time in milliseconds of ticks taken in rising order, through the tempo map.
+function clockOf(division, tempos) {
+  const sorted = [...tempos].sort((a, b) => a.tick - b.tick);
+  let tempoIndex = 0;
+  let usPerQuarter = 500000;
+  let baseTick = 0;
+  let baseMs = 0;
+  return (tick) => {
+    while (tempoIndex < sorted.length && sorted[tempoIndex].tick <= tick) {
+      const change = sorted[tempoIndex++];
+      baseMs += ((change.tick - baseTick) * usPerQuarter) / division / 1000;
+      baseTick = change.tick;
+      usPerQuarter = change.usPerQuarter;
+    }
+    return baseMs + ((tick - baseTick) * usPerQuarter) / division / 1000;
+  };
+}
+
+// The song's length in milliseconds: to the end of its last track, not its last note.
+export function endMsOf(bytes) {
+  const { division, tempos, endTick } = readSmf(bytes);
+  return clockOf(division, tempos)(endTick);
 }
 
 // The messages to send, in time order: [{timeMs, port, bytes}].
 export function playbackOf(bytes) {
   const { division, events, tempos } = readSmf(bytes);
-  tempos.sort((a, b) => a.tick - b.tick);
   const ordered = events
     .map((event, index) => ({ event, index }))
     .sort((a, b) => a.event.tick - b.event.tick || a.event.track - b.event.track || a.index - b.index)
     .map(({ event }) => event);
-  let tempoIndex = 0;
-  let usPerQuarter = 500000;
-  let baseTick = 0;
-  let baseMs = 0;
-  return ordered.map((event) => {
-    while (tempoIndex < tempos.length && tempos[tempoIndex].tick <= event.tick) {
-      const change = tempos[tempoIndex++];
-      baseMs += ((change.tick - baseTick) * usPerQuarter) / division / 1000;
-      baseTick = change.tick;
-      usPerQuarter = change.usPerQuarter;
-    }
-    const timeMs = baseMs + ((event.tick - baseTick) * usPerQuarter) / division / 1000;
-    return { timeMs, port: event.port, bytes: event.bytes };
-  });
+  const timeOf = clockOf(division, tempos);
+  return ordered.map((event) => ({ timeMs: timeOf(event.tick), port: event.port, bytes: event.bytes }));
 }
 
 // The same messages packed for handing from a worker to the page without copying: per message its

@@ -273,3 +273,56 @@ export async function convert(files, options = {}) {
   delete result.files;
   return result;
 }
+
+// The song as audio: a MIDI file played through a SoundFont (SF2, SF3 or DLS) by the synthesizer beside
+// this file (spessasynth_core.js, the engine of spessasynth_lib), rendered offline as fast as it runs,
+// in a page or a worker, to a 44.1 kHz 16-bit stereo WAV that lasts to the end of the song's last track.
+export const wavSampleRate = 44100;
+const renderQuantum = 128; // samples between the synthesizer's modulator and LFO updates
+const renderSlice = 22050; // samples between two looks at the signal and the progress
+
+export async function renderWav(midiBytes, soundFontBytes, options = {}) {
+  if (!(midiBytes instanceof Uint8Array) || !(soundFontBytes instanceof Uint8Array)) {
+    throw new TypeError('renderWav: midiBytes and soundFontBytes must be Uint8Array');
+  }
+  for (const key of Object.keys(options)) {
+    if (!['onProgress', 'signal'].includes(key)) throw new TypeError(`renderWav: unknown option ${key}`);
+  }
+  const { onProgress, signal } = options;
+  if (onProgress !== undefined && typeof onProgress !== 'function') throw new TypeError('renderWav: onProgress must be a function');
+  const [{ playbackOf, endMsOf }, synthesizer] = await Promise.all([import(besideThis('smf.js')), import(besideThis('spessasynth_core.js'))]);
+  const events = playbackOf(midiBytes);
+  const total = Math.ceil((endMsOf(midiBytes) * wavSampleRate) / 1000);
+  const synth = new synthesizer.SpessaSynthProcessor(wavSampleRate, { eventsEnabled: false });
+  synth.soundBankManager.addSoundBank(synthesizer.SoundBankLoader.fromArrayBuffer(soundFontBytes.slice().buffer), 'main');
+  await synth.processorInitialized;
+  // Channels 17 to 32 and on: each port of the file 16 channels of its own.
+  const ports = events.reduce((most, event) => Math.max(most, event.port), 0) + 1;
+  while (synth.midiChannels.length < 16 * ports) synth.createMIDIChannel();
+  const left = new Float32Array(total);
+  const right = new Float32Array(total);
+  const sampleOf = (event) => Math.round((event.timeMs * wavSampleRate) / 1000);
+  let next = 0;
+  for (let at = 0; at < total; ) {
+    signal?.throwIfAborted();
+    const sliceEnd = Math.min(total, at + renderSlice);
+    while (at < sliceEnd) {
+      const end = Math.min(sliceEnd, at + renderQuantum);
+      // Each message takes effect at its own sample.
+      while (next < events.length && sampleOf(events[next]) < end) {
+        const from = Math.max(at, Math.min(end, sampleOf(events[next])));
+        if (from > at) synth.process(left, right, at, from - at);
+        at = from;
+        synth.processMessage(events[next].bytes, 16 * events[next].port);
+        next += 1;
+      }
+      if (end > at) synth.process(left, right, at, end - at);
+      at = end;
+    }
+    onProgress?.(at / total);
+    // A turn for the page or the worker: a cancel is seen, the progress drawn.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  signal?.throwIfAborted();
+  return new Uint8Array(synthesizer.audioToWav([left, right], wavSampleRate, { normalizeAudio: false, metadata: {} }));
+}
