@@ -7,8 +7,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { openLocalSession } from './browser.mjs';
-import { stageWithFakeModule } from './stage.mjs';
+import { execFileSync } from 'node:child_process';
+import { openLocalSession, launch, keepToOrigin } from './browser.mjs';
+import { stageWithFakeModule, webDir } from './stage.mjs';
 
 const sampleRate = 44100;
 const sineHz = 441; // 100 samples a period; the sample holds 44 periods and loops whole
@@ -136,9 +137,9 @@ const pitchOf = (samples) => {
 const soundFloor = 0.01;
 const silence = 0.001;
 
-async function renderInPage(midi, soundFont) {
-  const result = await page.evaluate(async ({ midi, soundFont }) => {
-    const { renderWav } = await import('./tonex.js');
+async function renderInPage(midi, soundFont, where = page) {
+  const result = await where.evaluate(async ({ midi, soundFont }) => {
+    const { renderWav } = await import(globalThis.tonexSingleFile?.url('tonex.js') ?? './tonex.js');
     const progress = [];
     const wav = await renderWav(Uint8Array.from(midi), Uint8Array.from(soundFont), { onProgress: (p) => progress.push(p) });
     return { wav: Array.from(wav), progress };
@@ -240,4 +241,22 @@ test('renderWav refuses what is not bytes, and stops when its signal is aborted 
     return { refused, aborted, seen: seen.length };
   }, { midi: Array.from(midi), soundFont: Array.from(tinySoundFont()) });
   assert.deepEqual(outcome, { refused: 'TypeError', aborted: 'AbortError', seen: 1 });
+});
+
+test('the page as one file, opened from disk, renders the same WAV', async () => {
+  execFileSync('node', [path.join(webDir, 'single_file.mjs'), staged.dir, '0']);
+  const url = `file://${path.join(staged.dir, 'tonex.html')}`;
+  const browser = await launch();
+  try {
+    const stopped = await keepToOrigin(browser.context, new URL(url).origin);
+    const oneFile = await browser.context.newPage();
+    await oneFile.goto(url);
+    await oneFile.waitForFunction(() => globalThis.tonexSingleFile !== undefined);
+    const midi = new Uint8Array(await readFile(path.join(staged.dir, 'fake', 'DEMOOUT.MID')));
+    const [fromDisk, served] = [await renderInPage(midi, tinySoundFont(), oneFile), await renderInPage(midi, tinySoundFont())];
+    assert.deepEqual(fromDisk.left, served.left);
+    assert.deepEqual(stopped, []);
+  } finally {
+    await browser.close();
+  }
 });
