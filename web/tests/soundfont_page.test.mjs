@@ -107,7 +107,13 @@ test('Save as WAV saves NAME.WAV with the bytes renderWav makes, and a cancelled
   assert.equal(saved.length, direct.length);
   assert.ok(saved.every((byte, i) => byte === direct[i]), 'the saved WAV is renderWav\'s');
 
-  // Cancelled once the progress bar has moved: the worker's render ends with an AbortError.
+  // Cancelled once the progress bar has moved: the worker's render ends with an AbortError. The
+  // worker's turns between two half seconds of audio are drawn out to 100 ms, so that the render is
+  // still under way when the cancel comes, however fast the machine.
+  await page.workers()[0].evaluate(() => {
+    const setTimeoutOf = self.setTimeout.bind(self);
+    self.setTimeout = (callback, ms, ...rest) => setTimeoutOf(callback, Math.max(ms ?? 0, 100), ...rest);
+  });
   let downloads = 0;
   page.on('download', () => (downloads += 1));
   await page.click('#wav-button');
