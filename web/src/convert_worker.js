@@ -3,8 +3,9 @@
 // that is done), then answers each {id, files, options} with convert()'s result, its bytes and the
 // report's numbers (its tracks' changes too) handed over rather than copied, with the MIDI file read
 // for playing (smf.js), or the error that convert() threw, and the LOG decoded. The page thus only
-// shows what it is handed.
-import { convert, load, changeNumbersOf } from './tonex.js';
+// shows what it is handed. It also renders a MIDI file through a SoundFont to a WAV ({kind: 'wav', id,
+// midi, soundFont}), saying how far it is ({kind: 'wavProgress'}) and stopping at {kind: 'cancelWav'}.
+import { convert, load, changeNumbersOf, renderWav } from './tonex.js';
 import { packedPlaybackOf } from './smf.js';
 
 const errorOf = (error) => ({ name: error?.name, message: error?.message ?? String(error), code: error?.code, cause: error?.cause?.message });
@@ -14,7 +15,26 @@ load().then(
   (error) => self.postMessage({ kind: 'loadFailed', error: errorOf(error) }),
 );
 
-self.onmessage = async ({ data: { id, files, options } }) => {
+const renders = new Map(); // id -> the AbortController of a WAV being rendered
+
+async function onWav({ id, midi, soundFont }) {
+  const controller = new AbortController();
+  renders.set(id, controller);
+  try {
+    const onProgress = (progress) => self.postMessage({ kind: 'wavProgress', id, progress });
+    const wav = await renderWav(midi, soundFont, { signal: controller.signal, onProgress });
+    self.postMessage({ kind: 'wav', id, wav }, [wav.buffer]);
+  } catch (error) {
+    self.postMessage({ kind: 'wav', id, error: errorOf(error) });
+  } finally {
+    renders.delete(id);
+  }
+}
+
+self.onmessage = async ({ data }) => {
+  if (data.kind === 'wav') return onWav(data);
+  if (data.kind === 'cancelWav') return renders.get(data.id)?.abort();
+  const { id, files, options } = data;
   try {
     const result = await convert(files, options);
     let playback = null;

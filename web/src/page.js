@@ -4,6 +4,7 @@ import { defaultOutputName, requestOf, readyMadeTables, readyMadeTable } from '.
 import { texts, browserLanguage } from './texts.js';
 import { showLook, clearLook, retextLook } from './look.js';
 import { Player } from './play.js';
+import { SoundFontSection } from './soundfont.js';
 
 const $ = (id) => document.getElementById(id);
 let language = browserLanguage();
@@ -22,6 +23,7 @@ const pending = new Map();
 let nextId = 0;
 let moduleState = 'loadingModule';
 worker.onmessage = ({ data }) => {
+  if (data.kind === 'wav' || data.kind === 'wavProgress') return soundFont.onMessage(data);
   if (data.kind === 'result') {
     const { resolve, reject } = pending.get(data.id);
     pending.delete(data.id);
@@ -55,6 +57,16 @@ const player = new Player({
   stop: $('stop-button'),
 });
 
+const soundFont = new SoundFontSection({
+  file: $('soundfont-file'),
+  info: $('soundfont-info'),
+  forget: $('soundfont-forget'),
+  save: $('wav-button'),
+  progress: $('wav-progress'),
+  cancel: $('wav-cancel'),
+  status: $('wav-status'),
+}, (message) => worker.postMessage(message));
+
 function setStatus(kind, key, ...values) {
   status = { kind, key, values };
   const text = t[key];
@@ -80,6 +92,7 @@ function applyTexts() {
   showModuleState();
   retextLook(t);
   player.setTexts(t);
+  soundFont.setTexts(t);
 }
 
 const readFile = async (input) => {
@@ -172,6 +185,7 @@ function clearOutcome() {
   $('log-box').hidden = true;
   clearLook();
   player.setSong(null);
+  soundFont.setSong(null);
 }
 
 function offerDownload(bytes, name, what, type) {
@@ -230,6 +244,7 @@ async function showResult(result, output) {
   await new Promise((next) => setTimeout(next));
   if (result.report) showLook(result.report, t);
   player.setSong(result.playback);
+  if (result.midi) soundFont.setSong(result.midi, output);
 }
 
 async function onConvert(event) {
@@ -366,6 +381,6 @@ function wire() {
 }
 
 wire();
-await listTables();
+await Promise.all([listTables(), soundFont.restore()]);
 applyTexts();
 document.body.dataset.ready = 'true';

@@ -14,6 +14,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { openLocalSession, launch } from './browser.mjs';
 import { rootDir } from './stage.mjs';
+import { tinySoundFont } from './tiny_soundfont.mjs';
 import { requestOf, noteFields, programFields } from '../src/tonex.js';
 
 const pageDir = path.resolve(process.env.TONEX_PAGE ?? path.join(rootDir, 'build-web'));
@@ -181,6 +182,49 @@ test('the page as one file, opened from disk offline, converts the example with 
     assert.deepEqual(requested.filter((url) => url !== single && !url.startsWith('blob:') && !url.startsWith('data:')), []);
   } finally {
     await disk.close();
+  }
+});
+
+test('the page as one file, opened from disk offline: the SoundFont is kept over a reload, and Save as WAV saves renderWav\'s WAV of the MIDI file it made', { skip }, async () => {
+  const single = `file://${path.join(pageDir, 'tonex.html')}`;
+  const dir = await mkdtemp(path.join(tmpdir(), 'tonex-soundfont-'));
+  const disk = await launch();
+  try {
+    const soundFontPath = path.join(dir, 'tiny.sf2');
+    await writeFile(soundFontPath, tinySoundFont());
+    await disk.context.setOffline(true);
+    await disk.context.route('**/*', (route) => (route.request().url() === single ? route.continue() : route.abort()));
+    const page = await disk.context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['en'], configurable: true }));
+    await page.goto(single);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.setInputFiles('#soundfont-file', soundFontPath);
+    await page.waitForFunction(() => document.getElementById('soundfont-info').textContent.startsWith('SoundFont: tiny.sf2'));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.match(await page.textContent('#soundfont-info'), /^SoundFont: tiny\.sf2 \([0-9.]+ KB\), kept in this browser\.$/);
+    await page.waitForFunction(() => document.getElementById('module-state').textContent === 'The converter is ready.');
+    await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+    await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
+    await page.setInputFiles('#table-file', path.join(examples, 'DEMO.TBL'));
+    await page.click('#convert-button');
+    await page.waitForSelector('#status.done');
+    const [midiDownload] = await Promise.all([page.waitForEvent('download'), page.click('#download-list a[download$=".MID"]')]);
+    const midi = await readFile(await midiDownload.path());
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#wav-button')]);
+    assert.equal(download.suggestedFilename(), 'DEMOOUT.WAV');
+    const saved = await readFile(await download.path());
+    const direct = await page.evaluate(async ({ midi, soundFont }) => {
+      const { renderWav } = await import(globalThis.tonexSingleFile.url('tonex.js'));
+      return Array.from(await renderWav(Uint8Array.from(midi), Uint8Array.from(soundFont)));
+    }, { midi: Array.from(midi), soundFont: Array.from(tinySoundFont()) });
+    assert.ok(saved.equals(Buffer.from(direct)), 'the saved WAV is renderWav\'s');
+    assert.deepEqual(errors, []);
+  } finally {
+    await disk.close();
+    await rm(dir, { recursive: true, force: true });
   }
 });
 
