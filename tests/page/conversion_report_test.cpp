@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "convert/library_harness.h"
 #include "e2e/conversion_support.h"
 #include "page/report_builder.h"
+#include "page/report_harness.h"
 #include "support/fixture.h"
 
 namespace tonex {
@@ -99,18 +101,9 @@ TEST(ConversionReport, GivesATracksChannelsChangesNotesAndPrograms) {
   song.tracks[0].memo = "Lead  ";
   song.tracks[1].channel = 255;
   Library library;
-  std::vector<std::uint8_t> bytes = song.bytes();
-  bytes[0x1C0] = 48;  // the timebase: ticks per quarter note
-  library.files.add("SONG.RCP", bytes);
-  library.files.add("/PROG/TONEX.CM6", e2e::partSetup().bytes);
-  library.files.add("TAB.TBL", std::string("CH 1 3\r\n"));
-  library.request.names.tableFileName = "TAB";
-  library.request.options.writeSmf = 1;
-  ReportBuilder builder;
-  Result<ConvertedFiles> done =
-      convertSong(library.request, library.files, {library.console, library.warnings}, library.log, &builder);
-  ASSERT_TRUE(done) << library.consoleText(done);
-  const ConversionReport& report = builder.report();
+  const std::optional<ConversionReport> made = testing::reportOfTableRun(song, library);
+  ASSERT_TRUE(made);
+  const ConversionReport& report = *made;
 
   ASSERT_EQ(report.tracks.size(), 18U);
   const ReportTrack& lead = report.tracks[0];

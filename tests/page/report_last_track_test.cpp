@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion.h"
-#include "convert/library_harness.h"
 #include "e2e/conversion_support.h"
-#include "page/report_builder.h"
+#include "page/report_harness.h"
 #include "support/fixture.h"
 
 namespace tonex {
@@ -18,18 +16,7 @@ namespace {
 // the MIDI file asked for; empty when the run fails.
 ConversionReport reportOf(const fixture::Song& song) {
   testing::Library library;
-  std::vector<std::uint8_t> bytes = song.bytes();
-  bytes[0x1C0] = 48;  // the timebase: ticks per quarter note
-  library.files.add("SONG.RCP", bytes);
-  library.files.add("/PROG/TONEX.CM6", e2e::partSetup().bytes);
-  library.files.add("TAB.TBL", std::string("CH 1 3\r\n"));
-  library.request.names.tableFileName = "TAB";
-  library.request.options.writeSmf = 1;
-  ReportBuilder report;
-  Result<ConvertedFiles> done =
-      convertSong(library.request, library.files, {library.console, library.warnings}, library.log, &report);
-  EXPECT_TRUE(done) << library.consoleText(done);
-  return done ? report.report() : ConversionReport{};
+  return testing::reportOfTableRun(song, library).value_or(ConversionReport{});
 }
 
 TEST(ConversionReport, TheLastTrackOf18And36) {
