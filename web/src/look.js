@@ -11,7 +11,8 @@ const rulerHeight = 20;
 const labelWidth = 96;
 // The longest stretch of drawing between two frames, in milliseconds.
 const sliceMs = 12;
-let shown = null; // {report, lanes: {drawn, empty, count}}
+let shown = null; // {report, lanes: {drawn, empty, count}, x: tick -> x of the picture drawn, height}
+let cursorTick = null; // where the song stands while it plays, or null
 let drawing = 0; // the picture being drawn, counted: a slice of an older one stops
 let texts = null;
 
@@ -25,21 +26,34 @@ export const newValueText = (value, bank) => (bank === null || bank === undefine
 export const timbreText = ({ kind, letter, number, name }) =>
   (kind === 'pcm' ? `${letter}${String(number).padStart(3, '0')} ${name}` : `${letter}${String(number).padStart(2)}  ${name}`).trimEnd();
 
+// The last index of rising `values` whose value is at most `value` (0 when none is).
+function lastAtMost(values, value) {
+  let low = 0;
+  let high = values.length - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (values[mid] <= value) low = mid;
+    else high = mid - 1;
+  }
+  return low;
+}
+
 // The x position of a tick: each measure has its place, from left[m] to left[m + 1], and a tick lies in
-// its measure by its share of that measure's ticks (measures may differ in length).
+// its measure by its share of that measure's ticks (measures may differ in length). And back: the tick
+// at an x position.
 function positionOf(measures, endTick, left) {
   const ends = [...measures.slice(1), Math.max(endTick + 1, measures.at(-1) + 1)];
-  return (tick) => {
-    let low = 0;
-    let high = measures.length - 1;
-    while (low < high) {
-      const mid = (low + high + 1) >> 1;
-      if (measures[mid] <= tick) low = mid;
-      else high = mid - 1;
-    }
-    const share = Math.min(1, Math.max(0, (tick - measures[low]) / Math.max(1, ends[low] - measures[low])));
-    return left[low] + share * (left[low + 1] - left[low]);
+  const x = (tick) => {
+    const m = lastAtMost(measures, tick);
+    const share = Math.min(1, Math.max(0, (tick - measures[m]) / Math.max(1, ends[m] - measures[m])));
+    return left[m] + share * (left[m + 1] - left[m]);
   };
+  x.tickAt = (at) => {
+    const m = Math.min(measures.length - 1, lastAtMost(left, at));
+    const share = Math.min(1, Math.max(0, (at - left[m]) / Math.max(1e-9, left[m + 1] - left[m])));
+    return Math.round(measures[m] + share * (ends[m] - measures[m]));
+  };
+  return x;
 }
 
 function programText(p) {
@@ -109,6 +123,9 @@ function draw() {
 
   const picture = $('picture');
   setCanvasSize(picture, width, height);
+  shown.x = x;
+  shown.height = height;
+  placeCursor(false);
   // Every text drawn, with its box, for reading the picture back (its tests).
   picture.drawnTexts = [];
   const text = (context, label, at, y) => {
@@ -300,8 +317,40 @@ export function showLook(report, pageTexts) {
   setTimeout(draw);
 }
 
+// Where the song stands while it plays (null: nowhere): a line over the picture, kept in view.
+export function showCursor(tick) {
+  cursorTick = tick;
+  placeCursor(true);
+}
+
+function placeCursor(follow) {
+  const cursor = $('play-cursor');
+  if (!shown?.x || cursorTick === null) {
+    cursor.hidden = true;
+    return;
+  }
+  const at = shown.x(cursorTick);
+  cursor.hidden = false;
+  cursor.style.left = `${at}px`;
+  cursor.style.height = `${shown.height}px`;
+  const view = $('picture-scroll');
+  if (follow && (at < view.scrollLeft || at > view.scrollLeft + view.clientWidth - 24)) {
+    view.scrollLeft = Math.max(0, at - view.clientWidth / 4);
+  }
+}
+
+// A press on the picture tells `handler` the tick there.
+export function onPictureClick(handler) {
+  $('picture').addEventListener('click', (event) => {
+    if (!shown?.x) return;
+    handler(shown.x.tickAt(event.offsetX));
+  });
+}
+
 export function clearLook() {
   shown = null;
+  cursorTick = null;
+  $('play-cursor').hidden = true;
   drawing += 1;
   $('look-empty').hidden = false;
   $('look-content').hidden = true;

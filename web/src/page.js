@@ -2,7 +2,7 @@
 // Play (play.js). It reads no song, LOG or MIDI file format itself: what it draws comes from the report.
 import { defaultOutputName, requestOf, readyMadeTables, readyMadeTable } from './tonex.js';
 import { texts, browserLanguage } from './texts.js';
-import { showLook, clearLook, retextLook } from './look.js';
+import { showLook, clearLook, retextLook, showCursor, onPictureClick } from './look.js';
 import { Player } from './play.js';
 import { SoundFontSection } from './soundfont.js';
 
@@ -53,9 +53,16 @@ const player = new Player({
   output2: $('output2'),
   mergeNote: $('merge-note'),
   sysexNote: $('sysex-note'),
+  approximateNote: $('approximate-note'),
   play: $('play-button'),
+  pause: $('pause-button'),
   stop: $('stop-button'),
-});
+  position: $('position'),
+  positionText: $('position-text'),
+  speed: $('speed'),
+  tempoText: $('tempo-text'),
+}, () => soundFont.soundFont, showCursor);
+onPictureClick((tick) => player.seekTick(tick));
 
 const soundFont = new SoundFontSection({
   file: $('soundfont-file'),
@@ -65,7 +72,7 @@ const soundFont = new SoundFontSection({
   progress: $('wav-progress'),
   cancel: $('wav-cancel'),
   status: $('wav-status'),
-}, (message) => worker.postMessage(message));
+}, (message) => worker.postMessage(message), () => player.update());
 
 function setStatus(kind, key, ...values) {
   status = { kind, key, values };
@@ -229,7 +236,7 @@ function showStatus(result, tableGiven, midiFault) {
 
 // The result in two tasks, so that neither holds up the page long: the console, the
 // LOG's first part and the downloads, then the Look section and the player.
-async function showResult(result, output) {
+async function showResult(result, output, target) {
   $('console').textContent = result.console;
   $('console-box').hidden = false;
   logText = result.logText ?? t.noLog;
@@ -243,7 +250,8 @@ async function showResult(result, output) {
   $('downloads').hidden = false;
   await new Promise((next) => setTimeout(next));
   if (result.report) showLook(result.report, t);
-  player.setSong(result.playback);
+  const { measures, introMeasures, leftChannels } = result.report ?? {};
+  player.setSong(result.playback, result.report ? { measures, introMeasures, leftChannels, target } : null);
   if (result.midi) soundFont.setSong(result.midi, output);
 }
 
@@ -278,7 +286,7 @@ async function onConvert(event) {
     const { result, midiFault } = await converted(files, options);
     // The name the run wrote its files under: upper-cased, without an extension, DEMOOUT by default.
     last = { files, options, output: requestOf(files, options).options.output };
-    await showResult(result, last.output);
+    await showResult(result, last.output, options.target);
     showStatus(result, files.table !== undefined, midiFault);
   } catch (error) {
     if (error.key) setStatus('error', error.key, ...error.values);

@@ -107,9 +107,54 @@ export function endMsOf(bytes) {
   return clockOf(division, tempos)(endTick);
 }
 
+// The tempo map as stretches of one tempo each: where each begins, in ticks and in milliseconds, and
+// its microseconds a quarter note; the first begins at 0 (at 120 beats a minute until a tempo is met).
+function tempoMapOf(division, tempos) {
+  const sorted = [...tempos].sort((a, b) => a.tick - b.tick);
+  const timeOf = clockOf(division, sorted);
+  const map = [{ tick: 0, ms: 0, usPerQuarter: 500000 }];
+  for (const { tick, usPerQuarter } of sorted) {
+    const ms = timeOf(tick);
+    if (map.at(-1).tick === tick) map.at(-1).usPerQuarter = usPerQuarter;
+    else map.push({ tick, ms, usPerQuarter });
+  }
+  return {
+    division,
+    tick: Float64Array.from(map, (m) => m.tick),
+    ms: Float64Array.from(map, (m) => m.ms),
+    usPerQuarter: Float64Array.from(map, (m) => m.usPerQuarter),
+  };
+}
+
+// The stretch of the tempo map a time falls in.
+function stretchAt(tempo, ms) {
+  let low = 0;
+  let high = tempo.ms.length - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (tempo.ms[mid] <= ms) low = mid;
+    else high = mid - 1;
+  }
+  return low;
+}
+
+// The tick at a time from the start, the tempo there in microseconds a quarter note, and the time of a
+// tick, through the tempo map of a packed playback.
+export function tickAtMs({ tempo }, ms) {
+  const i = stretchAt(tempo, ms);
+  return tempo.tick[i] + ((ms - tempo.ms[i]) * 1000 * tempo.division) / tempo.usPerQuarter[i];
+}
+export const usPerQuarterAtMs = ({ tempo }, ms) => tempo.usPerQuarter[stretchAt(tempo, ms)];
+export function msAtTick({ tempo }, tick) {
+  let i = tempo.tick.length - 1;
+  while (i > 0 && tempo.tick[i] > tick) i -= 1;
+  return tempo.ms[i] + ((tick - tempo.tick[i]) * tempo.usPerQuarter[i]) / tempo.division / 1000;
+}
+
 // The messages to send, in time order: [{timeMs, port, bytes}].
-export function playbackOf(bytes) {
-  const { division, events, tempos } = readSmf(bytes);
+export const playbackOf = (bytes) => playbackOfRead(readSmf(bytes));
+
+function playbackOfRead({ division, events, tempos }) {
   const ordered = events
     .map((event, index) => ({ event, index }))
     .sort((a, b) => a.event.tick - b.event.tick || a.event.track - b.event.track || a.index - b.index)
@@ -119,10 +164,12 @@ export function playbackOf(bytes) {
 }
 
 // The same messages packed for handing from a worker to the page without copying: per message its
-// time, its port and where its bytes begin in `bytes` (`start` has one more entry, the end); and
-// whether any goes to the second port or is a system exclusive message.
+// time, its port and where its bytes begin in `bytes` (`start` has one more entry, the end); the
+// song's length to the end of its last track and its tempo map; and whether any message goes to the
+// second port or is a system exclusive message.
 export function packedPlaybackOf(midi) {
-  const events = playbackOf(midi);
+  const read = readSmf(midi);
+  const events = playbackOfRead(read);
   const timeMs = new Float64Array(events.length);
   const port = new Uint8Array(events.length);
   const start = new Uint32Array(events.length + 1);
@@ -138,6 +185,8 @@ export function packedPlaybackOf(midi) {
   start[events.length] = at;
   return {
     timeMs, port, start, bytes,
+    endMs: clockOf(read.division, read.tempos)(read.endTick),
+    tempo: tempoMapOf(read.division, read.tempos),
     secondPort: port.some((p) => p >= 1),
     sysex: events.some((event) => event.bytes[0] === 0xf0),
   };

@@ -7,10 +7,12 @@ import { storedSoundFont, keepSoundFont, forgetSoundFont } from './soundfont_sto
 export const sizeText = (bytes) => (bytes < 1024 * 1024 ? `${(bytes / 1024).toFixed(1)} KB` : `${(bytes / (1024 * 1024)).toFixed(1)} MB`);
 
 export class SoundFontSection {
-  // elements: {file, info, forget, save, progress, cancel, status}; post(message) sends to the worker.
-  constructor(elements, post) {
+  // elements: {file, info, forget, save, progress, cancel, status}; post(message) sends to the worker;
+  // changed() is told when the SoundFont is picked, restored or forgotten.
+  constructor(elements, post, changed) {
     this.e = elements;
     this.post = post;
+    this.changed = changed;
     this.t = null;
     this.soundFont = null; // {name, size, bytes}
     this.kept = true; // whether the browser kept it for later visits
@@ -55,6 +57,7 @@ export class SoundFontSection {
 
   show() {
     const { e, t } = this;
+    this.changed?.();
     if (!t) return;
     e.info.textContent = this.soundFont
       ? t.soundFontInfo(this.soundFont.name, sizeText(this.soundFont.size), this.kept)

@@ -298,7 +298,9 @@ export async function renderWav(midiBytes, soundFontBytes, options = {}) {
   await synth.processorInitialized;
   // Channels 17 to 32 and on: each port of the file 16 channels of its own.
   const ports = events.reduce((most, event) => Math.max(most, event.port), 0) + 1;
+  // Channels are added as drum parts: a reset makes each what its number says (a kit on 10 and 26).
   while (synth.midiChannels.length < 16 * ports) synth.createMIDIChannel();
+  synth.reset();
   const left = new Float32Array(total);
   const right = new Float32Array(total);
   const sampleOf = (event) => Math.round((event.timeMs * wavSampleRate) / 1000);

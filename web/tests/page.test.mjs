@@ -131,7 +131,7 @@ test('every control is reached with the Tab key, in the order of the page', asyn
   }
   const wanted = ['language', 'song-file', 'setup-file', 'setup-given', 'table-choice', 'table-file', 'part-file', 'target', 'pan',
     'swap-ports', 'rs-channels', 'card', 'output', 'convert-button', 'DEMOOUT.RCP', 'console', 'log', 'zoom', 'picture-scroll',
-    'midi-connect', 'output1', 'output2', 'play-button'];
+    'midi-connect', 'output1', 'output2', 'play-button', 'position', 'speed'];
   const order = wanted.map((id) => reached.indexOf(id));
   assert.ok(order.every((at) => at >= 0), `not reached: ${wanted.filter((id, i) => order[i] < 0).join(', ')}`);
   assert.deepEqual([...order].sort((a, b) => a - b), order);
@@ -291,7 +291,9 @@ test('playing sends the MIDI file\'s channel messages in order with their time s
   await convertExample(page);
   await page.click('#midi-connect');
   await page.waitForFunction(() => !document.getElementById('play-button').disabled);
-  assert.deepEqual(await page.$$eval('#output1 option', (o) => o.map((x) => x.textContent)), ['Module A', 'Module B']);
+  // The MIDI outputs come after this browser's synthesizer, and the first of them is taken.
+  assert.deepEqual(await page.$$eval('#output1 option', (o) => o.map((x) => x.textContent)), ['This browser (SoundFont)', 'Module A', 'Module B']);
+  assert.equal(await page.inputValue('#output1'), 'a');
   assert.equal(await page.inputValue('#output2'), '');
   await page.click('#play-button');
   await page.waitForFunction(() => document.getElementById('play-status').textContent === 'Finished.', null, { timeout: 15000 });
@@ -431,7 +433,7 @@ function stubWebMidiWithoutClear() {
 test('Stop on an output without clear() silences it within 150 ms, and a new Play gets none of the previous run\'s closing messages', async () => {
   const page = await openPage(['en'], stubWebMidiWithoutClear);
   await convertExample(page);
-  assert.equal(await page.textContent('#play-status'), 'The song (0:06) can be played: press “Find MIDI outputs” first.');
+  assert.equal(await page.textContent('#play-status'), 'The song (0:06) can be played: pick a SoundFont below to hear it in this browser, or press “Find MIDI outputs” for a MIDI module.');
   await page.click('#midi-connect');
   await page.waitForFunction(() => !document.getElementById('play-button').disabled);
   assert.equal(await page.textContent('#play-status'), 'Ready to play (0:06).');

@@ -148,25 +148,29 @@ test('the example as a WAV lasts to its last end of track and sounds where its n
   assert.deepEqual(quiet, [], 'every note start has sound in the 25 ms after it');
 });
 
-test('a song of its own: sound where the notes play, silence in the rest, the drum kit where channel 10 plays', async () => {
-  const noSends = [0, 9].flatMap((ch) => [[0, 0xb0 | ch, 91, 0], [0, 0xb0 | ch, 93, 0]]);
-  const midi = midiFile([
-    ...noSends,
-    [0, 0x90, 60, 100], [480, 0x80, 60, 0], // channel 1, 0 to 0.5 s; a rest to 1.5 s
-    [1440, 0x99, 36, 100], [1728, 0x89, 36, 0], // channel 10, 1.5 to 1.8 s: the kit at the sample's pitch
-    [1920, 0x90, 36, 100], [2208, 0x80, 36, 0], // channel 1 the same key, 2.0 to 2.3 s: two octaves and more lower
-  ], 2880);
-  const wav = await renderInPage(midi, tinySoundFont());
-  assert.ok(Math.abs(wav.seconds - 3) <= 0.03, `${wav.seconds} s, the end of track at 3 s`);
-  assert.ok(rms(windowOf(wav, 0.05, 0.45)) > soundFloor, 'the first note sounds');
-  assert.ok(rms(windowOf(wav, 0.8, 1.45)) < silence, `the rest is silent (${rms(windowOf(wav, 0.8, 1.45))})`);
-  const drum = windowOf(wav, 1.55, 1.75);
-  assert.ok(rms(drum) > soundFloor, 'the drum note sounds');
-  assert.ok(Math.abs(pitchOf(drum) - sineHz) < sineHz * 0.05, `the drum note at ${pitchOf(drum)} Hz is the kit's (${sineHz} Hz)`);
-  const melodic = windowOf(wav, 2.05, 2.25);
-  assert.ok(rms(melodic) > soundFloor, 'the low note sounds');
-  const low = sineHz / 2 ** ((sineKey - 36) / 12);
-  assert.ok(Math.abs(pitchOf(melodic) - low) < low * 0.1, `the same key on channel 1 at ${pitchOf(melodic)} Hz is the melodic preset's (${low.toFixed(1)} Hz)`);
+test('a song of its own, on either port: sound where the notes play, silence in the rest, the drum kit where channel 10 plays', async () => {
+  for (const port of [0, 1]) {
+    const noSends = [0, 9].flatMap((ch) => [[0, 0xb0 | ch, 91, 0], [0, 0xb0 | ch, 93, 0]]);
+    const midi = midiFile([
+      ...(port ? [[0, 0xff, 0x21, 0x01, port]] : []), // the port meta event: channels 17 to 32
+      ...noSends,
+      [0, 0x90, 60, 100], [480, 0x80, 60, 0], // channel 1, 0 to 0.5 s; a rest to 1.5 s
+      [1440, 0x99, 36, 100], [1728, 0x89, 36, 0], // channel 10, 1.5 to 1.8 s: the kit at the sample's pitch
+      [1920, 0x90, 36, 100], [2208, 0x80, 36, 0], // channel 1 the same key, 2.0 to 2.3 s: two octaves and more lower
+    ], 2880);
+    const wav = await renderInPage(midi, tinySoundFont());
+    const on = `on port ${port + 1}`;
+    assert.ok(Math.abs(wav.seconds - 3) <= 0.03, `${wav.seconds} s, the end of track at 3 s`);
+    assert.ok(rms(windowOf(wav, 0.05, 0.45)) > soundFloor, `the first note sounds ${on}`);
+    assert.ok(rms(windowOf(wav, 0.8, 1.45)) < silence, `the rest is silent ${on} (${rms(windowOf(wav, 0.8, 1.45))})`);
+    const drum = windowOf(wav, 1.55, 1.75);
+    assert.ok(rms(drum) > soundFloor, `the drum note sounds ${on}`);
+    assert.ok(Math.abs(pitchOf(drum) - sineHz) < sineHz * 0.05, `the drum note ${on} at ${pitchOf(drum)} Hz is the kit's (${sineHz} Hz)`);
+    const melodic = windowOf(wav, 2.05, 2.25);
+    assert.ok(rms(melodic) > soundFloor, `the low note sounds ${on}`);
+    const low = sineHz / 2 ** ((sineKey - 36) / 12);
+    assert.ok(Math.abs(pitchOf(melodic) - low) < low * 0.1, `the same key on channel 1 ${on} at ${pitchOf(melodic)} Hz is the melodic preset's (${low.toFixed(1)} Hz)`);
+  }
 });
 
 test('renderWav refuses what is not bytes, and stops when its signal is aborted while it renders', async () => {
