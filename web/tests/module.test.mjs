@@ -15,6 +15,7 @@ import path from 'node:path';
 import { openLocalSession, launch } from './browser.mjs';
 import { rootDir } from './stage.mjs';
 import { tinySoundFont } from './tiny_soundfont.mjs';
+import { tapAudio } from './audio_tap.mjs';
 import { requestOf, noteFields, programFields } from '../src/tonex.js';
 
 const pageDir = path.resolve(process.env.TONEX_PAGE ?? path.join(rootDir, 'build-web'));
@@ -185,7 +186,7 @@ test('the page as one file, opened from disk offline, converts the example with 
   }
 });
 
-test('the page as one file, opened from disk offline: the SoundFont is kept over a reload, and Save as WAV saves renderWav\'s WAV of the MIDI file it made', { skip }, async () => {
+test('the page as one file, opened from disk offline: the SoundFont is kept over a reload, Save as WAV saves renderWav\'s WAV of the MIDI file it made, and the song plays in this browser', { skip }, async () => {
   const single = `file://${path.join(pageDir, 'tonex.html')}`;
   const dir = await mkdtemp(path.join(tmpdir(), 'tonex-soundfont-'));
   const disk = await launch();
@@ -198,6 +199,7 @@ test('the page as one file, opened from disk offline: the SoundFont is kept over
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['en'], configurable: true }));
+    await page.addInitScript(tapAudio);
     await page.goto(single);
     await page.waitForSelector('body[data-ready="true"]');
     await page.setInputFiles('#soundfont-file', soundFontPath);
@@ -221,6 +223,11 @@ test('the page as one file, opened from disk offline: the SoundFont is kept over
       return Array.from(await renderWav(Uint8Array.from(midi), Uint8Array.from(soundFont)));
     }, { midi: Array.from(midi), soundFont: Array.from(tinySoundFont()) });
     assert.ok(saved.equals(Buffer.from(direct)), 'the saved WAV is renderWav\'s');
+    // The synthesizer and its worklet come from inside the file too.
+    await page.click('#play-button');
+    await page.waitForFunction(() => globalThis.loudness() > 5e-3, null, { timeout: 10000 });
+    await page.click('#stop-button');
+    assert.equal(await page.textContent('#play-status'), 'Stopped.');
     assert.deepEqual(errors, []);
   } finally {
     await disk.close();
