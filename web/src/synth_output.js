@@ -6,6 +6,15 @@
 const besideThis = (name) => globalThis.tonexSingleFile?.url(name) ?? new URL(name, import.meta.url).href;
 const channels = 32;
 
+// The worklet's processor. A page opened from disk (the page as one file) has an opaque origin, from
+// which a worklet takes no module at a blob: address: the processor's text goes as a data: address then.
+async function processorUrl() {
+  const url = besideThis('spessasynth_processor.js');
+  if (!url.startsWith('blob:')) return url;
+  const text = await (await fetch(url)).text();
+  return `data:text/javascript;charset=utf-8,${encodeURIComponent(text)}`;
+}
+
 export class SynthOutput {
   constructor(quietMs) {
     this.quietMs = quietMs;
@@ -22,7 +31,7 @@ export class SynthOutput {
     this.context ??= new AudioContext();
     const resumed = this.context.resume();
     this.worklet ??= import(besideThis('spessasynth_lib.js')).then(async (lib) => {
-      await this.context.audioWorklet.addModule(besideThis('spessasynth_processor.js'));
+      await this.context.audioWorklet.addModule(await processorUrl());
       return lib;
     });
     const lib = await this.worklet;

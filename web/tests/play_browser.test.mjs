@@ -7,7 +7,7 @@
 // one is installed, the example sounds too.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { access, writeFile } from 'node:fs/promises';
+import { access, symlink, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { openLocalSession } from './browser.mjs';
 import { stageWithFakeModule, rootDir } from './stage.mjs';
@@ -192,16 +192,40 @@ test('the second port plays on the synthesizer\'s channels 17 to 32; the MIDI ou
 });
 
 // Debian's SoundFonts, where one is installed.
-const debianSoundFonts = ['/usr/share/sounds/sf3/MuseScore_General.sf3', '/usr/share/sounds/sf2/FluidR3_GM.sf2', '/usr/share/sounds/sf2/TimGM6mb.sf2'];
+const debianSoundFonts = ['/usr/share/sounds/sf3/MuseScore_General_Lite.sf3', '/usr/share/sounds/sf2/FluidR3_GM.sf2', '/usr/share/sounds/sf2/TimGM6mb.sf2'];
 const installed = (await Promise.all(debianSoundFonts.map((file) => access(file).then(() => file, () => null)))).find(Boolean);
 
-test('with a real Debian SoundFont the example sounds in this browser', { skip: !installed && 'no Debian SoundFont is installed (musescore-general-soundfont-small or fluid-soundfont-gm)' }, async () => {
+test('with a real Debian SoundFont the example sounds in this browser, and renders to a WAV that sounds at its notes', { skip: !installed && 'no Debian SoundFont is installed (musescore-general-soundfont-small or fluid-soundfont-gm)' }, async () => {
   const page = await openPage(installed);
   await convertExample(page);
   await page.click('#play-button');
   await page.waitForFunction(() => document.getElementById('play-status').textContent.startsWith('Playing'), null, { timeout: 60000 });
   await untilSounding(page);
   assertSilentWithin150ms(await loudnessAfter(page, 'stop-button', 600), 'Stop');
+  // The WAV of the example: as long as the song, with sound after every note start.
+  await symlink(installed, path.join(staged.dir, 'real-soundfont'));
+  const wav = await page.evaluate(async () => {
+    const { renderWav } = await import('./tonex.js');
+    const { playbackOf, endMsOf } = await import('./smf.js');
+    const midi = new Uint8Array(await (await fetch('fake/DEMOOUT.MID')).arrayBuffer());
+    const soundFont = new Uint8Array(await (await fetch('real-soundfont')).arrayBuffer());
+    const bytes = await renderWav(midi, soundFont);
+    const view = new DataView(bytes.buffer);
+    let data = 12; // the samples follow the data chunk's header
+    while (String.fromCharCode(...bytes.subarray(data, data + 4)) !== 'data') data += 8 + view.getUint32(data + 4, true);
+    const frames = view.getUint32(data + 4, true) / 4;
+    const rmsAt = (seconds) => {
+      let sum = 0;
+      const from = Math.round((seconds + 0.005) * 44100);
+      for (let i = from; i < from + 1100; i += 1) sum += (view.getInt16(data + 8 + 4 * i, true) / 32768) ** 2;
+      return Math.sqrt(sum / 1100);
+    };
+    const starts = playbackOf(midi).filter((e) => (e.bytes[0] & 0xf0) === 0x90 && e.bytes[2] > 0).map((e) => e.timeMs / 1000);
+    return { seconds: frames / 44100, end: endMsOf(midi) / 1000, quiet: starts.filter((t) => rmsAt(t) < 1e-3), notes: starts.length };
+  });
+  assert.ok(Math.abs(wav.seconds - wav.end) <= wav.end * 0.01, `${wav.seconds} s against the song's ${wav.end} s`);
+  assert.ok(wav.notes > 0);
+  assert.deepEqual(wav.quiet, [], 'every note start has sound in the 25 ms after it');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
