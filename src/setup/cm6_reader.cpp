@@ -52,7 +52,8 @@ PartChannels partChannelsOf(const Cm6Image& setup, TargetModule target, std::uin
   return channels;
 }
 
-ChannelFlags channelsLeftToSourceModules(const Cm6Image& setup, TargetModule target, std::uint16_t channelShift) {
+ChannelFlags channelsLeftToSourceModules(const Cm6Image& setup, TargetModule target,
+                                         std::uint16_t channelShift) {
   ChannelFlags left{};
   if (!setup.loaded || target == TargetModule::kNotCm64) return left;
   const PartChannels all = partChannelsOf(setup, TargetModule::kCm300, channelShift);

@@ -27,6 +27,7 @@ PartChannels partChannelsOf(const Cm6Image& setup, TargetModule target, std::uin
 // leaves the LA and rhythm parts' channels (to its own LA sounds), the CM-300 with CM-32P the PCM
 // parts' (to the CM-32P); the CM-300 leaves none. A source not made for a CM-64, or a setup that was
 // not loaded, leaves none either: no part is known.
-ChannelFlags channelsLeftToSourceModules(const Cm6Image& setup, TargetModule target, std::uint16_t channelShift);
+ChannelFlags channelsLeftToSourceModules(const Cm6Image& setup, TargetModule target,
+                                         std::uint16_t channelShift);
 
 }  // namespace tonex

@@ -85,8 +85,9 @@ TEST(ConversionReport, LeavesEveryOutputAsItIs) {
     EXPECT_EQ(report.timebase, 48);
     EXPECT_GT(report.introMeasures, 0);
     ASSERT_GT(report.measures.size(), static_cast<std::size_t>(report.introMeasures));
-    for (std::size_t m = 1; m < report.measures.size(); ++m)
+    for (std::size_t m = 1; m < report.measures.size(); ++m) {
       EXPECT_LT(report.measures[m - 1], report.measures[m]);
+    }
     EXPECT_LT(report.measures.back(), report.endTick);
     EXPECT_EQ(report.timbres.empty(), target == TargetModule::kNotCm64);
   }

@@ -95,8 +95,8 @@ TEST(Cm6Setup, GivesTheChannelsTheTargetLeavesToTheSourceModules) {
   };
   // LA parts on 1 and 2, the rhythm part on 10, PCM parts on 11 and on 2 (shared with LA part 2), and
   // LA and PCM parts whose values of 16 and more name no channel.
-  const std::vector<Part> mixed = {{false, 1, 0},  {false, 2, 1}, {false, 9, 9},   {true, 1, 10},
-                                   {true, 2, 1},   {false, 3, 16}, {true, 3, 200}};
+  const std::vector<Part> mixed = {{false, 1, 0}, {false, 2, 1},  {false, 9, 9}, {true, 1, 10},
+                                   {true, 2, 1},  {false, 3, 16}, {true, 3, 200}};
   const std::vector<LeftCase> cases = {
       {"CM-300", TargetModule::kCm300, 0, mixed, {}},
       {"CM-500: LA and rhythm", TargetModule::kCm500, 0, mixed, {1, 10}},
