@@ -12,12 +12,17 @@
 #include <optional>
 #include <string_view>
 
+#include "base/channel.h"
+
 namespace tonex {
 
-// Before the tracks: the song's timebase and the measures of part data put at its start.
+// Before the tracks: the song's timebase, the measures of part data put at its start, and the
+// channels whose setup parts the target leaves to the module they were written for (nonzero: left;
+// the CM-500 keeps its LA and rhythm parts, the CM-32P beside a CM-300 its PCM parts).
 struct SongBegun {
   int timebase = 0;
   int introMeasures = 0;
+  ChannelFlags leftChannels{};
 };
 
 // A track's conversion begun: its number (1..36), its channel before and after the channel map (the

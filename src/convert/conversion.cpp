@@ -174,7 +174,8 @@ Result<ConvertedFiles> Conversion::finish(FileReader& files, const ConversionSin
     LogWriter logWriter(log, setup);
     ObserverPair told(logWriter, observer);
     told.songBegun(
-        {songTimebase(s.song->header().data()), s.names.partFileName.empty() ? 0 : s.part.measures});
+        {songTimebase(s.song->header().data()), s.names.partFileName.empty() ? 0 : s.part.measures,
+         channelsLeftToSourceModules(s.setup, s.options.targetModule, s.options.tableChannelShift)});
     writeLogHeader(s.logNames, s.song->header(), setup, log);
     const FirstNotes firstNotes = prescan(*s.song, sinks.console);
     const TrackConversion conversion{s.table, s.setupChannels, firstNotes, s.part, s.options.panMode};

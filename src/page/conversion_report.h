@@ -66,6 +66,8 @@ struct ConversionReport {
   std::int64_t endTick = 0;            // the MIDI file's end (0 without one)
   std::vector<std::int64_t> measures;  // where each of the song's measures begins in the MIDI file
   int introMeasures = 0;               // measures of part data placed at the start
+  std::vector<int> leftChannels;       // rising: channels whose setup parts the target leaves to the
+                                       // module they were written for (a SoundFont only approximates it)
   std::vector<ReportTrack> tracks;
   std::vector<ReportTimbre> timbres;
 };

@@ -20,6 +20,10 @@ std::string withoutTrailingBlanks(std::string_view text) {
 void ReportBuilder::songBegun(const SongBegun& event) {
   report_.timebase = event.timebase;
   report_.introMeasures = event.introMeasures;
+  report_.leftChannels.clear();
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+    if (event.leftChannels[channel] != 0) report_.leftChannels.push_back(channel);
+  }
 }
 
 void ReportBuilder::trackBegun(const TrackBegun& event) {

@@ -15,6 +15,11 @@ void flagChannel(ChannelFlags& flags, std::uint8_t value, std::uint16_t shift) {
   if (value < cm6::kReceivesNothing && namesChannel(channel)) flags[channel] = 1;
 }
 
+// Whether a part of any kind receives on `channel`.
+bool anyPartOn(const PartChannels& channels, int channel) {
+  return channels.la[channel] != 0 || channels.rhythm[channel] != 0 || channels.pcm[channel] != 0;
+}
+
 }  // namespace
 
 Cm6Image cm6SetupFrom(const std::string& path, const FileContent& file) {
@@ -45,6 +50,18 @@ PartChannels partChannelsOf(const Cm6Image& setup, TargetModule target, std::uin
     if (channels.pcm[channel] != 0) channels.la[channel] = 0;
   }
   return channels;
+}
+
+ChannelFlags channelsLeftToSourceModules(const Cm6Image& setup, TargetModule target,
+                                         std::uint16_t channelShift) {
+  ChannelFlags left{};
+  if (!setup.loaded || target == TargetModule::kNotCm64) return left;
+  const PartChannels all = partChannelsOf(setup, TargetModule::kCm300, channelShift);
+  const PartChannels converted = partChannelsOf(setup, target, channelShift);
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+    if (anyPartOn(all, channel) && !anyPartOn(converted, channel)) left[channel] = 1;
+  }
+  return left;
 }
 
 }  // namespace tonex

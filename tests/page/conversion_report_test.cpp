@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/conversion.h"
@@ -84,10 +85,31 @@ TEST(ConversionReport, LeavesEveryOutputAsItIs) {
     EXPECT_EQ(report.timebase, 48);
     EXPECT_GT(report.introMeasures, 0);
     ASSERT_GT(report.measures.size(), static_cast<std::size_t>(report.introMeasures));
-    for (std::size_t m = 1; m < report.measures.size(); ++m)
+    for (std::size_t m = 1; m < report.measures.size(); ++m) {
       EXPECT_LT(report.measures[m - 1], report.measures[m]);
+    }
     EXPECT_LT(report.measures.back(), report.endTick);
     EXPECT_EQ(report.timbres.empty(), target == TargetModule::kNotCm64);
+  }
+}
+
+// The example's setup has LA parts on 2..9, the rhythm part on 10 and PCM parts on 11..16: the CM-500
+// leaves the LA and rhythm channels to its LA sounds, the CM-32P beside a CM-300 keeps the PCM ones.
+TEST(ConversionReport, GivesTheChannelsTheTargetLeavesToTheSourceModules) {
+  if (!fs::exists(kExamples / "DEMO.RCP")) GTEST_SKIP() << "no example at " << kExamples;
+  const std::vector<std::pair<TargetModule, std::vector<int>>> cases = {
+      {TargetModule::kCm300, {}},
+      {TargetModule::kCm500, {2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {TargetModule::kCm300WithCm32p, {11, 12, 13, 14, 15, 16}},
+      {TargetModule::kNotCm64, {}},
+  };
+  for (const auto& [target, left] : cases) {
+    SCOPED_TRACE(static_cast<int>(target));
+    Library library = exampleRun(target);
+    ReportBuilder builder;
+    ASSERT_TRUE(convertSong(library.request, library.files, {library.console, library.warnings}, library.log,
+                            &builder));
+    EXPECT_EQ(builder.report().leftChannels, left);
   }
 }
 

@@ -33,6 +33,22 @@ std::set<int> flagged(const ChannelFlags& flags) {
   return channels;
 }
 
+// A setup image, marked loaded, whose parts receive on the values given and on no channel otherwise.
+Cm6Image setupWith(const std::vector<Part>& parts) {
+  fixture::SetupImage image;
+  for (const Part& p : parts) {
+    if (p.pcm) {
+      image.setPcmChannel(p.part, p.value);
+    } else {
+      image.setLaChannel(p.part, p.value);
+    }
+  }
+  Cm6Image setup;
+  std::copy(image.bytes.begin(), image.bytes.end(), setup.bytes.begin());
+  setup.loaded = true;
+  return setup;
+}
+
 TEST(Cm6Setup, GivesThePartChannelsOfTheTarget) {
   const std::vector<Part> mixed = {{false, 1, 0}, {false, 2, 1}, {false, 9, 9}, {true, 1, 10}, {true, 6, 15}};
   const std::vector<Case> cases = {
@@ -58,20 +74,43 @@ TEST(Cm6Setup, GivesThePartChannelsOfTheTarget) {
       {"PCM and LA values 16+", TargetModule::kCm300, 0, {{false, 4, 200}, {true, 3, 16}}, {}, {}, {}},
   };
   for (const Case& c : cases) {
-    fixture::SetupImage image;
-    for (const Part& p : c.parts) {
-      if (p.pcm) {
-        image.setPcmChannel(p.part, p.value);
-      } else {
-        image.setLaChannel(p.part, p.value);
-      }
-    }
-    Cm6Image setup;
-    std::copy(image.bytes.begin(), image.bytes.end(), setup.bytes.begin());
+    Cm6Image setup = setupWith(c.parts);
     PartChannels channels = partChannelsOf(setup, c.target, c.shift);
     EXPECT_EQ(flagged(channels.la), c.la) << c.name;
     EXPECT_EQ(flagged(channels.rhythm), c.rhythm) << c.name;
     EXPECT_EQ(flagged(channels.pcm), c.pcm) << c.name;
+  }
+}
+
+// The channels whose parts a target leaves to the module they were written for: the CM-500 its LA and
+// rhythm parts', the CM-300 with CM-32P its PCM parts'; a channel an LA and a PCM part share is
+// converted by both targets, so neither leaves it.
+TEST(Cm6Setup, GivesTheChannelsTheTargetLeavesToTheSourceModules) {
+  struct LeftCase {
+    const char* name;
+    TargetModule target;
+    std::uint16_t shift;
+    std::vector<Part> parts;
+    std::set<int> left;
+  };
+  // LA parts on 1 and 2, the rhythm part on 10, PCM parts on 11 and on 2 (shared with LA part 2), and
+  // LA and PCM parts whose values of 16 and more name no channel.
+  const std::vector<Part> mixed = {{false, 1, 0}, {false, 2, 1},  {false, 9, 9}, {true, 1, 10},
+                                   {true, 2, 1},  {false, 3, 16}, {true, 3, 200}};
+  const std::vector<LeftCase> cases = {
+      {"CM-300", TargetModule::kCm300, 0, mixed, {}},
+      {"CM-500: LA and rhythm", TargetModule::kCm500, 0, mixed, {1, 10}},
+      {"CM-300 + CM-32P: PCM", TargetModule::kCm300WithCm32p, 0, mixed, {11}},
+      {"not for a CM-64", TargetModule::kNotCm64, 0, mixed, {}},
+      {"CM-500 with /R", TargetModule::kCm500, 16, mixed, {17, 26}},
+      {"CM-300 + CM-32P with /R", TargetModule::kCm300WithCm32p, 16, mixed, {27}},
+  };
+  for (const LeftCase& c : cases) {
+    Cm6Image setup = setupWith(c.parts);
+    EXPECT_EQ(flagged(channelsLeftToSourceModules(setup, c.target, c.shift)), c.left) << c.name;
+    // A setup that was not read names no part, whatever its bytes.
+    setup.loaded = false;
+    EXPECT_EQ(flagged(channelsLeftToSourceModules(setup, c.target, c.shift)), std::set<int>{}) << c.name;
   }
 }
 

@@ -189,14 +189,24 @@ void appendText(std::string& out, std::string_view cp932) { appendJsonString(out
 
 std::string jsonNumber(const std::optional<int>& value) { return value ? std::to_string(*value) : "null"; }
 
+// `numbers` as a JSON array.
+template <typename Number>
+void appendNumbers(std::string& out, const std::vector<Number>& numbers) {
+  out += '[';
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i != 0) out += ',';
+    out += std::to_string(numbers[i]);
+  }
+  out += ']';
+}
+
 std::string reportJson(const ConversionReport& report) {
   std::string out = "{\"timebase\":" + std::to_string(report.timebase) +
-                    ",\"endTick\":" + std::to_string(report.endTick) + ",\"measures\":[";
-  for (std::size_t i = 0; i < report.measures.size(); ++i) {
-    if (i != 0) out += ',';
-    out += std::to_string(report.measures[i]);
-  }
-  out += "],\"introMeasures\":" + std::to_string(report.introMeasures) + ",\"tracks\":[";
+                    ",\"endTick\":" + std::to_string(report.endTick) + ",\"measures\":";
+  appendNumbers(out, report.measures);
+  out += ",\"introMeasures\":" + std::to_string(report.introMeasures) + ",\"leftChannels\":";
+  appendNumbers(out, report.leftChannels);
+  out += ",\"tracks\":[";
   bool firstTrack = true;
   for (const ReportTrack& track : report.tracks) {
     if (!firstTrack) out += ',';

@@ -93,7 +93,17 @@ function bigReport() {
       programs: channel ? programs : [],
     };
   });
-  return { timebase, endTick: 200 * timebase * 4 - 1, measures, introMeasures: 2, tracks, timbres: [] };
+  return { timebase, endTick: 200 * timebase * 4 - 1, measures, introMeasures: 2, leftChannels: [], tracks, timbres: [] };
+}
+
+// The channels the example's setup (LA parts on 2..9, the rhythm part on 10, PCM parts on 11..16) leaves
+// to the modules its parts were written for: the CM-500 its LA and rhythm parts', the CM-32P beside a
+// CM-300 its PCM parts'; on the second port with rsChannels.
+function exampleLeftChannels(o) {
+  const range = (first, last) => Array.from({ length: last - first + 1 }, (_, i) => first + i + (o.rsChannels ? 16 : 0));
+  if (o.target === 'cm500') return range(2, 10);
+  if (o.target === 'cm300+cm32p') return range(11, 16);
+  return [];
 }
 
 async function convert(request) {
@@ -130,6 +140,7 @@ async function convert(request) {
   }
   const report = songName.startsWith('BIG') ? bigReport() : await canned('report.json', 'json');
   if (request.files.part && !songName.startsWith('BIG')) report.introMeasures = 1;
+  if (!songName.startsWith('BIG')) report.leftChannels = exampleLeftChannels(o);
   return {
     status: 0,
     console: consoleText,

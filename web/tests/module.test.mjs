@@ -277,7 +277,7 @@ test('the 36-track worst case converts with its MIDI file while the main thread 
   }
 });
 
-test('the report of the example through tonex.js is the one its LOG and MIDI file give (the stand-in\'s canned report)', { skip }, async () => {
+test('the report of the example through tonex.js is the one its LOG and MIDI file give (the stand-in\'s canned report), with the channels each target leaves', { skip }, async () => {
   const page = await openPage(['en']);
   const files = { song: await example('DEMO.RCP'), setup: await example('DEMO.CM6'), table: await example('DEMO.TBL') };
   const result = await convertInPage(page, files, { smf: true, language: 'en' });
@@ -293,6 +293,13 @@ test('the report of the example through tonex.js is the one its LOG and MIDI fil
   // The canned end is the tick of the file's last message; the real one is its end-of-track events'.
   assert.ok(report.endTick >= canned.endTick);
   assert.deepEqual({ ...report, endTick: canned.endTick }, canned);
+  // The canned run is for the CM-300, which leaves no channel to the setup's modules; the CM-500 leaves
+  // the example's LA and rhythm channels, the CM-32P beside a CM-300 its PCM channels.
+  for (const [target, left] of [['cm500', [2, 3, 4, 5, 6, 7, 8, 9, 10]], ['cm300+cm32p', [11, 12, 13, 14, 15, 16]]]) {
+    const other = await convertInPage(page, files, { target, language: 'en' });
+    assert.equal(other.status, 0, other.console);
+    assert.deepEqual(other.report.leftChannels, left, target);
+  }
   await page.close();
 });
 

@@ -76,4 +76,5 @@ for (const event of smf.events) {
 const measureLength = smf.division * 4;
 const measures = [];
 for (let tick = 0; tick <= endTick; tick += measureLength) measures.push(tick);
-process.stdout.write(JSON.stringify({ timebase: smf.division, endTick, measures, introMeasures: 0, tracks, timbres }, null, 1) + '\n');
+// The run is for the CM-300, which leaves no channel to the modules the setup's parts were written for.
+process.stdout.write(JSON.stringify({ timebase: smf.division, endTick, measures, introMeasures: 0, leftChannels: [], tracks, timbres }, null, 1) + '\n');
