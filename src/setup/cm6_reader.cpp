@@ -55,11 +55,15 @@ PartChannels partChannelsOf(const Cm6Image& setup, TargetModule target, std::uin
 ChannelFlags channelsLeftToSourceModules(const Cm6Image& setup, TargetModule target,
                                          std::uint16_t channelShift) {
   ChannelFlags left{};
-  if (!setup.loaded || target == TargetModule::kNotCm64) return left;
-  const PartChannels all = partChannelsOf(setup, TargetModule::kCm300, channelShift);
-  const PartChannels converted = partChannelsOf(setup, target, channelShift);
+  if (!setup.loaded) return left;
+  // What one of the two targets that convert only some parts leaves is what the other converts.
+  TargetModule other = TargetModule::kCm300;
+  if (target == TargetModule::kCm500) other = TargetModule::kCm300WithCm32p;
+  if (target == TargetModule::kCm300WithCm32p) other = TargetModule::kCm500;
+  if (other == TargetModule::kCm300) return left;
+  const PartChannels parts = partChannelsOf(setup, other, channelShift);
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
-    if (anyPartOn(all, channel) && !anyPartOn(converted, channel)) left[channel] = 1;
+    if (anyPartOn(parts, channel)) left[channel] = 1;
   }
   return left;
 }

@@ -22,11 +22,11 @@ Cm6Image cm6SetupFrom(const std::string& path, const FileContent& file);
 // part counts as a PCM channel only.
 PartChannels partChannelsOf(const Cm6Image& setup, TargetModule target, std::uint16_t channelShift);
 
-// The channels whose parts the target leaves to the module they were written for: those of a part of
-// any kind under the CM-300 that no kind flags under `target`, shifted as in partChannelsOf. The CM-500
-// leaves the LA and rhythm parts' channels (to its own LA sounds), the CM-300 with CM-32P the PCM
-// parts' (to the CM-32P); the CM-300 leaves none. A source not made for a CM-64, or a setup that was
-// not loaded, leaves none either: no part is known.
+// The channels on which a part of the setup receives that the target does not convert, so that it
+// plays the module it was written for, shifted as in partChannelsOf: the CM-500 leaves its LA and
+// rhythm parts (to its own LA sounds), the CM-300 with CM-32P its PCM parts (to the CM-32P), each also
+// where it shares a channel with a part that is converted; the CM-300 leaves none. A source not made
+// for a CM-64, or a setup that was not loaded, leaves none either: no part is known.
 ChannelFlags channelsLeftToSourceModules(const Cm6Image& setup, TargetModule target,
                                          std::uint16_t channelShift);
 

@@ -83,8 +83,8 @@ TEST(Cm6Setup, GivesThePartChannelsOfTheTarget) {
 }
 
 // The channels whose parts a target leaves to the module they were written for: the CM-500 its LA and
-// rhythm parts', the CM-300 with CM-32P its PCM parts'; a channel an LA and a PCM part share is
-// converted by both targets, so neither leaves it.
+// rhythm parts', the CM-300 with CM-32P its PCM parts'; a channel an LA and a PCM part share is left
+// by both targets, since on each one of its parts plays what it was written for.
 TEST(Cm6Setup, GivesTheChannelsTheTargetLeavesToTheSourceModules) {
   struct LeftCase {
     const char* name;
@@ -99,11 +99,11 @@ TEST(Cm6Setup, GivesTheChannelsTheTargetLeavesToTheSourceModules) {
                                    {true, 2, 1},  {false, 3, 16}, {true, 3, 200}};
   const std::vector<LeftCase> cases = {
       {"CM-300", TargetModule::kCm300, 0, mixed, {}},
-      {"CM-500: LA and rhythm", TargetModule::kCm500, 0, mixed, {1, 10}},
-      {"CM-300 + CM-32P: PCM", TargetModule::kCm300WithCm32p, 0, mixed, {11}},
+      {"CM-500: LA and rhythm", TargetModule::kCm500, 0, mixed, {1, 2, 10}},
+      {"CM-300 + CM-32P: PCM", TargetModule::kCm300WithCm32p, 0, mixed, {2, 11}},
       {"not for a CM-64", TargetModule::kNotCm64, 0, mixed, {}},
-      {"CM-500 with /R", TargetModule::kCm500, 16, mixed, {17, 26}},
-      {"CM-300 + CM-32P with /R", TargetModule::kCm300WithCm32p, 16, mixed, {27}},
+      {"CM-500 with /R", TargetModule::kCm500, 16, mixed, {17, 18, 26}},
+      {"CM-300 + CM-32P with /R", TargetModule::kCm300WithCm32p, 16, mixed, {18, 27}},
   };
   for (const LeftCase& c : cases) {
     Cm6Image setup = setupWith(c.parts);

@@ -191,6 +191,29 @@ test('the second port plays on the synthesizer\'s channels 17 to 32; the MIDI ou
   await page.close();
 });
 
+test('for the CM-500 and the CM-32P the page names the channels that a SoundFont only approximates', async () => {
+  const page = await openPage();
+  const noteFor = async (target) => {
+    await convertExample(page, () => page.selectOption('#target', target));
+    return (await page.isVisible('#approximate-note')) ? page.textContent('#approximate-note') : null;
+  };
+  assert.equal(await noteFor('cm300'), null);
+  assert.equal(await noteFor('cm500'), 'On a CM-500, channels M2–M10 play its LA sounds (the setup\'s LA and rhythm parts, which this conversion leaves as they were): a SoundFont only approximates them.');
+  assert.equal(await noteFor('cm300+cm32p'), 'Beside a CM-32P, channels M11–M16 play its PCM sounds (the setup\'s PCM parts, which this conversion leaves as they were): a SoundFont only approximates them.');
+  await page.selectOption('#language', 'ja');
+  await page.waitForFunction(() => document.getElementById('approximate-note').textContent.startsWith('CM-32P と組み合わせると'));
+  // On a MIDI output the modules themselves play: no note.
+  await page.evaluate(() => {
+    const output = { id: 'a', name: 'Module A', state: 'connected', send() {} };
+    navigator.requestMIDIAccess = async () => ({ outputs: new Map([['a', output]]), inputs: new Map(), sysexEnabled: true, onstatechange: null });
+  });
+  await page.click('#midi-connect');
+  await page.waitForFunction(() => document.getElementById('output1').value === 'a');
+  assert.ok(await page.isHidden('#approximate-note'));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // Debian's SoundFonts, where one is installed.
 const debianSoundFonts = ['/usr/share/sounds/sf3/MuseScore_General_Lite.sf3', '/usr/share/sounds/sf2/FluidR3_GM.sf2', '/usr/share/sounds/sf2/TimGM6mb.sf2'];
 const installed = (await Promise.all(debianSoundFonts.map((file) => access(file).then(() => file, () => null)))).find(Boolean);
