@@ -27,7 +27,7 @@ export const timbreText = ({ kind, letter, number, name }) =>
   (kind === 'pcm' ? `${letter}${String(number).padStart(3, '0')} ${name}` : `${letter}${String(number).padStart(2)}  ${name}`).trimEnd();
 
 // The last index of rising `values` whose value is at most `value` (0 when none is).
-function lastAtMost(values, value) {
+export function lastAtMost(values, value) {
   let low = 0;
   let high = values.length - 1;
   while (low < high) {

@@ -8,7 +8,7 @@ import { tickAtMs, msAtTick, usPerQuarterAtMs } from './smf.js';
 import { chaseBefore, firstAtOrAfter } from './chase.js';
 import { MidiOutput } from './midi_output.js';
 import { SynthOutput } from './synth_output.js';
-import { channelLabel } from './look.js';
+import { channelLabel, lastAtMost } from './look.js';
 
 const lookaheadMs = 100;
 const pumpMs = 25;
@@ -25,18 +25,6 @@ const clock = (ms) => {
 };
 // A time reached, in whole seconds gone by.
 const elapsed = (ms) => clock(Math.floor(ms / 1000) * 1000);
-
-// The measure a tick falls in: its index among the measures' first ticks (0 before the first).
-function measureAt(measures, tick) {
-  let low = 0;
-  let high = measures.length - 1;
-  while (low < high) {
-    const mid = (low + high + 1) >> 1;
-    if (measures[mid] <= tick) low = mid;
-    else high = mid - 1;
-  }
-  return low;
-}
 
 export class Player {
   // elements: the Play section's controls; soundFontOf() the SoundFont picked ({name, size, bytes}) or
@@ -207,7 +195,7 @@ export class Player {
     if (!this.dragging) el.position.value = String(ms);
     const tick = this.events ? tickAtMs(this.events, ms) : 0;
     // The song's own measure numbers, 1 where it begins after part data's introduction.
-    const index = measureAt(this.song?.measures ?? [], tick);
+    const index = lastAtMost(this.song?.measures ?? [], tick);
     const intro = this.song?.introMeasures ?? 0;
     const where = index < intro ? texts.introAt : texts.measureAt(index - intro + 1);
     el.positionText.textContent = this.events ? texts.position(where, elapsed(ms), clock(this.length())) : '';

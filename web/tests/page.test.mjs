@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { openLocalSession, launch } from './browser.mjs';
-import { stageWithFakeModule, rootDir } from './stage.mjs';
+import { stageWithFakeModule, rootDir, convertExample } from './stage.mjs';
 
 const examples = path.join(rootDir, 'examples');
 const fakeDir = path.join(rootDir, 'web', 'tests', 'fake');
@@ -45,14 +45,6 @@ async function openPage(languages, beforeLoad) {
   return page;
 }
 
-async function convertExample(page, extra = async () => {}) {
-  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
-  await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
-  await page.setInputFiles('#table-file', path.join(examples, 'DEMO.TBL'));
-  await extra();
-  await page.click('#convert-button');
-  await page.waitForSelector('#status.done, #status.error');
-}
 
 const fakeRequests = (page) =>
   page.workers()[0].evaluate(() => globalThis.tonexFakeRequests.map((r) => ({ args: r.args, files: Object.fromEntries(

@@ -10,11 +10,10 @@ import assert from 'node:assert/strict';
 import { access, symlink, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { openLocalSession } from './browser.mjs';
-import { stageWithFakeModule, rootDir } from './stage.mjs';
+import { stageWithFakeModule, convertExample } from './stage.mjs';
 import { tinySoundFont } from './tiny_soundfont.mjs';
 import { tapAudio } from './audio_tap.mjs';
 
-const examples = path.join(rootDir, 'examples');
 const silent = 1e-3; // RMS of what goes to the speakers, below which nothing is heard
 const sounding = 5e-3;
 let staged;
@@ -51,14 +50,6 @@ async function openPage(soundFont = soundFontPath) {
   return page;
 }
 
-async function convertExample(page, extra = async () => {}) {
-  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
-  await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
-  await page.setInputFiles('#table-file', path.join(examples, 'DEMO.TBL'));
-  await extra();
-  await page.click('#convert-button');
-  await page.waitForSelector('#status.done');
-}
 
 const untilSounding = (page) => page.waitForFunction((floor) => globalThis.loudness() > floor, sounding, { timeout: 5000 });
 

@@ -7,10 +7,9 @@ import assert from 'node:assert/strict';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { openLocalSession } from './browser.mjs';
-import { stageWithFakeModule, rootDir } from './stage.mjs';
+import { stageWithFakeModule, convertExample } from './stage.mjs';
 import { tinySoundFont } from './tiny_soundfont.mjs';
 
-const examples = path.join(rootDir, 'examples');
 let staged;
 let session;
 let page;
@@ -59,13 +58,6 @@ const watchWorker = () =>
   });
 const sentByWorker = () => page.workers()[0].evaluate(() => globalThis.sentByWorker.filter((m) => m.kind === 'wav'));
 
-async function convertExample() {
-  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
-  await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
-  await page.setInputFiles('#table-file', path.join(examples, 'DEMO.TBL'));
-  await page.click('#convert-button');
-  await page.waitForSelector('#status.done');
-}
 
 test('the SoundFont picked is kept over a reload with its name and size, in both languages, until it is forgotten', async () => {
   assert.equal(await info(), 'No SoundFont is picked.');
@@ -91,7 +83,7 @@ test('Save as WAV saves NAME.WAV with the bytes renderWav makes, and a cancelled
   await page.setInputFiles('#soundfont-file', soundFontPath);
   await page.waitForFunction((text) => document.getElementById('soundfont-info').textContent === text, kept);
   assert.ok(await page.isDisabled('#wav-button'), 'nothing to save before a conversion');
-  await convertExample();
+  await convertExample(page);
   await watchWorker();
   assert.ok(await page.isEnabled('#wav-button'));
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#wav-button')]);

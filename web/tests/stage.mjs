@@ -17,3 +17,15 @@ export async function stageWithFakeModule() {
   await cp(path.join(here, 'fake'), path.join(dir, 'fake'), { recursive: true });
   return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
 }
+
+// The example song converted in `page` with its setup and table (`extra` sets more before Convert), to
+// its end, done or not.
+export async function convertExample(page, extra = async () => {}) {
+  const examples = path.join(rootDir, 'examples');
+  await page.setInputFiles('#song-file', path.join(examples, 'DEMO.RCP'));
+  await page.setInputFiles('#setup-file', path.join(examples, 'DEMO.CM6'));
+  await page.setInputFiles('#table-file', path.join(examples, 'DEMO.TBL'));
+  await extra();
+  await page.click('#convert-button');
+  await page.waitForSelector('#status.done, #status.error');
+}
