@@ -4,7 +4,9 @@
 // time it is. BENCHMARKS.md holds the figures.
 //
 // Usage: node web/bench/wav_speed.mjs PAGE_DIR SONG.MID SOUNDFONT.SF2
-import { readFile } from 'node:fs/promises';
+import { mkdtemp, readdir, rm, stat, symlink } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { serve } from '../serve.mjs';
 import { launch } from '../tests/browser.mjs';
 
@@ -14,19 +16,22 @@ if (!pageDir || !midiPath || !soundFontPath) {
   process.exit(2);
 }
 const runs = 3;
-const midi = await readFile(midiPath);
-const soundFont = await readFile(soundFontPath);
-const server = await serve(pageDir);
+// The page's folder as links, with the song and the SoundFont beside it: the page fetches them (a
+// SoundFont of 150 MB is too large to hand over through the browser's debugging protocol).
+const served = await mkdtemp(path.join(tmpdir(), 'tonex-wav-bench-'));
+for (const name of await readdir(pageDir)) await symlink(path.resolve(pageDir, name), path.join(served, name));
+await symlink(path.resolve(midiPath), path.join(served, 'bench-song.mid'));
+await symlink(path.resolve(soundFontPath), path.join(served, 'bench-soundfont'));
+const server = await serve(served);
 const browser = await launch();
 try {
   const page = await browser.context.newPage();
   await page.goto(server.url);
-  // The files reach the page as base64, so that no second server is needed.
-  const measured = await page.evaluate(async ({ midi64, font64, runs }) => {
-    const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const measured = await page.evaluate(async (runs) => {
+    const bytes = async (name) => new Uint8Array(await (await fetch(name)).arrayBuffer());
     const { renderWav } = await import('./tonex.js');
-    const midiBytes = bytes(midi64);
-    const fontBytes = bytes(font64);
+    const midiBytes = await bytes('bench-song.mid');
+    const fontBytes = await bytes('bench-soundfont');
     let wav = await renderWav(midiBytes, fontBytes);
     const times = [];
     for (let i = 0; i < runs; i += 1) {
@@ -35,15 +40,16 @@ try {
       times.push(performance.now() - start);
     }
     return { times, wavBytes: wav.length };
-  }, { midi64: midi.toString('base64'), font64: soundFont.toString('base64'), runs });
+  }, runs);
   const sorted = [...measured.times].sort((a, b) => a - b);
   const medianMs = sorted[Math.floor(sorted.length / 2)];
   const audioSeconds = (measured.wavBytes - 44) / (44100 * 4);
-  console.log(`MIDI file ${midiPath} (${midi.length} bytes), SoundFont ${soundFontPath} (${soundFont.length} bytes)`);
+  console.log(`MIDI file ${midiPath} (${(await stat(midiPath)).size} bytes), SoundFont ${soundFontPath} (${(await stat(soundFontPath)).size} bytes)`);
   console.log(`audio: ${audioSeconds.toFixed(2)} s; renderWav, median of ${runs}: ${medianMs.toFixed(0)} ms ` +
               `(min ${sorted[0].toFixed(0)}, max ${sorted[sorted.length - 1].toFixed(0)})`);
   console.log(`faster than real time: ${(audioSeconds * 1000 / medianMs).toFixed(1)}x (target: at least 20x)`);
 } finally {
   await browser.close();
   await server.close();
+  await rm(served, { recursive: true, force: true });
 }
