@@ -199,6 +199,7 @@ export class Player {
     const intro = this.song?.introMeasures ?? 0;
     const where = index < intro ? texts.introAt : texts.measureAt(index - intro + 1);
     el.positionText.textContent = this.events ? texts.position(where, elapsed(ms), clock(this.length())) : '';
+    el.position.setAttribute('aria-valuetext', el.positionText.textContent);
     const bpm = this.events ? (60e6 / usPerQuarterAtMs(this.events, ms)) * this.speed : 0;
     el.tempoText.textContent = this.events ? texts.tempo(Math.round(bpm), Math.round(this.speed * 100)) : '';
     this.onPosition?.(this.events && (this.run || ms > 0) ? tick : null);

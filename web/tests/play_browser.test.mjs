@@ -83,6 +83,7 @@ test('this browser plays the song: sound, the position and the cursor move; Paus
   await page.waitForFunction(() => document.getElementById('play-status').textContent.startsWith('Playing 0:01 of 0:06'));
   assert.ok(Number(await page.inputValue('#position')) > 1000);
   assert.match(await page.textContent('#position-text'), /^Measure [1-9]\d* · 0:0[1-6] \/ 0:06$/);
+  assert.match(await page.getAttribute('#position', 'aria-valuetext'), /^Measure [1-9]\d* · /);
   assert.ok(await page.isVisible('#play-cursor'));
   const cursorLeft = () => page.$eval('#play-cursor', (cursor) => parseFloat(cursor.style.left));
   const before = await cursorLeft();
