@@ -18,14 +18,6 @@
 namespace tonex::fixture {
 namespace {
 
-constexpr Unit kEnd = {0xFE, 0, 0, 0};
-constexpr Unit kLoopStart = {0xF9, 0, 0, 0};
-Unit loopEnd(std::uint8_t count) { return {0xF8, count, 0, 0}; }
-Unit sameMeasure(int index) {
-  int offset = 44 + 4 * index;
-  return {0xFC, 0, static_cast<std::uint8_t>(offset & 0xFC), static_cast<std::uint8_t>(offset >> 8)};
-}
-
 SongPlan oneTrack(std::vector<Unit> events) {
   SongPlan song;
   song.tracks.emplace_back();

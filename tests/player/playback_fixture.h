@@ -13,6 +13,18 @@ namespace tonex::fixture {
 
 using Unit = std::array<std::uint8_t, 4>;
 
+// Events of a track as stored: its end, a measure's end, a loop's start and its end played `count`
+// times, and a same-measure reference to event `index` of its track (positions count from the track
+// header, 44 bytes).
+inline constexpr Unit kEnd = {0xFE, 0, 0, 0};
+inline constexpr Unit kMeasureEnd = {0xFD, 0, 0, 0};
+inline constexpr Unit kLoopStart = {0xF9, 0, 0, 0};
+inline Unit loopEnd(std::uint8_t count) { return {0xF8, count, 0, 0}; }
+inline Unit sameMeasure(int index) {
+  int offset = 44 + 4 * index;
+  return {0xFC, 0, static_cast<std::uint8_t>(offset & 0xFC), static_cast<std::uint8_t>(offset >> 8)};
+}
+
 struct TrackPlan {
   std::uint8_t channel = 0;
   std::uint8_t keyShift = 0;

@@ -12,9 +12,6 @@ namespace {
 
 using Listing = std::vector<std::string>;
 
-constexpr Unit kEnd = {0xFE, 0, 0, 0};
-constexpr Unit kMeasureEnd = {0xFD, 0, 0, 0};
-
 std::vector<std::uint8_t> hexBytes(const std::string& text) {
   std::vector<std::uint8_t> out;
   for (std::size_t i = 0; i + 1 < text.size();) {

@@ -9,16 +9,6 @@ namespace {
 
 using Listing = std::vector<std::string>;
 
-constexpr Unit kEnd = {0xFE, 0, 0, 0};
-constexpr Unit kMeasureEnd = {0xFD, 0, 0, 0};
-constexpr Unit kLoopStart = {0xF9, 0, 0, 0};
-Unit loopEnd(std::uint8_t count) { return {0xF8, count, 0, 0}; }
-// A same-measure reference to event `index` of its track (positions count from the track header).
-Unit sameMeasure(int index) {
-  int offset = 44 + 4 * index;
-  return {0xFC, 0, static_cast<std::uint8_t>(offset & 0xFC), static_cast<std::uint8_t>(offset >> 8)};
-}
-
 TrackPlan track(std::vector<Unit> events, std::uint8_t channel = 0) {
   TrackPlan plan;
   plan.channel = channel;

@@ -15,7 +15,6 @@ namespace {
 
 using Listing = std::vector<std::string>;
 
-constexpr Unit kEnd = {0xFE, 0, 0, 0};
 constexpr Unit kWholeNote = {0x3C, 192, 1, 0x64};  // a measure of 4/4: no other signature
 Unit tempo(std::uint8_t step, std::uint8_t rate, std::uint8_t speed = 0) { return {0xE7, step, rate, speed}; }
 
