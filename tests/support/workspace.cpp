@@ -2,7 +2,6 @@
 // launcher or a pseudo-terminal for its standard streams), and the code page 932 forms of expected
 // texts through the system's converter. The Windows build of the library's tests builds without it.
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <stdexcept>
 
 #include "support/fixture.h"
+#include "text/iconv_converter.h"
 
 namespace tonex::fixture {
 namespace fs = std::filesystem;
@@ -147,18 +147,12 @@ namespace {
 
 // `text` converted by iconv from `from` to `to`; nothing when it does not convert cleanly.
 std::optional<std::string> converted(std::string_view text, const char* to, const char* from) {
-  iconv_t cd = ::iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("fixture: no converter");
-  std::string in(text);
-  std::string out(in.size() * 3 + 8, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  std::size_t result = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  ::iconv_close(cd);
-  if (result == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - outLeft);
+  IconvConverter converter(to, from);
+  if (!converter.isOpen()) throw std::runtime_error("fixture: no converter");
+  std::string out;
+  bool stopped = false;
+  converter.run(text, out, stopped);
+  if (stopped) return std::nullopt;
   return out;
 }
 

@@ -3,63 +3,26 @@
 #include "text/charset_conversion.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/clean_text.h"
 #include "base/cp932.h"
+#include "text/iconv_converter.h"
 
 namespace tonex {
 namespace {
 
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
-  ~Iconv() {
-    if (isOpen()) ::iconv_close(cd_);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  bool isOpen() const { return cd_ != reinterpret_cast<iconv_t>(-1); }  // NOLINT(performance-no-int-to-ptr)
-
-  // Converts from `in` onward, appending to `out`, until the end or a character it cannot convert;
-  // returns how many bytes of `in` were used, and in `stopped` whether it stopped on such a character.
-  std::size_t run(std::string_view in, std::string& out, bool& stopped) {
-    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[256];
-    std::size_t done = 0;
-    stopped = false;
-    while (done < in.size()) {
-      char* inPointer = const_cast<char*>(in.data() + done);
-      std::size_t inLeft = in.size() - done;
-      char* outPointer = buffer;
-      std::size_t outLeft = sizeof buffer;
-      std::size_t result = ::iconv(cd_, &inPointer, &inLeft, &outPointer, &outLeft);
-      int error = errno;
-      out.append(buffer, static_cast<std::size_t>(outPointer - buffer));
-      done = in.size() - inLeft;
-      if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-      stopped = true;
-      break;
-    }
-    return done;
-  }
-
- private:
-  iconv_t cd_;
-};
-
 // Code page 932 into `converter`'s character set straight through iconv, each byte or pair it stops on
 // becoming one '?', as the program converted before it had a table of its own.
-std::string iconvFromCp932(Iconv& converter, std::string_view cp932) {
+std::string iconvFromCp932(IconvConverter& converter, std::string_view cp932) {
   std::string out;
   std::size_t done = 0;
   while (done < cp932.size()) {
     bool stopped = false;
+    converter.reset();
     done += converter.run(cp932.substr(done), out, stopped);
     if (!stopped) break;
     out += '?';
@@ -71,9 +34,10 @@ std::string iconvFromCp932(Iconv& converter, std::string_view cp932) {
   return out;
 }
 
-std::optional<std::string> iconvWhole(Iconv& converter, std::string_view text) {
+std::optional<std::string> iconvWhole(IconvConverter& converter, std::string_view text) {
   std::string out;
   bool stopped = false;
+  converter.reset();
   converter.run(text, out, stopped);
   if (stopped) return std::nullopt;
   return out;
@@ -94,7 +58,7 @@ std::string utf8Form(char32_t c) {
 }
 
 TEST(Cp932Table, ReadsEveryOneAndTwoByteCodeAsTheSystemConverterDoes) {
-  Iconv converter("UTF-8", "CP932");
+  IconvConverter converter("UTF-8", "CP932");
   ASSERT_TRUE(converter.isOpen());
   for (unsigned first = 0; first < 256; ++first) {
     std::string one = bytes({first});
@@ -112,7 +76,7 @@ TEST(Cp932Table, ReadsEveryOneAndTwoByteCodeAsTheSystemConverterDoes) {
 }
 
 TEST(Cp932Table, WritesEveryCharacterAsTheSystemConverterDoes) {
-  Iconv converter("CP932", "UTF-8");
+  IconvConverter converter("CP932", "UTF-8");
   ASSERT_TRUE(converter.isOpen());
   std::size_t written = 0;
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {  // surrogates included: neither writes them
@@ -147,8 +111,8 @@ TEST(Cp932Table, WritesEveryCharacterAsTheSystemConverterDoes) {
 // A locale that is not UTF-8 goes through UTF-8, and comes out as the straight conversion did.
 TEST(Cp932Table, OtherLocalesConvertAsTheStraightConversionDid) {
   for (const char* codeset : {"EUC-JP", "ISO-8859-1", "ANSI_X3.4-1968"}) {
-    Iconv straight(codeset, "CP932");
-    Iconv back("CP932", codeset);
+    IconvConverter straight(codeset, "CP932");
+    IconvConverter back("CP932", codeset);
     ASSERT_TRUE(straight.isOpen() && back.isOpen()) << codeset;
     for (unsigned first = 0; first < 256; ++first) {
       for (unsigned second = 0; second < 256; second += first >= 0x81 ? 1 : 17) {
