@@ -46,15 +46,3 @@ export function chaseBefore({ port, start, bytes }, index) {
   for (let i = 0; i < index; i += 1) if (kept[i]) indices.push(i);
   return indices;
 }
-
-// The index of the first message at or after `ms` (the number of messages when none is).
-export function firstAtOrAfter({ timeMs }, ms) {
-  let low = 0;
-  let high = timeMs.length;
-  while (low < high) {
-    const mid = (low + high) >> 1;
-    if (timeMs[mid] < ms) low = mid + 1;
-    else high = mid;
-  }
-  return low;
-}

@@ -4,6 +4,7 @@
 // or program changes on one line at the bottom.
 
 import { changeAt, changeFields } from './tonex.js';
+import { lastAtMost } from './search.js';
 
 const $ = (id) => document.getElementById(id);
 const laneHeight = 28;
@@ -25,18 +26,6 @@ export const newValueText = (value, bank) => (bank === null || bank === undefine
 // A timbre of the setup as the LOG's listing names it: "A48  Str Sect 1", "R 6  Clsd HiHat", "I005 A.Piano 6".
 export const timbreText = ({ kind, letter, number, name }) =>
   (kind === 'pcm' ? `${letter}${String(number).padStart(3, '0')} ${name}` : `${letter}${String(number).padStart(2)}  ${name}`).trimEnd();
-
-// The last index of rising `values` whose value is at most `value` (0 when none is).
-export function lastAtMost(values, value) {
-  let low = 0;
-  let high = values.length - 1;
-  while (low < high) {
-    const mid = (low + high + 1) >> 1;
-    if (values[mid] <= value) low = mid;
-    else high = mid - 1;
-  }
-  return low;
-}
 
 // The x position of a tick: each measure has its place, from left[m] to left[m + 1], and a tick lies in
 // its measure by its share of that measure's ticks (measures may differ in length). And back: the tick

@@ -5,10 +5,11 @@
 // and the position told to the song's picture. Playing from inside the song first brings the output to
 // the state the song has there (chase.js).
 import { tickAtMs, msAtTick, usPerQuarterAtMs } from './smf.js';
-import { chaseBefore, firstAtOrAfter } from './chase.js';
+import { chaseBefore } from './chase.js';
+import { lastAtMost, firstAtLeast } from './search.js';
 import { MidiOutput } from './midi_output.js';
 import { SynthOutput } from './synth_output.js';
-import { channelLabel, lastAtMost } from './look.js';
+import { channelLabel } from './look.js';
 
 const lookaheadMs = 100;
 const pumpMs = 25;
@@ -153,10 +154,9 @@ export class Player {
     return this.el.output1.value === browserOutput;
   }
 
-  // What Play would play on now: the synthesizer, the MIDI outputs picked, or null.
+  // Whether Play has something to play on: the synthesizer with a SoundFont, or the MIDI output picked.
   canPlayOn() {
-    if (this.usesBrowser()) return this.soundFontOf() ? 'browser' : null;
-    return this.access?.outputs.get(this.el.output1.value) ? 'midi' : null;
+    return this.usesBrowser() ? Boolean(this.soundFontOf()) : Boolean(this.access?.outputs.get(this.el.output1.value));
   }
 
   update() {
@@ -250,7 +250,7 @@ export class Player {
     const events = this.events;
     // The previous run's closing messages all come before this run's first.
     const anchorClock = Math.max(output.now() + startDelayMs, output.quietAt + startDelayMs / 4);
-    const next = fromMs > 0 ? firstAtOrAfter(events, fromMs) : 0;
+    const next = fromMs > 0 ? firstAtLeast(events.timeMs, fromMs) : 0;
     if (next > 0 && this.inPlace !== output) {
       for (const i of chaseBefore(events, next)) output.send(this.message(i), events.port[i], anchorClock - 1);
     }

@@ -3,6 +3,8 @@
 // 0 for the first port). Messages at the same tick keep the order of their tracks, the first track
 // first, and the order within each track.
 
+import { lastAtMost } from './search.js';
+
 const metaTempo = 0x51;
 const metaPort = 0x21;
 
@@ -83,40 +85,15 @@ export function readSmf(bytes) {
   return { division, events, tempos, endTick };
 }
 
-// The time in milliseconds of ticks taken in rising order, through the tempo map.
-function clockOf(division, tempos) {
-  const sorted = [...tempos].sort((a, b) => a.tick - b.tick);
-  let tempoIndex = 0;
-  let usPerQuarter = 500000;
-  let baseTick = 0;
-  let baseMs = 0;
-  return (tick) => {
-    while (tempoIndex < sorted.length && sorted[tempoIndex].tick <= tick) {
-      const change = sorted[tempoIndex++];
-      baseMs += ((change.tick - baseTick) * usPerQuarter) / division / 1000;
-      baseTick = change.tick;
-      usPerQuarter = change.usPerQuarter;
-    }
-    return baseMs + ((tick - baseTick) * usPerQuarter) / division / 1000;
-  };
-}
-
-// The song's length in milliseconds: to the end of its last track, not its last note.
-export function endMsOf(bytes) {
-  const { division, tempos, endTick } = readSmf(bytes);
-  return clockOf(division, tempos)(endTick);
-}
-
 // The tempo map as stretches of one tempo each: where each begins, in ticks and in milliseconds, and
 // its microseconds a quarter note; the first begins at 0 (at 120 beats a minute until a tempo is met).
 function tempoMapOf(division, tempos) {
   const sorted = [...tempos].sort((a, b) => a.tick - b.tick);
-  const timeOf = clockOf(division, sorted);
   const map = [{ tick: 0, ms: 0, usPerQuarter: 500000 }];
   for (const { tick, usPerQuarter } of sorted) {
-    const ms = timeOf(tick);
-    if (map.at(-1).tick === tick) map.at(-1).usPerQuarter = usPerQuarter;
-    else map.push({ tick, ms, usPerQuarter });
+    const last = map.at(-1);
+    if (last.tick === tick) last.usPerQuarter = usPerQuarter;
+    else map.push({ tick, ms: last.ms + ((tick - last.tick) * last.usPerQuarter) / division / 1000, usPerQuarter });
   }
   return {
     division,
@@ -126,29 +103,22 @@ function tempoMapOf(division, tempos) {
   };
 }
 
-// The stretch of the tempo map a time falls in.
-function stretchAt(tempo, ms) {
-  let low = 0;
-  let high = tempo.ms.length - 1;
-  while (low < high) {
-    const mid = (low + high + 1) >> 1;
-    if (tempo.ms[mid] <= ms) low = mid;
-    else high = mid - 1;
-  }
-  return low;
+// The time of a tick, the tick at a time from the start and the tempo there in microseconds a quarter
+// note, through the tempo map of a packed playback (or {tempo: tempoMapOf(...)}).
+export function msAtTick({ tempo }, tick) {
+  const i = lastAtMost(tempo.tick, tick);
+  return tempo.ms[i] + ((tick - tempo.tick[i]) * tempo.usPerQuarter[i]) / tempo.division / 1000;
 }
-
-// The tick at a time from the start, the tempo there in microseconds a quarter note, and the time of a
-// tick, through the tempo map of a packed playback.
 export function tickAtMs({ tempo }, ms) {
-  const i = stretchAt(tempo, ms);
+  const i = lastAtMost(tempo.ms, ms);
   return tempo.tick[i] + ((ms - tempo.ms[i]) * 1000 * tempo.division) / tempo.usPerQuarter[i];
 }
-export const usPerQuarterAtMs = ({ tempo }, ms) => tempo.usPerQuarter[stretchAt(tempo, ms)];
-export function msAtTick({ tempo }, tick) {
-  let i = tempo.tick.length - 1;
-  while (i > 0 && tempo.tick[i] > tick) i -= 1;
-  return tempo.ms[i] + ((tick - tempo.tick[i]) * tempo.usPerQuarter[i]) / tempo.division / 1000;
+export const usPerQuarterAtMs = ({ tempo }, ms) => tempo.usPerQuarter[lastAtMost(tempo.ms, ms)];
+
+// The song's length in milliseconds: to the end of its last track, not its last note.
+export function endMsOf(bytes) {
+  const { division, tempos, endTick } = readSmf(bytes);
+  return msAtTick({ tempo: tempoMapOf(division, tempos) }, endTick);
 }
 
 // The messages to send, in time order: [{timeMs, port, bytes}].
@@ -159,8 +129,8 @@ function playbackOfRead({ division, events, tempos }) {
     .map((event, index) => ({ event, index }))
     .sort((a, b) => a.event.tick - b.event.tick || a.event.track - b.event.track || a.index - b.index)
     .map(({ event }) => event);
-  const timeOf = clockOf(division, tempos);
-  return ordered.map((event) => ({ timeMs: timeOf(event.tick), port: event.port, bytes: event.bytes }));
+  const tempo = { tempo: tempoMapOf(division, tempos) };
+  return ordered.map((event) => ({ timeMs: msAtTick(tempo, event.tick), port: event.port, bytes: event.bytes }));
 }
 
 // The same messages packed for handing from a worker to the page without copying: per message its
@@ -183,10 +153,11 @@ export function packedPlaybackOf(midi) {
     at += event.bytes.length;
   });
   start[events.length] = at;
+  const tempo = tempoMapOf(read.division, read.tempos);
   return {
     timeMs, port, start, bytes,
-    endMs: clockOf(read.division, read.tempos)(read.endTick),
-    tempo: tempoMapOf(read.division, read.tempos),
+    endMs: msAtTick({ tempo }, read.endTick),
+    tempo,
     secondPort: port.some((p) => p >= 1),
     sysex: events.some((event) => event.bytes[0] === 0xf0),
   };

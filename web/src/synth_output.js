@@ -23,18 +23,18 @@ export class SynthOutput {
     this.gain = null;
     this.soundFont = null; // the SoundFont the synthesizer was made with
     this.quietAt = 0;
-    this.worklet = null;
+    this.library = null; // spessasynth_lib, once its worklet's processor is added
   }
 
   // Ready to play with `soundFont` ({name, size, bytes}), the audio running.
   async open(soundFont) {
     this.context ??= new AudioContext();
     const resumed = this.context.resume();
-    this.worklet ??= import(besideThis('spessasynth_lib.js')).then(async (lib) => {
+    this.library ??= import(besideThis('spessasynth_lib.js')).then(async (lib) => {
       await this.context.audioWorklet.addModule(await processorUrl());
       return lib;
     });
-    const lib = await this.worklet;
+    const lib = await this.library;
     if (this.soundFont !== soundFont) {
       this.close();
       const synth = new lib.WorkletSynthesizer(this.context);

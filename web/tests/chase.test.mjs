@@ -3,7 +3,8 @@
 // through tempo changes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chaseBefore, firstAtOrAfter } from '../src/chase.js';
+import { chaseBefore } from '../src/chase.js';
+import { firstAtLeast } from '../src/search.js';
 import { packedPlaybackOf, tickAtMs, msAtTick, usPerQuarterAtMs } from '../src/smf.js';
 
 // A packed playback of messages [port, ...bytes], one a millisecond.
@@ -49,7 +50,7 @@ test('only the messages before the point count, and the point is the first messa
   const playback = packed([[0, 0xc0, 1], [0, 0xc0, 2], [0, 0xc0, 3]]);
   assert.deepEqual(chaseBefore(playback, 2), [1]);
   assert.deepEqual(chaseBefore(playback, 0), []);
-  assert.deepEqual([0, 0.5, 1, 2, 2.5].map((ms) => firstAtOrAfter(playback, ms)), [0, 1, 1, 2, 3]);
+  assert.deepEqual([0, 0.5, 1, 2, 2.5].map((ms) => firstAtLeast(playback.timeMs, ms)), [0, 1, 1, 2, 3]);
 });
 
 // A MIDI file of one track, 96 ticks a quarter: a tempo of 1 s a quarter at tick 0, another of
